@@ -1,0 +1,3 @@
+#include "runtime/shell/app.h"
+
+int main(int argc, char** argv) { return runtime::AppMain(argc, argv); }

@@ -1,0 +1,74 @@
+#include "platform/backend.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/event_queue.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/services.h"
+
+namespace platform {
+namespace {
+
+struct Backend {
+    BackendKind kind = BackendKind::Headless;
+    std::unique_ptr<Display> display;
+    std::unique_ptr<MessageBox> messageBox;
+    std::unique_ptr<Clock> clock;
+    detail::Services services;
+};
+
+std::unique_ptr<Backend> g_backend;
+
+}  // namespace
+
+bool HeadlessRequested() {
+    const char* value = std::getenv("MORV_HEADLESS");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+void SelectBackend(BackendKind kind) {
+    ShutdownBackend();
+    auto backend = std::make_unique<Backend>();
+    backend->kind = kind;
+    if (kind == BackendKind::Sdl) {
+        backend->display = sdl::MakeDisplay();
+        backend->messageBox = sdl::MakeMessageBox();
+        backend->clock = sdl::MakeClock();
+    } else {
+        headless::Reset();
+        backend->display = headless::MakeDisplay();
+        backend->messageBox = headless::MakeMessageBox();
+        backend->clock = headless::MakeClock();
+    }
+    backend->services = {backend->display.get(), backend->messageBox.get(), backend->clock.get()};
+    g_backend = std::move(backend);
+}
+
+BackendKind CurrentBackend() { return g_backend ? g_backend->kind : BackendKind::Headless; }
+
+void ShutdownBackend() {
+    if (!g_backend) return;
+    g_backend->display->Close();
+    g_backend.reset();
+    ClearEvents();
+}
+
+namespace detail {
+
+Services& CurrentServices() {
+    if (!g_backend) SelectBackend(BackendKind::Headless);
+    return g_backend->services;
+}
+
+}  // namespace detail
+
+Display& GetDisplay() { return *detail::CurrentServices().display; }
+
+uint32_t NowMs() { return detail::CurrentServices().clock->NowMs(); }
+
+void SleepMs(uint32_t ms) { detail::CurrentServices().clock->SleepMs(ms); }
+
+}  // namespace platform

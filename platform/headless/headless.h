@@ -1,0 +1,42 @@
+// What the headless backend recorded, and the knobs tests turn. Deterministic: no window, a clock
+// that moves only when told, frames and message boxes kept for inspection.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace platform::headless {
+
+struct RecordedMessage {
+    std::string caption;
+    std::string text;
+    bool question = false;
+    bool answer = false;
+};
+
+// A presented frame, rows packed without padding.
+struct CapturedFrame {
+    int32_t width = 0;
+    int32_t height = 0;
+    PixelLayout layout = PixelLayout::Xrgb8888;
+    std::vector<uint8_t> pixels;
+};
+
+const std::vector<RecordedMessage>& Messages();
+// Answer given to every yes/no question (initially no, or MORV_ANSWER=yes).
+void SetAnswer(bool yes);
+
+// The clock moves only by these, by sleeps, and by the step taken at every present.
+void SetClock(uint32_t ms);
+void AdvanceClock(uint32_t ms);
+void SetClockStepPerPresent(uint32_t ms);
+
+const CapturedFrame* LastFrame();
+uint32_t PresentCount();
+const WindowSpec* OpenedWindow();
+void SetModes(std::vector<DisplayMode> modes);
+
+}  // namespace platform::headless

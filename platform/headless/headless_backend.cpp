@@ -1,0 +1,102 @@
+#include "platform/headless/headless_backend.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "platform/headless/headless.h"
+
+namespace platform::headless {
+namespace {
+
+struct State {
+    std::vector<RecordedMessage> messages;
+    bool answer = false;
+    uint32_t clock = 0;
+    uint32_t stepPerPresent = 0;
+    std::optional<CapturedFrame> lastFrame;
+    uint32_t presents = 0;
+    std::optional<WindowSpec> window;
+    std::vector<DisplayMode> modes;
+};
+
+State g_state;
+
+std::vector<DisplayMode> DefaultModes() {
+    return ModesForSizes({{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 720},
+                          {1280, 960}, {1920, 1080}});
+}
+
+class HeadlessDisplay : public Display {
+public:
+    std::vector<DisplayMode> ListModes() override { return g_state.modes; }
+    bool Open(const WindowSpec& spec) override {
+        g_state.window = spec;
+        return true;
+    }
+    void Close() override { g_state.window.reset(); }
+    bool IsOpen() const override { return g_state.window.has_value(); }
+    void SetTitle(const std::string& utf8) override {
+        if (g_state.window) g_state.window->title = utf8;
+    }
+    bool Present(const FrameView& frame) override {
+        if (!frame.pixels || frame.width <= 0 || frame.height <= 0) return false;
+        const size_t rowBytes =
+            static_cast<size_t>(frame.width) * (frame.layout == PixelLayout::Xrgb8888 ? 4 : 2);
+        CapturedFrame captured{frame.width, frame.height, frame.layout, {}};
+        captured.pixels.resize(rowBytes * frame.height);
+        for (int32_t y = 0; y < frame.height; ++y)
+            std::memcpy(captured.pixels.data() + rowBytes * y,
+                        frame.pixels + static_cast<size_t>(frame.pitch) * y, rowBytes);
+        g_state.lastFrame = std::move(captured);
+        ++g_state.presents;
+        g_state.clock += g_state.stepPerPresent;
+        return true;
+    }
+    void WaitVerticalBlank() override {}
+    void PumpEvents() override {}
+};
+
+class HeadlessMessageBox : public MessageBox {
+public:
+    void Warn(std::string_view caption, std::string_view text) override {
+        g_state.messages.push_back({std::string(caption), std::string(text), false, false});
+    }
+    bool Ask(std::string_view caption, std::string_view text) override {
+        g_state.messages.push_back({std::string(caption), std::string(text), true, g_state.answer});
+        return g_state.answer;
+    }
+};
+
+class HeadlessClock : public Clock {
+public:
+    uint32_t NowMs() override { return g_state.clock; }
+    // A sleep is the program telling the clock to move; nothing waits for real.
+    void SleepMs(uint32_t ms) override { g_state.clock += ms; }
+};
+
+}  // namespace
+
+void Reset() {
+    g_state = State{};
+    g_state.modes = DefaultModes();
+    const char* answer = std::getenv("MORV_ANSWER");
+    g_state.answer = answer && std::strcmp(answer, "yes") == 0;
+}
+
+std::unique_ptr<Display> MakeDisplay() { return std::make_unique<HeadlessDisplay>(); }
+std::unique_ptr<MessageBox> MakeMessageBox() { return std::make_unique<HeadlessMessageBox>(); }
+std::unique_ptr<Clock> MakeClock() { return std::make_unique<HeadlessClock>(); }
+
+const std::vector<RecordedMessage>& Messages() { return g_state.messages; }
+void SetAnswer(bool yes) { g_state.answer = yes; }
+void SetClock(uint32_t ms) { g_state.clock = ms; }
+void AdvanceClock(uint32_t ms) { g_state.clock += ms; }
+void SetClockStepPerPresent(uint32_t ms) { g_state.stepPerPresent = ms; }
+const CapturedFrame* LastFrame() { return g_state.lastFrame ? &*g_state.lastFrame : nullptr; }
+uint32_t PresentCount() { return g_state.presents; }
+const WindowSpec* OpenedWindow() { return g_state.window ? &*g_state.window : nullptr; }
+void SetModes(std::vector<DisplayMode> modes) { g_state.modes = std::move(modes); }
+
+}  // namespace platform::headless

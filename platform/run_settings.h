@@ -1,0 +1,19 @@
+// The test tools of a headless run, read from the environment: MORV_FRAMES, MORV_SCREENSHOT,
+// MORV_INPUT, MORV_AUDIO_OUT. They are not game features.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct RunSettings {
+    int32_t frames = -1;      // quit after this many main-loop frames; -1 runs on
+    std::string screenshot;   // PNG of the last presented back buffer, written at exit
+    std::string input;        // scripted input
+    std::string audioOut;     // the mixed sound as WAV
+};
+
+RunSettings ReadRunSettings();
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#include <SDL.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/sdl/sdl_backend.h"
+
+namespace platform::sdl {
+namespace {
+
+class SdlMessageBox : public MessageBox {
+public:
+    void Warn(std::string_view caption, std::string_view text) override {
+        const std::string c(caption), t(text);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, c.c_str(), t.c_str(), nullptr);
+    }
+    bool Ask(std::string_view caption, std::string_view text) override {
+        const std::string c(caption), t(text);
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "いいえ"},
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "はい"},
+        };
+        const SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, nullptr, c.c_str(), t.c_str(),
+                                         2, buttons, nullptr};
+        int pressed = 0;
+        if (SDL_ShowMessageBox(&data, &pressed) != 0) return false;
+        return pressed == 1;
+    }
+};
+
+class SteadyClock : public Clock {
+public:
+    uint32_t NowMs() override {
+        const auto since = std::chrono::steady_clock::now() - start_;
+        return static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    }
+    void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+std::unique_ptr<MessageBox> MakeMessageBox() { return std::make_unique<SdlMessageBox>(); }
+std::unique_ptr<Clock> MakeClock() { return std::make_unique<SteadyClock>(); }
+
+}  // namespace platform::sdl

@@ -1,0 +1,17 @@
+// Game text is CP932 bytes everywhere inside the program; these convert at the edge.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Strict conversions: nothing when a byte sequence has no counterpart.
+std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
+std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+
+// For display only: what cannot be converted becomes '?'.
+std::string Cp932ToUtf8Lossy(std::string_view cp932);
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// Small helpers shared by the tests: scratch folders and running the real executable.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// A fresh empty folder under the build tree, named after the running test.
+std::string MakeScratchDir();
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+struct RunResult {
+    int exitCode = -1;
+    std::string stderrText;
+};
+
+// Runs the morv executable with `args` and the extra environment `env` ("NAME=value"), in `dir`.
+RunResult RunMorv(const std::string& dir, const std::vector<std::string>& args,
+                  const std::vector<std::string>& env);
+
+}  // namespace test_support
