@@ -1,0 +1,29 @@
+// Measures a subject and its reference in the same loop and reports subject time / reference
+// time as the counter "ratio", so that the figure means the same on any machine.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace bench {
+
+template <typename Subject, typename Reference>
+void MeasureAgainst(benchmark::State& state, Subject&& subject, Reference&& reference) {
+    using Clock = std::chrono::steady_clock;
+    double subjectNs = 0, referenceNs = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        subject();
+        benchmark::ClobberMemory();
+        const auto middle = Clock::now();
+        reference();
+        benchmark::ClobberMemory();
+        const auto end = Clock::now();
+        subjectNs += std::chrono::duration<double, std::nano>(middle - start).count();
+        referenceNs += std::chrono::duration<double, std::nano>(end - middle).count();
+    }
+    state.counters["ratio"] = referenceNs > 0 ? subjectNs / referenceNs : 0;
+}
+
+}  // namespace bench
