@@ -1,0 +1,90 @@
+#include "runtime/motion/direction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "base/convert.h"
+
+namespace runtime {
+
+DirectionSettings g_dir;
+DirGrid g_dirGrid128, g_dirGrid64, g_dirGrid32, g_dirGrid16, g_dirGrid8;
+
+namespace {
+
+constexpr double kTurn = 2 * std::numbers::pi;
+
+// Each table carries a quarter turn more than a full turn, so that the cosine of d is entry
+// d + count / 4 without wrapping.
+std::array<double, 320> g_sine256;
+std::array<double, 5120> g_sine4096;
+
+template <size_t N>
+void FillSine(std::array<double, N>& table, int32_t count) {
+    for (size_t i = 0; i < N; ++i) table[i] = std::sin(static_cast<double>(i) * kTurn / count);
+}
+
+const double* CurrentSine() { return g_dir.count == 4096 ? g_sine4096.data() : g_sine256.data(); }
+
+}  // namespace
+
+uint8_t DirGrid::At(int32_t dx, int32_t dy) const {
+    dx = std::clamp(dx, 1 - kHalf, kHalf - 1);
+    dy = std::clamp(dy, 1 - kHalf, kHalf - 1);
+    return cells[static_cast<size_t>(dy + kHalf - 1) * kSide + (dx + kHalf - 1)];
+}
+
+void DirSetCount(int32_t count) {
+    g_dir.count = count == 4096 ? 4096 : 256;
+    g_dir.mask = g_dir.count - 1;
+    g_dir.step = kTurn / g_dir.count;
+    g_dir.stepFloat = base::StoreFloat(g_dir.step);
+    g_dir.fineShift = g_dir.count == 4096 ? 4 : 0;
+}
+
+int32_t Nearest(double x) { return base::FloatToInt(x >= 0 ? x + 0.5 : x - 0.5); }
+
+void DirInitTables(DirGrid& grid, int32_t steps) {
+    grid.steps = steps;
+    for (int32_t dy = 1 - DirGrid::kHalf; dy < DirGrid::kHalf; ++dy)
+        for (int32_t dx = 1 - DirGrid::kHalf; dx < DirGrid::kHalf; ++dx) {
+            int32_t direction = Nearest(std::atan2(dx, -dy) * steps / kTurn);
+            if (direction < 0) direction += steps;
+            grid.cells[static_cast<size_t>(dy + DirGrid::kHalf - 1) * DirGrid::kSide +
+                       (dx + DirGrid::kHalf - 1)] = static_cast<uint8_t>(direction);
+        }
+    FillSine(g_sine256, 256);
+    FillSine(g_sine4096, 4096);
+}
+
+void DirInitAll() {
+    if (g_dir.step == 0) DirSetCount(g_dir.count);
+    DirInitTables(g_dirGrid128, 128);
+    DirInitTables(g_dirGrid64, 64);
+    DirInitTables(g_dirGrid32, 32);
+    DirInitTables(g_dirGrid16, 16);
+    DirInitTables(g_dirGrid8, 8);
+}
+
+// atan2 keeps signed zeros: (0, 0) gives atan2(0, -0) = pi, that is DirCount / 2.
+int32_t DirFromVector(double dx, double dy) {
+    const int32_t direction = Nearest(std::atan2(dx, -dy) / g_dir.step);
+    return direction < 0 ? direction + g_dir.count : direction;
+}
+
+int32_t DirFromVectorOr(float dx, float dy, int32_t fallback) {
+    if (dx == 0 && dy == 0) return fallback;
+    const int32_t direction =
+        Nearest(std::atan2(static_cast<double>(dx), -static_cast<double>(dy)) / g_dir.stepFloat);
+    return direction < 0 ? direction + g_dir.count : direction;
+}
+
+double DirSin(int32_t direction) { return CurrentSine()[direction & g_dir.mask]; }
+
+double DirNegCos(int32_t direction) {
+    return -CurrentSine()[(direction & g_dir.mask) + g_dir.count / 4];
+}
+
+}  // namespace runtime

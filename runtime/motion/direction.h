@@ -1,0 +1,46 @@
+// Directions: 0 points up (negative y), increasing clockwise, in 256 or 4096 steps per turn.
+// Moving by speed s in direction d adds s * sin to x and -s * cos to y, read from tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace runtime {
+
+struct DirectionSettings {
+    int32_t count = 256;      // DirCount
+    int32_t mask = 255;       // DirMask
+    double step = 0;          // DirStep = 2 pi / DirCount
+    float stepFloat = 0;      // the same, stored as a float
+    int32_t fineShift = 0;    // DirFineShift: 4 at 4096 directions
+};
+extern DirectionSettings g_dir;
+
+// The direction of nearby vectors in n steps (n = 128, 64, 32, 16, 8), for offsets -127..127.
+struct DirGrid {
+    static constexpr int32_t kHalf = 128;
+    static constexpr int32_t kSide = 2 * kHalf - 1;
+    int32_t steps = 0;
+    std::array<uint8_t, kSide * kSide> cells{};
+    // The entry for (dx, dy); offsets outside the square are clamped to its edge.
+    uint8_t At(int32_t dx, int32_t dy) const;
+};
+extern DirGrid g_dirGrid128, g_dirGrid64, g_dirGrid32, g_dirGrid16, g_dirGrid8;
+
+// Sets the direction count; only 256 and 4096 have tables, so any other value gives 256.
+void DirSetCount(int32_t count);
+// Fills `grid` for `steps` directions and, on every call, both sine tables.
+void DirInitTables(DirGrid& grid, int32_t steps);
+// The five grids and the sine tables, as start-up builds them.
+void DirInitAll();
+
+// The integer nearest x, halves away from zero (through the system's truncation).
+int32_t Nearest(double x);
+
+int32_t DirFromVector(double dx, double dy);
+// As DirFromVector with the float step; `fallback` when both components are 0.
+int32_t DirFromVectorOr(float dx, float dy, int32_t fallback);
+double DirSin(int32_t direction);
+double DirNegCos(int32_t direction);
+
+}  // namespace runtime
