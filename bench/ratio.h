@@ -1,15 +1,18 @@
 // Measures a subject and its reference in the same loop and reports subject time / reference
-// time as the counter "ratio", so that the figure means the same on any machine.
+// time as the counter "ratio", so that the figure means the same on any machine. The counter
+// "subject_ns" is the subject's time per item, for a loop doing `items` of them.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 
 namespace bench {
 
 template <typename Subject, typename Reference>
-void MeasureAgainst(benchmark::State& state, Subject&& subject, Reference&& reference) {
+void MeasureAgainst(benchmark::State& state, Subject&& subject, Reference&& reference,
+                    int64_t items = 1) {
     using Clock = std::chrono::steady_clock;
     double subjectNs = 0, referenceNs = 0;
     for (auto _ : state) {
@@ -24,6 +27,8 @@ void MeasureAgainst(benchmark::State& state, Subject&& subject, Reference&& refe
         referenceNs += std::chrono::duration<double, std::nano>(end - middle).count();
     }
     state.counters["ratio"] = referenceNs > 0 ? subjectNs / referenceNs : 0;
+    const double count = static_cast<double>(state.iterations()) * static_cast<double>(items);
+    state.counters["subject_ns"] = count > 0 ? subjectNs / count : 0;
 }
 
 }  // namespace bench

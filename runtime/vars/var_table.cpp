@@ -1,0 +1,437 @@
+// The one list of script variables: numbers, names, storage and accessors. The name table and
+// the accessors that the two init functions store are generated from it at compile time.
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
+#include "runtime/event/object_body.h"
+#include "runtime/vars/event_vars.h"
+#include "runtime/vars/var_rules.h"
+#include "runtime/vars/vars.h"
+
+namespace runtime {
+
+float GetVarDefault(const uint8_t*) { return 0.0f; }
+void NoOp(uint8_t*, float) {}
+
+namespace {
+
+using namespace vars;
+using enum VarType;
+
+enum Access : uint8_t { RO, RW };
+constexpr int16_t NO_WORD = -1;
+
+// One variable, or a run of `count` variables named name0, name1, ... on consecutive words.
+struct VarDescriptor {
+    int16_t first;
+    int16_t count;
+    const char* name;
+    VarType type;
+    int16_t offset;  // body word that holds the value as read, or NO_WORD
+    Access access;
+    VarGetter get;  // nullptr: the plain getter of the word (none without a word)
+    VarSetter set;  // nullptr: the plain setter of the word (none without a word)
+};
+
+// A body word read and written by the plain rules.
+constexpr VarDescriptor Word(int n, const char* name, VarType type, size_t offset,
+                             Access access = RW) {
+    return {int16_t(n), 1, name, type, int16_t(offset), access, nullptr, nullptr};
+}
+constexpr VarDescriptor Run(int first, int count, const char* prefix, VarType type, size_t offset) {
+    return {int16_t(first), int16_t(count), prefix, type, int16_t(offset), RW, nullptr, nullptr};
+}
+// Accessors of its own; without a setter the variable is read-only.
+constexpr VarDescriptor Computed(int n, const char* name, VarType type, VarGetter get,
+                                 VarSetter set = nullptr) {
+    return {int16_t(n), 1, name, type, NO_WORD, set != nullptr ? RW : RO, get, set};
+}
+// A body word with the plain getter and a setter that does more.
+constexpr VarDescriptor WordSetBy(int n, const char* name, VarType type, size_t offset,
+                                  VarSetter set) {
+    return {int16_t(n), 1, name, type, int16_t(offset), RW, nullptr, set};
+}
+// System, input and global variables: outside the body. Their accessors are not part of this
+// list yet, so they read 0.0 and ignore writes.
+constexpr VarDescriptor System(int n, const char* name, VarType type, Access access) {
+    return {int16_t(n), 1, name, type, NO_WORD, access, nullptr, nullptr};
+}
+constexpr VarDescriptor SystemRun(int first, int count, const char* prefix, VarType type) {
+    return {int16_t(first), int16_t(count), prefix, type, NO_WORD, RW, nullptr, nullptr};
+}
+
+// In number order; numbers missing here are free.
+constexpr VarDescriptor kVarList[] = {
+    Word(1, "cRetVal", Int32, OBJ_cRetVal),
+    Word(2, "cAnmCnt", Int32, OBJ_cAnmCnt),
+    WordSetBy(3, "cAnimY", Int32, OBJ_BASE_Y1, &SetVar_cAnimY),
+    Word(4, "cNowFlg", Int32, OBJ_cNowFlg),
+    Word(5, "cHitEvt", Int32, OBJ_cHitEvt),
+    Word(6, "cScrCnt", Int32, OBJ_cScrCnt),
+    Computed(7, "dHalfAB", Flag, &GetVar_dHalfAB, &SetVar_dHalfAB),
+    Computed(8, "cNowSt", Int32, &GetVar_cNowSt, &SetVar_cNowSt),
+    Computed(9, "cEvtID", Int32, &GetVar_cEvtID),
+    Word(10, "cXpos", Float, OBJ_cXpos),
+    Word(11, "cYpos", Float, OBJ_cYpos),
+    Word(12, "cZpos", Float, OBJ_cZpos),
+    Word(13, "cXnpos", Float, OBJ_cXnpos),
+    Word(14, "cYnpos", Float, OBJ_cYnpos),
+    Word(15, "cZnpos", Float, OBJ_cZnpos),
+    Word(16, "dSXsiz", Float, OBJ_dSXsiz),
+    Word(17, "dSYsiz", Float, OBJ_dSYsiz),
+    Word(18, "cXadd", Float, OBJ_cXadd),
+    Word(19, "cYadd", Float, OBJ_cYadd),
+    Word(20, "cZadd", Float, OBJ_cZadd),
+    Word(21, "cNowAnm", Int16, OBJ_cNowAnm),
+    Word(22, "cNowFrm", Int16, OBJ_cNowFrm),
+    Word(23, "cAnimSp", Int32, OBJ_cAnimSp),
+    Word(24, "dAngle", Int32, OBJ_dAngle),
+    Word(25, "dDwType", Int32, OBJ_dDwType),
+    Word(26, "dFallSp", Int32, OBJ_dFallSp),
+    Word(27, "dWaveWt", Int32, OBJ_dWaveWt),
+    Word(28, "dWaveSz", Int32, OBJ_dWaveSz),
+    Word(29, "dWaveSp", Int32, OBJ_dWaveSp),
+    Word(30, "dWaveMd", Int32, OBJ_dWaveMd),
+    Word(31, "dTilXSp", Int32, OBJ_dWaveWt),
+    Word(32, "dTilYSp", Int32, OBJ_dWaveSz),
+    Word(33, "dDwSize", Int32, OBJ_dWaveSp),
+    Word(34, "dLineIv", Int32, OBJ_dWaveMd),
+    Word(35, "dGapSz", Int32, OBJ_dGapSz),
+    Word(36, "dBlend", Int32, OBJ_dBlend),
+    Word(37, "dZoom", Float, OBJ_dZoom),
+    Word(38, "cXlsadd", Float, OBJ_cXlsadd, RO),
+    Word(39, "cYlsadd", Float, OBJ_cYlsadd, RO),
+    Word(40, "dXdwpos", Float, OBJ_dXdwpos),
+    Word(41, "dYdwpos", Float, OBJ_dYdwpos),
+    Word(42, "dDrawFn", Int32, OBJ_dDrawFn),
+    Word(43, "cHitX1", Int32, OBJ_cHitX1),
+    Word(44, "cHitY1", Int32, OBJ_cHitY1),
+    Word(45, "cHitX2", Int32, OBJ_cHitX2),
+    Word(46, "cHitY2", Int32, OBJ_cHitY2),
+    Computed(47, "cCentX", Float, &GetVar_cCentX, &SetVar_cCentX),
+    Computed(48, "cCentY", Float, &GetVar_cCentY, &SetVar_cCentY),
+    Computed(49, "cCentnX", Float, &GetVar_cCentnX, &SetVar_cCentnX),
+    Computed(50, "cCentnY", Float, &GetVar_cCentnY, &SetVar_cCentnY),
+    Computed(51, "dCentdX", Float, &GetVar_dCentdX),
+    Computed(52, "dCentdY", Float, &GetVar_dCentdY),
+    Word(53, "cMAngle", Int32, OBJ_cMAngle),
+    Word(54, "cMSpeed", Float, OBJ_cMSpeed),
+    Computed(55, "cParID", Int32, &GetVar_cParID, &SetVar_cParID),
+    Word(56, "dLayer", Int32, OBJ_dLayer),
+    Word(57, "dBMPID", Int32, OBJ_dBMPID),
+    Word(58, "cHitDir", Int32, OBJ_cHitDir),
+    Word(59, "cParent", Int32, OBJ_cParent),
+    Word(60, "cHitRan", Int32, OBJ_cHitRan),
+    Word(61, "dDrawX1", Int32, OBJ_dDrawX1),
+    Word(62, "dDrawY1", Int32, OBJ_dDrawY1),
+    Word(63, "dDrawX2", Int32, OBJ_dDrawX2),
+    Word(64, "dDrawY2", Int32, OBJ_dDrawY2),
+    Word(65, "cDataCp", Int32, OBJ_cDataCp),
+    Word(66, "cInitX", Int32, OBJ_cInitX),
+    Word(67, "cInitY", Int32, OBJ_cInitY),
+    Word(68, "cActEvt", Int32, OBJ_cActEvt),
+    Word(69, "cTexRev", Int32, OBJ_dWaveSp),
+    System(70, "sMse_LC", Flag, RO),
+    System(71, "sMse_RC", Flag, RO),
+    System(72, "sMse_LP", Flag, RO),
+    System(73, "sMse_RP", Flag, RO),
+    System(74, "sMse_LD", Flag, RO),
+    System(75, "sMse_RD", Flag, RO),
+    System(76, "sMse_X", Int32, RW),
+    System(77, "sMse_Y", Int32, RW),
+    System(78, "sMse_IS", Flag, RW),
+    System(80, "sKArJ_U", Flag, RO),
+    System(81, "sKArJ_R", Flag, RO),
+    System(82, "sKArJ_D", Flag, RO),
+    System(83, "sKArJ_L", Flag, RO),
+    System(84, "sKeyJSp", Flag, RO),
+    System(85, "sKJB1Sh", Flag, RO),
+    System(86, "sKJB2_Z", Flag, RO),
+    System(87, "sKJB3_X", Flag, RO),
+    System(88, "sKJB4_C", Flag, RO),
+    System(89, "sSleepW", Int32, RW),
+    System(90, "sFpsDat", Float, RO),
+    System(91, "sRfMode", Int32, RW),
+    System(92, "sScrOut", Int32, RW),
+    System(93, "sRefrsh", Int32, RW),
+    System(94, "sScene", Int32, RO),
+    System(95, "sFrmSkp", Int32, RW),
+    System(96, "sLoadIf", Int32, RW),
+    System(97, "sHitCom", Float, RW),
+    System(98, "sSleepT", Int32, RO),
+    System(99, "s3DFlg", Flag, RO),
+    Run(100, int(OBJ_B_COUNT), "b", Int32, OBJ_b0),
+    WordSetBy(180, "cPthEvt", Int32, OBJ_cPthEvt, &SetVar_cPthEvt),
+    Word(181, "cPtNPoi", Int16, OBJ_cPtNPoi),
+    Word(182, "cPtNSpd", Float, OBJ_cPtNSpd),
+    Word(183, "cPtWait", Int16, OBJ_cPtWait),
+    Computed(184, "cZXnpos", Float, &GetVar_cZXnpos),
+    Computed(185, "cZYnpos", Float, &GetVar_cZYnpos),
+    Computed(186, "dZXdpos", Float, &GetVar_dZXdpos),
+    Computed(187, "dZYdpos", Float, &GetVar_dZYdpos),
+    Run(200, int(OBJ_I_COUNT), "i", Int32, OBJ_i0),
+    Run(300, int(OBJ_L_COUNT), "l", Int32, OBJ_l0),
+    Run(400, int(OBJ_F_COUNT), "f", Float, OBJ_f0),
+    SystemRun(500, 100, "g", Int32),
+    System(600, "sKArwU", Flag, RO),
+    System(601, "sKArwR", Flag, RO),
+    System(602, "sKArwD", Flag, RO),
+    System(603, "sKArwL", Flag, RO),
+    System(604, "sKeySp", Flag, RO),
+    System(605, "sKeySh", Flag, RO),
+    System(606, "sKey_Z", Flag, RO),
+    System(607, "sKey_X", Flag, RO),
+    System(608, "sKey_C", Flag, RO),
+    System(610, "sJ1_U", Flag, RO),
+    System(611, "sJ1_R", Flag, RO),
+    System(612, "sJ1_D", Flag, RO),
+    System(613, "sJ1_L", Flag, RO),
+    System(615, "sJ1_B1", Flag, RO),
+    System(616, "sJ1_B2", Flag, RO),
+    System(617, "sJ1_B3", Flag, RO),
+    System(618, "sJ1_B4", Flag, RO),
+    System(619, "sJ1_BNO", Int32, RO),
+    System(620, "sJ2_U", Flag, RO),
+    System(621, "sJ2_R", Flag, RO),
+    System(622, "sJ2_D", Flag, RO),
+    System(623, "sJ2_L", Flag, RO),
+    System(625, "sJ2_B1", Flag, RO),
+    System(626, "sJ2_B2", Flag, RO),
+    System(627, "sJ2_B3", Flag, RO),
+    System(628, "sJ2_B4", Flag, RO),
+    System(629, "sJ2_BNO", Int32, RO),
+    System(630, "sScreen", Int32, RW),
+    System(631, "sReload", Flag, RW),
+    System(632, "sColor", Flag, RW),
+    System(633, "sSndVol", Float, RW),
+    System(634, "sAudVol", Float, RW),
+    System(640, "sJ1P_X", Int32, RO),
+    System(641, "sJ1P_Y", Int32, RO),
+    System(642, "sJ1P_Z", Int32, RO),
+    System(643, "sJ1R_X", Int32, RO),
+    System(644, "sJ1R_Y", Int32, RO),
+    System(645, "sJ1R_Z", Int32, RO),
+    System(646, "sJ1SL1", Int32, RO),
+    System(647, "sJ1SL2", Int32, RO),
+    System(648, "sJ1PV1", Int32, RO),
+    System(649, "sJ1PV2", Int32, RO),
+    System(650, "sJ2P_X", Int32, RO),
+    System(651, "sJ2P_Y", Int32, RO),
+    System(652, "sJ2P_Z", Int32, RO),
+    System(653, "sJ2R_X", Int32, RO),
+    System(654, "sJ2R_Y", Int32, RO),
+    System(655, "sJ2R_Z", Int32, RO),
+    System(656, "sJ2SL1", Int32, RO),
+    System(657, "sJ2SL2", Int32, RO),
+    System(658, "sJ2PV1", Int32, RO),
+    System(659, "sJ2PV2", Int32, RO),
+    System(660, "sTr_U", Flag, RO),
+    System(661, "sTr_R", Flag, RO),
+    System(662, "sTr_D", Flag, RO),
+    System(663, "sTr_L", Flag, RO),
+    System(664, "sTrSp", Flag, RO),
+    System(665, "sTrB1Sh", Flag, RO),
+    System(666, "sTrB2_Z", Flag, RO),
+    System(667, "sTrB3_X", Flag, RO),
+    System(668, "sTrB4_C", Flag, RO),
+    System(670, "sCt_U", Int32, RO),
+    System(671, "sCt_R", Int32, RO),
+    System(672, "sCt_D", Int32, RO),
+    System(673, "sCt_L", Int32, RO),
+    System(674, "sCtSp", Int32, RO),
+    System(675, "sCtB1Sh", Int32, RO),
+    System(676, "sCtB2_Z", Int32, RO),
+    System(677, "sCtB3_X", Int32, RO),
+    System(678, "sCtB4_C", Int32, RO),
+};
+
+// The list by number: one entry per variable number.
+struct VarSpec {
+    char name[VAR_NAME_SIZE] = {};
+    VarType type = None;
+    int16_t offset = NO_WORD;
+    bool named = false;
+    bool writable = false;
+    VarGetter get = nullptr;
+    VarSetter set = nullptr;
+};
+
+constexpr size_t NameLength(const char* name) {
+    size_t length = 0;
+    while (name[length] != '\0') ++length;
+    return length;
+}
+
+// A run's k-th name: the prefix and k in decimal.
+constexpr void RunName(char (&out)[VAR_NAME_SIZE], const char* prefix, int k) {
+    size_t length = NameLength(prefix);
+    for (size_t i = 0; i < length; ++i) out[i] = prefix[i];
+    if (k >= 10) out[length++] = char('0' + k / 10);
+    out[length] = char('0' + k % 10);
+}
+
+constexpr std::array<VarSpec, VAR_COUNT> SpecsByNumber() {
+    std::array<VarSpec, VAR_COUNT> specs{};
+    for (size_t n = 1; n < specs.size(); ++n) {
+        specs[n].name[0] = specs[n].name[1] = specs[n].name[2] = '-';
+    }
+    for (const VarDescriptor& d : kVarList) {
+        for (int k = 0; k < d.count; ++k) {
+            VarSpec& spec = specs[size_t(d.first + k)];
+            spec = {};
+            if (d.count > 1) {
+                RunName(spec.name, d.name, k);
+            } else {
+                for (size_t i = 0; i < NameLength(d.name); ++i) spec.name[i] = d.name[i];
+            }
+            spec.type = d.type;
+            spec.offset = d.offset == NO_WORD ? NO_WORD : int16_t(d.offset + 4 * k);
+            spec.named = true;
+            spec.writable = d.access == RW;
+            spec.get = d.get;
+            spec.set = d.set;
+        }
+    }
+    return specs;
+}
+
+constexpr bool ListIsSound() {
+    int next = 1;
+    for (const VarDescriptor& d : kVarList) {
+        if (d.first < next || d.count < 1 || d.first + d.count > VAR_COUNT) return false;
+        const size_t length = NameLength(d.name) + (d.count > 10 ? 2 : d.count > 1 ? 1 : 0);
+        if (length < 1 || length >= size_t(VAR_NAME_SIZE) || d.count > 100) return false;
+        if (d.offset != NO_WORD) {
+            const size_t size = d.type == Int16 ? 2 : 4;
+            const size_t end = size_t(d.offset) + size * size_t(d.count);
+            if (d.type == None || d.type == Flag || d.offset % size != 0) return false;
+            if (end > EVENT_BODY_SIZE || (d.count > 1 && size != 4)) return false;
+        }
+        if (d.access == RO && d.set != nullptr) return false;
+        next = d.first + d.count;
+    }
+    return true;
+}
+static_assert(ListIsSound(),
+              "variables in number order, names of 1-7 characters, words in the body");
+
+constexpr auto kSpecs = SpecsByNumber();
+
+constexpr int CountSpecs(bool named, bool writable) {
+    int count = 0;
+    for (size_t n = 1; n < kSpecs.size(); ++n) {
+        if (kSpecs[n].named == named && (!named || kSpecs[n].writable == writable)) ++count;
+    }
+    return count;
+}
+static_assert(CountSpecs(false, false) == 231, "free numbers");
+static_assert(CountSpecs(true, true) == 355, "writable variables");
+static_assert(CountSpecs(true, false) == 93, "read-only variables");
+
+template <VarType Type>
+using WordType =
+    std::conditional_t<Type == Float, float, std::conditional_t<Type == Int16, int16_t, int32_t>>;
+
+// The accessors of number N: its own, or the plain ones of its word, instantiated for that
+// word's offset (so aliases share one function), or the defaults.
+template <size_t N>
+constexpr VarGetter GetterOf() {
+    constexpr VarSpec spec = kSpecs[N];
+    if constexpr (spec.get != nullptr)
+        return spec.get;
+    else if constexpr (spec.offset == NO_WORD)
+        return &GetVarDefault;
+    else
+        return &GetWord<WordType<spec.type>, size_t(spec.offset)>;
+}
+
+template <size_t N>
+constexpr VarSetter SetterOf() {
+    constexpr VarSpec spec = kSpecs[N];
+    if constexpr (!spec.writable)
+        return &NoOp;
+    else if constexpr (spec.set != nullptr)
+        return spec.set;
+    else if constexpr (spec.offset == NO_WORD)
+        return &NoOp;
+    else
+        return &SetWord<WordType<spec.type>, size_t(spec.offset)>;
+}
+
+template <size_t... N>
+constexpr std::array<VarGetter, VAR_COUNT> Getters(std::index_sequence<N...>) {
+    return {GetterOf<N>()...};
+}
+template <size_t... N>
+constexpr std::array<VarSetter, VAR_COUNT> Setters(std::index_sequence<N...>) {
+    return {SetterOf<N>()...};
+}
+constexpr auto kGetters = Getters(std::make_index_sequence<VAR_COUNT>{});
+constexpr auto kSetters = Setters(std::make_index_sequence<VAR_COUNT>{});
+
+using VarNameEntry = std::array<char, VAR_NAME_SIZE>;
+constexpr std::array<VarNameEntry, VAR_COUNT> NameTable() {
+    std::array<VarNameEntry, VAR_COUNT> names{};
+    for (size_t n = 0; n < names.size(); ++n) {
+        for (size_t i = 0; i < names[n].size(); ++i) names[n][i] = kSpecs[n].name[i];
+    }
+    return names;
+}
+// Entry 0 is all NUL; free numbers read "---"; every entry is NUL-padded.
+constexpr std::array<VarNameEntry, VAR_COUNT> VarNameTable = NameTable();
+
+template <typename T>
+constexpr std::array<T, VAR_COUNT> Filled(T entry) {
+    std::array<T, VAR_COUNT> table{};
+    table.fill(entry);
+    return table;
+}
+
+VarInfo InfoOf(int32_t number) {
+    const VarSpec& spec = kSpecs[size_t(number)];
+    return {number,        VarNameTable[size_t(number)].data(),       spec.type, spec.offset,
+            spec.writable, spec.get != nullptr || spec.set != nullptr};
+}
+
+}  // namespace
+
+constinit std::array<VarGetter, VAR_COUNT> VarGetterTable = Filled<VarGetter>(&GetVarDefault);
+constinit std::array<VarSetter, VAR_COUNT> VarSetterTable = Filled<VarSetter>(&NoOp);
+
+void VarInitGetters() {
+    VarGetterTable.fill(&GetVarDefault);
+    for (size_t n = 1; n < kSpecs.size(); ++n) {
+        if (kSpecs[n].named) VarGetterTable[n] = kGetters[n];
+    }
+}
+
+void VarInitSetters() {
+    VarSetterTable.fill(&NoOp);
+    for (size_t n = 1; n < kSpecs.size(); ++n) {
+        if (kSpecs[n].named && kSpecs[n].writable) VarSetterTable[n] = kSetters[n];
+    }
+}
+
+const char* VarName(int32_t number) {
+    if (number < 0 || number >= VAR_COUNT) return "---";
+    return VarNameTable[size_t(number)].data();
+}
+
+VarInfo DescribeVar(int32_t number) {
+    if (number < 0 || number >= VAR_COUNT) return {number, "---"};
+    return InfoOf(number);
+}
+
+std::optional<VarInfo> FindVar(std::string_view name) {
+    for (int32_t n = 1; n < VAR_COUNT; ++n) {
+        const VarNameEntry& entry = VarNameTable[size_t(n)];
+        const auto end = std::find(entry.begin(), entry.end(), '\0');
+        if (kSpecs[size_t(n)].named && name == std::string_view(entry.begin(), end)) {
+            return InfoOf(n);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace runtime
