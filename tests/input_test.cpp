@@ -1,4 +1,6 @@
 // The merged input queue, key states, pads and cursor confinement, on the headless devices.
+#include "engine/system/input.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/system/input.h"
 #include "engine/system/pads.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
@@ -109,6 +110,7 @@ struct MouseCase {
 };
 
 TEST_F(Input, MouseRecordsInFullScreenAndInAWindow) {
+    // clang-format off
     const MouseCase cases[] = {
         {"buttons", false, false, {0, 0}, "button 0 down\nbutton 0 up\nbutton 3 down\n",
          {{2, 0, 268, 1}, {2, 0, 268, 0}, {2, 0, 271, 1}}, {0, 0}},
@@ -127,6 +129,7 @@ TEST_F(Input, MouseRecordsInFullScreenAndInAWindow) {
         {"a window keeps the wheel's delta", false, false, {100, 100}, "wheel -1\n",
          {{2, 0, 4104, -240}}, {0, 0}},
     };
+    // clang-format on
     for (const MouseCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
@@ -155,8 +158,9 @@ TEST_F(Input, ACursorMovedByTheProgramArrivesAsTwoPositionEvents) {
 }
 
 TEST_F(Input, JoysticksGiveTheirNumberAndTheirDevicesValues) {
-    Start("joysticks 2\nframe 1\njoy 2 button 0 down\njoy 2 axis x 1000\njoy 1 axis ry -20\n"
-          "joy 2 pov 0 -1\njoy 2 pov 3 9000\njoy 2 button 31 up\n");
+    Start(
+        "joysticks 2\nframe 1\njoy 2 button 0 down\njoy 2 axis x 1000\njoy 1 axis ry -20\n"
+        "joy 2 pov 0 -1\njoy 2 pov 3 9000\njoy 2 button 31 up\n");
     EXPECT_EQ(nkSystem::g_joystickCount, 2);
     EXPECT_EQ(nkSystem::g_inputMode, 11);
     // Joysticks in their order, each one's records in theirs.
@@ -221,8 +225,11 @@ TEST_F(Input, WithoutDevicesTheGameRunsOnWithEmptyFrames) {
 
 TEST_F(Input, KeyStateSequence) {
     Start("");
-    const struct { bool down; int32_t state; } steps[] = {
-        {true, 1}, {true, 3}, {true, 3}, {false, 2}, {false, 0},
+    const struct {
+        bool down;
+        int32_t state;
+    } steps[] = {
+        {true, 1}, {true, 3},  {true, 3}, {false, 2}, {false, 0},
         {true, 1}, {false, 2}, {true, 3},  // pressed straight after a release: held at once
     };
     int32_t state = nkSystem::KEYSTATE_UP;
@@ -276,7 +283,8 @@ TEST_F(Input, AFrameMakesNoHeapAllocation) {
     int32_t events = 0;
     for (int f = 0; f < 5; ++f) {
         nkSystem::PollInput();
-        while (nkSystem::PopInputEvent(1)) nkSystem::ApplyPadEvent(nkSystem::g_inputEvent), ++events;
+        while (nkSystem::PopInputEvent(1))
+            nkSystem::ApplyPadEvent(nkSystem::g_inputEvent), ++events;
     }
     EXPECT_EQ(g_heapAllocations - before, 0u);
     EXPECT_EQ(events, 17);
@@ -328,23 +336,28 @@ TEST_F(Pads, EventsBeyondTheRecordsChangeNothing) {
     nkSystem::g_padStates[6].SetMask(11, -1);
     uint8_t before[nkSystem::PAD_COUNT][184];
     for (int i = 0; i < nkSystem::PAD_COUNT; ++i)
-        std::copy(std::begin(nkSystem::g_padStates[i].bytes), std::end(nkSystem::g_padStates[i].bytes), before[i]);
+        std::copy(std::begin(nkSystem::g_padStates[i].bytes),
+                  std::end(nkSystem::g_padStates[i].bytes), before[i]);
+    // clang-format off
     const InputEvent ignored[] = {
-        {3, 7, 560, 1},    // joystick 7 has no record
+        {3, 7, 560, 1},      // joystick 7 has no record
         {3, 16, 8192, 5},
-        {3, 0, 560, 1},    // record 0 belongs to no joystick
-        {3, 1, 572, 1},    // physical button 12
+        {3, 0, 560, 1},      // record 0 belongs to no joystick
+        {3, 1, 572, 1},      // physical button 12
         {3, 1, 591, 1},
         {3, 1, 8232, 9000},  // POV 2 and 3 would land on the virtual buttons
         {3, 1, 8236, 9000},
-        {1, 1, 0x10, 1},   // not a joystick event
+        {1, 1, 0x10, 1},     // not a joystick event
     };
+    // clang-format on
     for (const InputEvent& e : ignored) nkSystem::ApplyPadEvent(e);
     nkSystem::SetPadButtonState(1, 12, 1);
     nkSystem::SetPadButtonState(1, -1, 1);
     nkSystem::SetPadButtonState(7, 0, 1);
     for (int i = 0; i < nkSystem::PAD_COUNT; ++i)
-        EXPECT_TRUE(std::equal(std::begin(before[i]), std::end(before[i]), nkSystem::g_padStates[i].bytes)) << i;
+        EXPECT_TRUE(
+            std::equal(std::begin(before[i]), std::end(before[i]), nkSystem::g_padStates[i].bytes))
+            << i;
 
     nkSystem::ApplyPadEvent({3, 6, 571, 1});  // physical 11 with a full mask drives all twelve
     nkSystem::ApplyPadEvent({3, 6, 8228, 18000});

@@ -54,14 +54,17 @@ TEST(KeyStates, VirtualKeysFollowEveryKeyThatHoldsThem) {
 }
 
 TEST(KeyStates, ScanCodesMapToVirtualKeysByPosition) {
-    const struct { uint8_t scan, vk; } cases[] = {
-        {0x01, 0x1B}, {0x02, '1'}, {0x0B, '0'}, {0x10, 'Q'}, {0x1E, 'A'}, {0x2C, 'Z'},
-        {0x2D, 'X'}, {0x2E, 'C'}, {0x39, 0x20}, {0x3B, 0x70}, {0x58, 0x7B}, {0x47, 0x67},
+    const struct {
+        uint8_t scan, vk;
+    } cases[] = {
+        {0x01, 0x1B}, {0x02, '1'},  {0x0B, '0'},  {0x10, 'Q'},  {0x1E, 'A'},  {0x2C, 'Z'},
+        {0x2D, 'X'},  {0x2E, 'C'},  {0x39, 0x20}, {0x3B, 0x70}, {0x58, 0x7B}, {0x47, 0x67},
         {0x52, 0x60}, {0xC8, 0x26}, {0xCB, 0x25}, {0xCD, 0x27}, {0xD0, 0x28}, {0x2A, 0xA0},
         {0x9D, 0xA3}, {0x70, 0x15}, {0x79, 0x1C}, {0x7B, 0x1D}, {0x7D, 0xDC}, {0x73, 0xE2},
         {0x00, 0x00}, {0xFF, 0x00},
     };
-    for (const auto& c : cases) EXPECT_EQ(platform::VirtualKeyForScanCode(c.scan), c.vk) << int(c.scan);
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::VirtualKeyForScanCode(c.scan), c.vk) << int(c.scan);
 }
 
 TEST(Display, PresentRectKeepsTheFramesAspectInFullScreen) {
@@ -73,9 +76,11 @@ TEST(Display, PresentRectKeepsTheFramesAspectInFullScreen) {
 
 TEST(CursorMapping, FullScreenPointsMapThroughThePresentRectangle) {
     const base::Rect present{240, 0, 1680, 1080};  // 640 x 480 on a 1920 x 1080 desktop
-    const struct { platform::Point client, screen; } cases[] = {
-        {{240, 0}, {0, 0}},       {{1679, 1079}, {639, 479}}, {{960, 540}, {320, 240}},
-        {{100, -5}, {0, 0}},      {{1900, 2000}, {639, 479}},  // the bars clamp to the edge
+    const struct {
+        platform::Point client, screen;
+    } cases[] = {
+        {{240, 0}, {0, 0}},  {{1679, 1079}, {639, 479}}, {{960, 540}, {320, 240}},
+        {{100, -5}, {0, 0}}, {{1900, 2000}, {639, 479}},  // the bars clamp to the edge
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::ScreenFromClient(present, 640, 480, c.client), c.screen)
@@ -89,30 +94,40 @@ TEST(CursorMapping, FullScreenPointsMapThroughThePresentRectangle) {
 TEST(InputScript, ReadsEveryCommand) {
     InputScript script;
     std::string error;
-    ASSERT_TRUE(ParseInputScript("# a comment\n"
-                                 "joysticks 2\n"
-                                 "frame 3   # third poll\n"
-                                 "key z down\n"
-                                 "key 0x9C up\n"
-                                 "key Up down\n"
-                                 "key f12 down\n"
-                                 "key 0 down\n"
-                                 "button 1 down\n"
-                                 "move 7 0\n"
-                                 "move -1 2\n"
-                                 "frame 10\n"
-                                 "wheel -2\n"
-                                 "joy 2 button 31 down\n"
-                                 "joy 1 axis slider1 65535\n"
-                                 "joy 16 pov 3 -1\n",
-                                 script, error))
+    ASSERT_TRUE(
+        ParseInputScript("# a comment\n"
+                         "joysticks 2\n"
+                         "frame 3   # third poll\n"
+                         "key z down\n"
+                         "key 0x9C up\n"
+                         "key Up down\n"
+                         "key f12 down\n"
+                         "key 0 down\n"
+                         "button 1 down\n"
+                         "move 7 0\n"
+                         "move -1 2\n"
+                         "frame 10\n"
+                         "wheel -2\n"
+                         "joy 2 button 31 down\n"
+                         "joy 1 axis slider1 65535\n"
+                         "joy 16 pov 3 -1\n",
+                         script, error))
         << error;
     EXPECT_EQ(script.joysticks, 2);
     const ScriptedChange expected[] = {
-        {3, 0, 0x2C, 0x80}, {3, 0, 0x9C, 0},  {3, 0, 0xC8, 0x80}, {3, 0, 0x58, 0x80},
-        {3, 0, 0x0B, 0x80}, {3, 1, 13, 0x80},  {3, 1, 0, 7},       {3, 1, 0, 0xFFFFFFFF},
-        {3, 1, 4, 2},       {10, 1, 8, static_cast<uint32_t>(-240)},
-        {10, 3, 79, 0x80},  {10, 2, 28, 65535}, {10, 17, 44, 0xFFFFFFFF},
+        {3, 0, 0x2C, 0x80},
+        {3, 0, 0x9C, 0},
+        {3, 0, 0xC8, 0x80},
+        {3, 0, 0x58, 0x80},
+        {3, 0, 0x0B, 0x80},
+        {3, 1, 13, 0x80},
+        {3, 1, 0, 7},
+        {3, 1, 0, 0xFFFFFFFF},
+        {3, 1, 4, 2},
+        {10, 1, 8, static_cast<uint32_t>(-240)},
+        {10, 3, 79, 0x80},
+        {10, 2, 28, 65535},
+        {10, 17, 44, 0xFFFFFFFF},
     };
     ASSERT_EQ(script.changes.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -125,7 +140,10 @@ TEST(InputScript, ReadsEveryCommand) {
 }
 
 TEST(InputScript, RefusesABadLineWhole) {
-    const struct { const char* text; const char* error; } cases[] = {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
         {"key z down\n", "line 1: a frame line must come first"},
         {"frame 2\nframe 2\n", "line 2: frames must increase"},
         {"frame 1\njoysticks 1\n", "line 2: joysticks must come before the first frame"},
@@ -179,9 +197,11 @@ TEST(InputScript, TheHeadlessBackendPlaysTheFileMorvInputNames) {
 
 TEST(InputScript, AnUnreadableFileIsNamedOnStderrAndTheRunGoesOn) {
     const std::string dir = test_support::MakeScratchDir();
-    const auto result = test_support::RunMorv(dir, {}, {"MORV_HEADLESS=1", "MORV_INPUT=" + dir + "/none.txt"});
+    const auto result =
+        test_support::RunMorv(dir, {}, {"MORV_HEADLESS=1", "MORV_INPUT=" + dir + "/none.txt"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(result.stderrText.find("MORV_INPUT: " + dir + "/none.txt: cannot be read"), std::string::npos)
+    EXPECT_NE(result.stderrText.find("MORV_INPUT: " + dir + "/none.txt: cannot be read"),
+              std::string::npos)
         << result.stderrText;
 }
 

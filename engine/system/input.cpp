@@ -28,11 +28,14 @@ int32_t g_lastMediaActive = 1;
 void AcquireDevices(bool acquire) {
     platform::Input& input = platform::GetInput();
     const auto apply = [&](int32_t device) {
-        if (acquire) input.Acquire(device);
-        else input.Unacquire(device);
+        if (acquire)
+            input.Acquire(device);
+        else
+            input.Unacquire(device);
     };
     if (g_inputMode & INPUTMODE_KEYBOARD) apply(platform::kKeyboardDevice);
-    if (g_inputMode & (INPUTMODE_MOUSE_ABSOLUTE | INPUTMODE_MOUSE_RELATIVE)) apply(platform::kMouseDevice);
+    if (g_inputMode & (INPUTMODE_MOUSE_ABSOLUTE | INPUTMODE_MOUSE_RELATIVE))
+        apply(platform::kMouseDevice);
     if (g_inputMode & INPUTMODE_JOYSTICKS)
         for (int32_t j = 0; j < g_joystickCount; ++j) apply(platform::kJoystickDevice + j);
 }
@@ -79,8 +82,11 @@ void SetActive(int32_t active) {
 
 void UpdateKeyState(int32_t virtualKey, int32_t* state) {
     if (!state) return;
-    if (platform::GetInput().KeyDown(virtualKey)) *state = *state != KEYSTATE_UP ? KEYSTATE_HELD : KEYSTATE_PRESSED;
-    else *state = *state == KEYSTATE_PRESSED || *state == KEYSTATE_HELD ? KEYSTATE_RELEASED : KEYSTATE_UP;
+    if (platform::GetInput().KeyDown(virtualKey))
+        *state = *state != KEYSTATE_UP ? KEYSTATE_HELD : KEYSTATE_PRESSED;
+    else
+        *state =
+            *state == KEYSTATE_PRESSED || *state == KEYSTATE_HELD ? KEYSTATE_RELEASED : KEYSTATE_UP;
 }
 
 void UpdateMousePosition(int32_t moved) {
@@ -98,8 +104,10 @@ void ClipCursorTo(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 
 void ClipCursorToClient() {
     const platform::InputScreen& screen = g_inputScreen;
-    if (screen.fullScreen) ClipCursorTo(0, 0, screen.screenWidth, screen.screenHeight);
-    else ClipCursorTo(0, 0, screen.windowWidth, screen.windowHeight);
+    if (screen.fullScreen)
+        ClipCursorTo(0, 0, screen.screenWidth, screen.screenHeight);
+    else
+        ClipCursorTo(0, 0, screen.windowWidth, screen.windowHeight);
 }
 
 void ReleaseCursorClip() {

@@ -9,7 +9,12 @@
 
 namespace nkSystem {
 
-enum : uint8_t { INPUTKIND_NONE = 0, INPUTKIND_KEY = 1, INPUTKIND_MOUSE = 2, INPUTKIND_JOYSTICK = 3 };
+enum : uint8_t {
+    INPUTKIND_NONE = 0,
+    INPUTKIND_KEY = 1,
+    INPUTKIND_MOUSE = 2,
+    INPUTKIND_JOYSTICK = 3
+};
 
 // Event codes: keyboard scan codes 0-255; mouse buttons 268-271; joystick buttons 560-591;
 // mouse axes 4096 x, 4100 y, 4104 wheel; joystick axes, sliders and POVs 8192-8236.
@@ -23,7 +28,9 @@ inline constexpr uint32_t INPUT_QUEUE_SIZE = 256;
 
 // g_inputMode bits.
 enum : uint16_t {
-    INPUTMODE_KEYBOARD = 1, INPUTMODE_MOUSE_ABSOLUTE = 2, INPUTMODE_MOUSE_RELATIVE = 4,
+    INPUTMODE_KEYBOARD = 1,
+    INPUTMODE_MOUSE_ABSOLUTE = 2,
+    INPUTMODE_MOUSE_RELATIVE = 4,
     INPUTMODE_JOYSTICKS = 8,
 };
 
@@ -39,15 +46,15 @@ static_assert(sizeof(InputEvent) == 8);
 
 extern InputEvent g_inputEvent;  // the event PopInputEvent took last
 extern uint16_t g_inputMode;
-extern int32_t g_inputReady;     // the devices exist (the window procedure waits for this)
-extern int32_t g_inputActive;    // the application is active; devices are read only then
+extern int32_t g_inputReady;   // the devices exist (the window procedure waits for this)
+extern int32_t g_inputActive;  // the application is active; devices are read only then
 extern int32_t g_joystickCount;
 extern int32_t g_mouseX, g_mouseY;  // the cursor as the engine tracks it, client coordinates
 extern int32_t g_mouseMoved;        // the next poll adds the cursor position as two events
 extern base::Rect g_confineRect;
-extern int32_t sMse_IS;             // 1 while the cursor is confined (a script variable)
-extern float g_frameDelta;          // seconds since the previous main-loop iteration
-extern uint32_t g_lastFrameTime;    // milliseconds of that iteration
+extern int32_t sMse_IS;           // 1 while the cursor is confined (a script variable)
+extern float g_frameDelta;        // seconds since the previous main-loop iteration
+extern uint32_t g_lastFrameTime;  // milliseconds of that iteration
 
 // Opens the devices for the screen; 1, or 0 after the error box (the game runs without input).
 int32_t Init(const platform::InputScreen& screen);

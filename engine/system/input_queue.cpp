@@ -2,7 +2,6 @@
 // one queue of at most 256 records, recoded in place into the one code space; the frame then
 // takes them out one by one. Devices read in that order, not by time: the games see it so.
 #include "engine/system/input.h"
-
 #include "engine/system/input_internal.h"
 
 namespace nkSystem {
@@ -10,7 +9,7 @@ namespace {
 
 struct InputQueue {
     platform::InputRecord records[INPUT_QUEUE_SIZE];  // offsets replaced by the event codes
-    uint8_t joystick[INPUT_QUEUE_SIZE];                // joystick number of joystick records
+    uint8_t joystick[INPUT_QUEUE_SIZE];               // joystick number of joystick records
     uint32_t count = 0;
     int32_t cursor = -1;
     bool noneDelivered = false;  // the none event of an empty frame was handed out
@@ -30,15 +29,19 @@ uint32_t ReadDevice(platform::Input& input, int32_t device) {
     return 0;
 }
 
-// Clamps to left .. right - 1, as the confinement rectangle's right edge is exclusive.
-int32_t Confine(int32_t value, int32_t low, int32_t high) {
-    if (value > high - 1) value = high - 1;
-    if (value < low) value = low;
-    return value;
+// Full screen: the engine's own position moves with the mouse, kept within low .. high - 1
+// (the confinement's right and bottom edges are exclusive) while the cursor is confined.
+int32_t Track(int32_t& position, int32_t delta, int32_t low, int32_t high) {
+    position = static_cast<int32_t>(static_cast<uint32_t>(position) + static_cast<uint32_t>(delta));
+    if (sMse_IS) {
+        if (position > high - 1) position = high - 1;
+        if (position < low) position = low;
+    }
+    return position;
 }
 
-// Mouse axes: moves of 5 or more count double; in full screen the engine's own position goes
-// with them (kept in the confinement while it holds), in a window the cursor's is taken.
+// Mouse axes: moves of 5 or more count double; in full screen the event carries the engine's
+// own position, in a window the cursor's. The wheel keeps its (doubled) delta.
 void RecodeMouse(platform::InputRecord& record, platform::Point cursor) {
     if (record.offset >= platform::kMouseButton0) {
         record.offset += INPUTCODE_MOUSE_BUTTON;
@@ -48,23 +51,11 @@ void RecodeMouse(platform::InputRecord& record, platform::Point cursor) {
     if (value >= 5 || value <= -5) value = static_cast<int32_t>(record.data * 2u);
     if (g_inputMode & INPUTMODE_MOUSE_ABSOLUTE) {
         const bool fullScreen = g_inputScreen.fullScreen;
-        if (record.offset == platform::kMouseX) {
-            if (fullScreen) {
-                g_mouseX = static_cast<int32_t>(static_cast<uint32_t>(g_mouseX) + static_cast<uint32_t>(value));
-                if (sMse_IS) g_mouseX = Confine(g_mouseX, g_confineRect.left, g_confineRect.right);
-                value = g_mouseX;
-            } else {
-                value = cursor.x;
-            }
-        } else if (record.offset == platform::kMouseY) {
-            if (fullScreen) {
-                g_mouseY = static_cast<int32_t>(static_cast<uint32_t>(g_mouseY) + static_cast<uint32_t>(value));
-                if (sMse_IS) g_mouseY = Confine(g_mouseY, g_confineRect.top, g_confineRect.bottom);
-                value = g_mouseY;
-            } else {
-                value = cursor.y;
-            }
-        }
+        const base::Rect& confine = g_confineRect;
+        if (record.offset == platform::kMouseX)
+            value = fullScreen ? Track(g_mouseX, value, confine.left, confine.right) : cursor.x;
+        else if (record.offset == platform::kMouseY)
+            value = fullScreen ? Track(g_mouseY, value, confine.top, confine.bottom) : cursor.y;
     }
     record.data = static_cast<uint32_t>(value);
     record.offset += INPUTCODE_MOUSE_AXIS;
@@ -112,8 +103,10 @@ void AddMovedCursor(platform::Input& input) {
     InputQueue& queue = g_inputQueue;
     if (!g_mouseMoved || queue.count + 2 > INPUT_QUEUE_SIZE) return;
     const platform::Point cursor = input.CursorPos();
-    queue.records[queue.count] = {INPUTCODE_MOUSE_AXIS + platform::kMouseX, static_cast<uint32_t>(cursor.x)};
-    queue.records[queue.count + 1] = {INPUTCODE_MOUSE_AXIS + platform::kMouseY, static_cast<uint32_t>(cursor.y)};
+    queue.records[queue.count] = {INPUTCODE_MOUSE_AXIS + platform::kMouseX,
+                                  static_cast<uint32_t>(cursor.x)};
+    queue.records[queue.count + 1] = {INPUTCODE_MOUSE_AXIS + platform::kMouseY,
+                                      static_cast<uint32_t>(cursor.y)};
     queue.joystick[queue.count] = queue.joystick[queue.count + 1] = 0;
     queue.count += 2;
     g_mouseMoved = 0;
@@ -143,7 +136,8 @@ void PollInput() {
     if (!g_inputActive || !g_inputReady) return;
     InputQueue& queue = g_inputQueue;
     if (g_inputMode & INPUTMODE_KEYBOARD) ReadKeyboard(input);
-    if ((g_inputMode & (INPUTMODE_MOUSE_ABSOLUTE | INPUTMODE_MOUSE_RELATIVE)) && queue.count < INPUT_QUEUE_SIZE)
+    if ((g_inputMode & (INPUTMODE_MOUSE_ABSOLUTE | INPUTMODE_MOUSE_RELATIVE)) &&
+        queue.count < INPUT_QUEUE_SIZE)
         ReadMouse(input);
     if (g_inputMode & INPUTMODE_JOYSTICKS) ReadJoysticks(input);
     AddMovedCursor(input);
@@ -163,8 +157,9 @@ int32_t PopInputEvent(int32_t final) {
         g_inputEvent.code = code;
         g_inputEvent.kind = KindOfCode(code);
         g_inputEvent.device = g_inputEvent.kind == INPUTKIND_JOYSTICK ? queue.joystick[i] : 0;
-        g_inputEvent.value = code < INPUTCODE_MOUSE_AXIS ? ((record.data & platform::kButtonDown) ? 1 : 0)
-                                                         : static_cast<int32_t>(record.data);
+        g_inputEvent.value = code < INPUTCODE_MOUSE_AXIS
+                                 ? ((record.data & platform::kButtonDown) ? 1 : 0)
+                                 : static_cast<int32_t>(record.data);
         return 1;
     }
     if (!final) return 0;

@@ -54,7 +54,8 @@ Point KeepInside(const InputState& state, Point point) {
                     full ? state.screen.screenHeight : state.screen.windowHeight};
     if (state.clip) area = base::Intersect(area, *state.clip);
     if (area.Empty()) return point;
-    return {std::clamp(point.x, area.left, area.right - 1), std::clamp(point.y, area.top, area.bottom - 1)};
+    return {std::clamp(point.x, area.left, area.right - 1),
+            std::clamp(point.y, area.top, area.bottom - 1)};
 }
 
 void Apply(InputState& state, int32_t device, uint32_t offset, uint32_t data) {
@@ -62,10 +63,13 @@ void Apply(InputState& state, int32_t device, uint32_t offset, uint32_t data) {
     const bool down = (data & kButtonDown) != 0;
     if (device == kKeyboardDevice) state.keys.SetKey(static_cast<uint8_t>(offset), down);
     if (device == kMouseDevice) {
-        if (offset >= kMouseButton0) state.keys.SetMouseButton(static_cast<int32_t>(offset - kMouseButton0), down);
+        if (offset >= kMouseButton0)
+            state.keys.SetMouseButton(static_cast<int32_t>(offset - kMouseButton0), down);
         const int32_t delta = static_cast<int32_t>(data);
-        if (offset == kMouseX) state.cursor = KeepInside(state, {state.cursor.x + delta, state.cursor.y});
-        if (offset == kMouseY) state.cursor = KeepInside(state, {state.cursor.x, state.cursor.y + delta});
+        if (offset == kMouseX)
+            state.cursor = KeepInside(state, {state.cursor.x + delta, state.cursor.y});
+        if (offset == kMouseY)
+            state.cursor = KeepInside(state, {state.cursor.x, state.cursor.y + delta});
     }
     if (state.acquired[device])
         state.buffers[device].Push({offset, data, NowMs(), state.sequence++});
@@ -96,7 +100,8 @@ public:
         InputState& state = State();
         ++state.frame;
         const auto& changes = state.script.changes;
-        while (state.nextChange < changes.size() && changes[state.nextChange].frame <= state.frame) {
+        while (state.nextChange < changes.size() &&
+               changes[state.nextChange].frame <= state.frame) {
             const ScriptedChange& change = changes[state.nextChange++];
             Apply(state, change.device, change.offset, change.data);
         }
@@ -127,8 +132,10 @@ public:
     void WarpCursor(Point to) override { State().cursor = KeepInside(State(), to); }
     void ClipCursor(const base::Rect* rect) override {
         InputState& state = State();
-        if (rect) state.clip = *rect;
-        else state.clip.reset();
+        if (rect)
+            state.clip = *rect;
+        else
+            state.clip.reset();
         state.cursor = KeepInside(state, state.cursor);
     }
     void ShowCursor(bool shown) override { State().cursorShown = shown; }
@@ -161,7 +168,9 @@ bool LoadInputScript(std::string_view text, std::string& error) {
     return true;
 }
 
-void PushInput(int32_t device, uint32_t offset, uint32_t data) { Apply(State(), device, offset, data); }
+void PushInput(int32_t device, uint32_t offset, uint32_t data) {
+    Apply(State(), device, offset, data);
+}
 void SetInputAvailable(bool available) { State().available = available; }
 
 void SetInputFocus(bool focused) {

@@ -19,7 +19,8 @@ struct Line {
 };
 
 Line SplitLine(std::string_view text) {
-    if (const size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
+    if (const size_t hash = text.find('#'); hash != std::string_view::npos)
+        text = text.substr(0, hash);
     Line line;
     size_t at = 0;
     while (at < text.size()) {
@@ -52,7 +53,8 @@ bool ReadInt(std::string_view word, int64_t low, int64_t high, int64_t& value) {
         base = 16;
     }
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, base);
-    return error == std::errc() && end == word.data() + word.size() && value >= low && value <= high;
+    return error == std::errc() && end == word.data() + word.size() && value >= low &&
+           value <= high;
 }
 
 // A key by scan code (0x2C) or by name: a letter or digit, f1-f12, or one of the names below,
@@ -63,16 +65,19 @@ bool ReadKey(std::string_view word, uint32_t& scanCode) {
         scanCode = static_cast<uint32_t>(code);
         return true;
     }
-    static const struct { const char* name; uint8_t virtualKey; } kNames[] = {
-        {"up", 0x26},     {"down", 0x28},   {"left", 0x25},   {"right", 0x27},
-        {"space", 0x20},  {"enter", 0x0D},  {"escape", 0x1B}, {"tab", 0x09},
-        {"backspace", 0x08}, {"lshift", 0xA0}, {"rshift", 0xA1}, {"lctrl", 0xA2},
-        {"rctrl", 0xA3},  {"lalt", 0xA4},   {"ralt", 0xA5},
+    static const struct {
+        const char* name;
+        uint8_t virtualKey;
+    } kNames[] = {
+        {"up", 0x26},     {"down", 0x28},   {"left", 0x25},  {"right", 0x27},     {"space", 0x20},
+        {"enter", 0x0D},  {"escape", 0x1B}, {"tab", 0x09},   {"backspace", 0x08}, {"lshift", 0xA0},
+        {"rshift", 0xA1}, {"lctrl", 0xA2},  {"rctrl", 0xA3}, {"lalt", 0xA4},      {"ralt", 0xA5},
     };
     int32_t virtualKey = 0;
     if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0])))
         virtualKey = std::toupper(static_cast<unsigned char>(word[0]));
-    else if (word.size() >= 2 && (word[0] == 'f' || word[0] == 'F') && ReadInt(word.substr(1), 1, 12, code))
+    else if (word.size() >= 2 && (word[0] == 'f' || word[0] == 'F') &&
+             ReadInt(word.substr(1), 1, 12, code))
         virtualKey = 0x70 + static_cast<int32_t>(code) - 1;
     for (const auto& entry : kNames)
         if (Equal(word, entry.name)) virtualKey = entry.virtualKey;
@@ -86,15 +91,18 @@ bool ReadKey(std::string_view word, uint32_t& scanCode) {
 }
 
 bool ReadDown(std::string_view word, uint32_t& data) {
-    if (Equal(word, "down")) data = kButtonDown;
-    else if (Equal(word, "up")) data = 0;
-    else return false;
+    if (Equal(word, "down"))
+        data = kButtonDown;
+    else if (Equal(word, "up"))
+        data = 0;
+    else
+        return false;
     return true;
 }
 
 bool ReadAxis(std::string_view word, uint32_t& offset) {
-    static const char* const kAxes[kJoyAxisCount] = {"x", "y", "z", "rx", "ry", "rz", "slider0",
-                                                     "slider1"};
+    static const char* const kAxes[kJoyAxisCount] = {"x",  "y",  "z",       "rx",
+                                                     "ry", "rz", "slider0", "slider1"};
     for (int32_t i = 0; i < kJoyAxisCount; ++i)
         if (Equal(word, kAxes[i])) {
             offset = kJoyAxis0 + 4 * static_cast<uint32_t>(i);
@@ -117,7 +125,8 @@ const char* ReadJoystick(const Line& line, ScriptedChange& change) {
     }
     if (!ReadInt(line.words[4], INT32_MIN, INT32_MAX, value)) return "a 32-bit value expected";
     change.data = static_cast<uint32_t>(value);
-    if (Equal(what, "axis")) return ReadAxis(line.words[3], change.offset) ? nullptr : "unknown axis";
+    if (Equal(what, "axis"))
+        return ReadAxis(line.words[3], change.offset) ? nullptr : "unknown axis";
     if (Equal(what, "pov")) {
         if (!ReadInt(line.words[3], 0, kJoyPovCount - 1, number)) return "pov 0-3 expected";
         change.offset = kJoyPov0 + 4 * static_cast<uint32_t>(number);
@@ -132,12 +141,14 @@ const char* ReadLine(const Line& line, uint32_t& frame, InputScript& script) {
     int64_t a = 0, b = 0;
     if (Equal(command, "joysticks")) {
         if (frame != 0) return "joysticks must come before the first frame";
-        if (line.count != 2 || !ReadInt(line.words[1], 0, kMaxJoysticks, a)) return "joysticks 0-16 expected";
+        if (line.count != 2 || !ReadInt(line.words[1], 0, kMaxJoysticks, a))
+            return "joysticks 0-16 expected";
         script.joysticks = static_cast<int32_t>(a);
         return nullptr;
     }
     if (Equal(command, "frame")) {
-        if (line.count != 2 || !ReadInt(line.words[1], 1, UINT32_MAX, a)) return "frame number expected";
+        if (line.count != 2 || !ReadInt(line.words[1], 1, UINT32_MAX, a))
+            return "frame number expected";
         if (a <= frame) return "frames must increase";
         frame = static_cast<uint32_t>(a);
         return nullptr;
@@ -146,7 +157,8 @@ const char* ReadLine(const Line& line, uint32_t& frame, InputScript& script) {
     ScriptedChange change{frame, kMouseDevice, 0, 0};
     if (Equal(command, "key")) {
         change.device = kKeyboardDevice;
-        if (line.count != 3 || !ReadKey(line.words[1], change.offset)) return "key takes a scan code or key name";
+        if (line.count != 3 || !ReadKey(line.words[1], change.offset))
+            return "key takes a scan code or key name";
         if (!ReadDown(line.words[2], change.data)) return "down or up expected";
     } else if (Equal(command, "button")) {
         if (line.count != 3 || !ReadInt(line.words[1], 0, 3, a)) return "button 0-3 expected";
@@ -156,11 +168,14 @@ const char* ReadLine(const Line& line, uint32_t& frame, InputScript& script) {
         if (line.count != 3 || !ReadInt(line.words[1], -65536, 65536, a) ||
             !ReadInt(line.words[2], -65536, 65536, b))
             return "move takes two distances";
-        if (a != 0) script.changes.push_back({frame, kMouseDevice, kMouseX, static_cast<uint32_t>(a)});
-        if (b != 0) script.changes.push_back({frame, kMouseDevice, kMouseY, static_cast<uint32_t>(b)});
+        if (a != 0)
+            script.changes.push_back({frame, kMouseDevice, kMouseX, static_cast<uint32_t>(a)});
+        if (b != 0)
+            script.changes.push_back({frame, kMouseDevice, kMouseY, static_cast<uint32_t>(b)});
         return nullptr;
     } else if (Equal(command, "wheel")) {
-        if (line.count != 2 || !ReadInt(line.words[1], -1000, 1000, a)) return "wheel takes notches";
+        if (line.count != 2 || !ReadInt(line.words[1], -1000, 1000, a))
+            return "wheel takes notches";
         change.offset = kMouseWheel;
         change.data = static_cast<uint32_t>(a * kWheelNotch);
     } else if (Equal(command, "joy")) {

@@ -70,18 +70,40 @@ protected:
 
 TEST_F(SdlInput, KeysBecomeSetOneScanCodesWithoutRepeats) {
     OpenInput();
-    const struct { SDL_Scancode sdl; uint32_t set1; } keys[] = {
-        {SDL_SCANCODE_ESCAPE, 0x01},   {SDL_SCANCODE_1, 0x02},       {SDL_SCANCODE_0, 0x0B},
-        {SDL_SCANCODE_Q, 0x10},        {SDL_SCANCODE_A, 0x1E},       {SDL_SCANCODE_Z, 0x2C},
-        {SDL_SCANCODE_X, 0x2D},        {SDL_SCANCODE_C, 0x2E},       {SDL_SCANCODE_SPACE, 0x39},
-        {SDL_SCANCODE_RETURN, 0x1C},   {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_UP, 0xC8},
-        {SDL_SCANCODE_LEFT, 0xCB},     {SDL_SCANCODE_RIGHT, 0xCD},   {SDL_SCANCODE_DOWN, 0xD0},
-        {SDL_SCANCODE_LSHIFT, 0x2A},   {SDL_SCANCODE_RSHIFT, 0x36},  {SDL_SCANCODE_LCTRL, 0x1D},
-        {SDL_SCANCODE_RCTRL, 0x9D},    {SDL_SCANCODE_LALT, 0x38},    {SDL_SCANCODE_RALT, 0xB8},
-        {SDL_SCANCODE_F1, 0x3B},       {SDL_SCANCODE_F12, 0x58},     {SDL_SCANCODE_KP_7, 0x47},
-        {SDL_SCANCODE_KP_0, 0x52},     {SDL_SCANCODE_GRAVE, 0x29},
-        {SDL_SCANCODE_INTERNATIONAL1, 0x73}, {SDL_SCANCODE_INTERNATIONAL2, 0x70},
-        {SDL_SCANCODE_INTERNATIONAL3, 0x7D}, {SDL_SCANCODE_INTERNATIONAL4, 0x79},
+    const struct {
+        SDL_Scancode sdl;
+        uint32_t set1;
+    } keys[] = {
+        {SDL_SCANCODE_ESCAPE, 0x01},
+        {SDL_SCANCODE_1, 0x02},
+        {SDL_SCANCODE_0, 0x0B},
+        {SDL_SCANCODE_Q, 0x10},
+        {SDL_SCANCODE_A, 0x1E},
+        {SDL_SCANCODE_Z, 0x2C},
+        {SDL_SCANCODE_X, 0x2D},
+        {SDL_SCANCODE_C, 0x2E},
+        {SDL_SCANCODE_SPACE, 0x39},
+        {SDL_SCANCODE_RETURN, 0x1C},
+        {SDL_SCANCODE_KP_ENTER, 0x9C},
+        {SDL_SCANCODE_UP, 0xC8},
+        {SDL_SCANCODE_LEFT, 0xCB},
+        {SDL_SCANCODE_RIGHT, 0xCD},
+        {SDL_SCANCODE_DOWN, 0xD0},
+        {SDL_SCANCODE_LSHIFT, 0x2A},
+        {SDL_SCANCODE_RSHIFT, 0x36},
+        {SDL_SCANCODE_LCTRL, 0x1D},
+        {SDL_SCANCODE_RCTRL, 0x9D},
+        {SDL_SCANCODE_LALT, 0x38},
+        {SDL_SCANCODE_RALT, 0xB8},
+        {SDL_SCANCODE_F1, 0x3B},
+        {SDL_SCANCODE_F12, 0x58},
+        {SDL_SCANCODE_KP_7, 0x47},
+        {SDL_SCANCODE_KP_0, 0x52},
+        {SDL_SCANCODE_GRAVE, 0x29},
+        {SDL_SCANCODE_INTERNATIONAL1, 0x73},
+        {SDL_SCANCODE_INTERNATIONAL2, 0x70},
+        {SDL_SCANCODE_INTERNATIONAL3, 0x7D},
+        {SDL_SCANCODE_INTERNATIONAL4, 0x79},
         {SDL_SCANCODE_INTERNATIONAL5, 0x7B},
     };
     for (const auto& key : keys) {
@@ -134,7 +156,11 @@ TEST_F(SdlInput, MouseMotionButtonsAndTheWheel) {
     motion.motion.xrel = 0;
     motion.motion.yrel = 9;
     SDL_PushEvent(&motion);
-    const struct { float y; uint32_t direction; int32_t data; } wheels[] = {
+    const struct {
+        float y;
+        uint32_t direction;
+        int32_t data;
+    } wheels[] = {
         {1.0f, SDL_MOUSEWHEEL_NORMAL, 120},
         {1.0f, SDL_MOUSEWHEEL_FLIPPED, -120},
         {-0.5f, SDL_MOUSEWHEEL_NORMAL, -60},
@@ -148,18 +174,25 @@ TEST_F(SdlInput, MouseMotionButtonsAndTheWheel) {
         wheel.wheel.direction = w.direction;
         SDL_PushEvent(&wheel);
     }
-    for (const uint8_t button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1,
-                                 SDL_BUTTON_X2}) {
+    for (const uint8_t button :
+         {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1, SDL_BUTTON_X2}) {
         SDL_Event event{};
         event.type = SDL_MOUSEBUTTONDOWN;
         event.button.button = button;
         event.button.state = SDL_PRESSED;
         SDL_PushEvent(&event);
     }
-    EXPECT_EQ(Read(platform::kMouseDevice),
-              (Records{{0, 3}, {4, static_cast<uint32_t>(-2)}, {4, 9},
-                       {8, 120}, {8, static_cast<uint32_t>(-120)}, {8, static_cast<uint32_t>(-60)}, {8, 30},
-                       {12, 0x80}, {13, 0x80}, {14, 0x80}, {15, 0x80}}));
+    EXPECT_EQ(Read(platform::kMouseDevice), (Records{{0, 3},
+                                                     {4, static_cast<uint32_t>(-2)},
+                                                     {4, 9},
+                                                     {8, 120},
+                                                     {8, static_cast<uint32_t>(-120)},
+                                                     {8, static_cast<uint32_t>(-60)},
+                                                     {8, 30},
+                                                     {12, 0x80},
+                                                     {13, 0x80},
+                                                     {14, 0x80},
+                                                     {15, 0x80}}));
 }
 
 TEST_F(SdlInput, JoysticksInOrderWithTheDeadZoneRangeAndPov) {
@@ -169,7 +202,8 @@ TEST_F(SdlInput, JoysticksInOrderWithTheDeadZoneRangeAndPov) {
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
         GTEST_SKIP() << "real joysticks are attached";
     }
-    ASSERT_GE(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 1, 4, 0), 0);  // no Y axis
+    ASSERT_GE(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 1, 4, 0),
+              0);  // no Y axis
     int first = -1;
     for (int i = 0; i < 17; ++i) {
         const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 12, 1);
@@ -198,9 +232,12 @@ TEST_F(SdlInput, JoysticksInOrderWithTheDeadZoneRangeAndPov) {
     SDL_JoystickSetVirtualAxis(pad, 2, 24580);  // still 500 after the scaling: no record
     input.Update();
     const Records records = Read(platform::kJoystickDevice);
-    const Records expected = {{0, 1000}, {4, static_cast<uint32_t>(-1000)}, {8, 500}, {12, 500},
-                              {32, 4500}, {51, 0x80}, {32, 0xFFFFFFFF}};
-    // SDL reports axes, hats and buttons of one update in its own order; compare as sets per update.
+    const Records expected = {{0, 1000},       {4, static_cast<uint32_t>(-1000)},
+                              {8, 500},        {12, 500},
+                              {32, 4500},      {51, 0x80},
+                              {32, 0xFFFFFFFF}};
+    // SDL reports axes, hats and buttons of one update in its own order; compare as sets per
+    // update.
     ASSERT_EQ(records.size(), expected.size());
     for (const auto& record : expected)
         EXPECT_NE(std::find(records.begin(), records.end(), record), records.end())
