@@ -17,6 +17,7 @@ struct Backend {
     std::unique_ptr<Display> display;
     std::unique_ptr<MessageBox> messageBox;
     std::unique_ptr<Clock> clock;
+    std::unique_ptr<Input> input;
     detail::Services services;
 };
 
@@ -37,13 +38,16 @@ void SelectBackend(BackendKind kind) {
         backend->display = sdl::MakeDisplay();
         backend->messageBox = sdl::MakeMessageBox();
         backend->clock = sdl::MakeClock();
+        backend->input = sdl::MakeInput();
     } else {
         headless::Reset();
         backend->display = headless::MakeDisplay();
         backend->messageBox = headless::MakeMessageBox();
         backend->clock = headless::MakeClock();
+        backend->input = headless::MakeInput();
     }
-    backend->services = {backend->display.get(), backend->messageBox.get(), backend->clock.get()};
+    backend->services = {backend->display.get(), backend->messageBox.get(), backend->clock.get(),
+                         backend->input.get()};
     g_backend = std::move(backend);
 }
 
@@ -51,6 +55,7 @@ BackendKind CurrentBackend() { return g_backend ? g_backend->kind : BackendKind:
 
 void ShutdownBackend() {
     if (!g_backend) return;
+    g_backend->input->Close();
     g_backend->display->Close();
     g_backend.reset();
     ClearEvents();
@@ -66,6 +71,8 @@ Services& CurrentServices() {
 }  // namespace detail
 
 Display& GetDisplay() { return *detail::CurrentServices().display; }
+
+Input& GetInput() { return *detail::CurrentServices().input; }
 
 uint32_t NowMs() { return detail::CurrentServices().clock->NowMs(); }
 

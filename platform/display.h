@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/rect.h"
+
 namespace platform {
 
 struct DisplayMode {
@@ -53,6 +55,11 @@ Display& GetDisplay();
 
 // Bits per pixel of the desktop: always 32 here.
 inline constexpr int32_t kDesktopBits = 32;
+
+// Where a frame is shown in a client area: the whole area in a window; in full screen the
+// largest rectangle of the frame's aspect, centred.
+base::Rect PresentRect(int32_t clientWidth, int32_t clientHeight, int32_t frameWidth,
+                       int32_t frameHeight, bool fullScreen);
 
 // The emulated mode list: every size offered at 16 and at 32 bits.
 std::vector<DisplayMode> ModesForSizes(const std::vector<std::pair<int32_t, int32_t>>& sizes);

@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/input.h"
 #include "platform/message_box.h"
 
 namespace platform::detail {
@@ -11,6 +12,7 @@ struct Services {
     Display* display = nullptr;
     MessageBox* messageBox = nullptr;
     Clock* clock = nullptr;
+    Input* input = nullptr;
 };
 
 // Selects the headless backend when none was chosen yet, so that a stray call never finds null.

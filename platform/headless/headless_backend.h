@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/input.h"
 #include "platform/message_box.h"
 
 namespace platform::headless {
@@ -14,5 +15,7 @@ void Reset();
 std::unique_ptr<Display> MakeDisplay();
 std::unique_ptr<MessageBox> MakeMessageBox();
 std::unique_ptr<Clock> MakeClock();
+// Scripted input; reads the file MORV_INPUT names, if any.
+std::unique_ptr<Input> MakeInput();
 
 }  // namespace platform::headless

@@ -9,6 +9,7 @@
 namespace platform::sdl {
 namespace {
 
+SDL_Window* g_mainWindow = nullptr;
 bool g_captureOnPresent = false;
 std::vector<uint32_t> g_captured;
 int32_t g_capturedWidth = 0, g_capturedHeight = 0;
@@ -55,6 +56,7 @@ public:
             return false;
         }
         fullScreen_ = spec.fullScreen;
+        g_mainWindow = window_;
         return true;
     }
 
@@ -62,6 +64,7 @@ public:
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
+        if (g_mainWindow == window_) g_mainWindow = nullptr;
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
@@ -122,17 +125,11 @@ private:
         return texture_ != nullptr;
     }
 
-    // The whole client area in a window; in full screen the largest rectangle of the frame's
-    // aspect, centred.
     SDL_Rect TargetRect(int32_t width, int32_t height) const {
         int outW = 0, outH = 0;
         SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-        if (!fullScreen_) return {0, 0, outW, outH};
-        const int64_t scaledW = static_cast<int64_t>(outH) * width / height;
-        if (scaledW <= outW)
-            return {static_cast<int>((outW - scaledW) / 2), 0, static_cast<int>(scaledW), outH};
-        const int64_t scaledH = static_cast<int64_t>(outW) * height / width;
-        return {0, static_cast<int>((outH - scaledH) / 2), outW, static_cast<int>(scaledH)};
+        const base::Rect rect = PresentRect(outW, outH, width, height, fullScreen_);
+        return {rect.left, rect.top, rect.Width(), rect.Height()};
     }
 
     void Capture() {
@@ -176,6 +173,8 @@ private:
 }  // namespace
 
 std::unique_ptr<Display> MakeDisplay() { return std::make_unique<SdlDisplay>(); }
+
+SDL_Window* MainWindow() { return g_mainWindow; }
 
 void CaptureOnPresent(bool enabled) { g_captureOnPresent = enabled; }
 

@@ -1,0 +1,402 @@
+// Keyboard, mouse and joysticks from SDL events. An event watch sees every input event as SDL
+// takes it in, whoever reads SDL's queue afterwards (the window events go to the main loop), and
+// files it in the device buffers the way the buffered devices the games were made for did.
+#include <SDL.h>
+
+#include <array>
+
+#include "base/convert.h"
+#include "platform/input_devices.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr int32_t kDeviceCount = kJoystickDevice + kMaxJoysticks;
+
+// SDL scancodes to PC set-1 scan codes (extended keys with 0x80), by the key's place.
+constexpr std::array<uint8_t, SDL_NUM_SCANCODES> MakeScanCodeTable() {
+    std::array<uint8_t, SDL_NUM_SCANCODES> set1{};
+    const uint8_t letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    for (int i = 0; i < 26; ++i) set1[SDL_SCANCODE_A + i] = letters[i];
+    for (int i = 0; i < 10; ++i)
+        set1[SDL_SCANCODE_1 + i] = static_cast<uint8_t>(0x02 + i);  // 1-9, 0
+    for (int i = 0; i < 10; ++i) set1[SDL_SCANCODE_F1 + i] = static_cast<uint8_t>(0x3B + i);
+    set1[SDL_SCANCODE_F11] = 0x57;
+    set1[SDL_SCANCODE_F12] = 0x58;
+    for (int i = 0; i < 3; ++i) set1[SDL_SCANCODE_F13 + i] = static_cast<uint8_t>(0x64 + i);
+    const uint8_t keypad[10] = {0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49, 0x52};
+    for (int i = 0; i < 10; ++i) set1[SDL_SCANCODE_KP_1 + i] = keypad[i];  // 1-9, 0
+    const struct {
+        SDL_Scancode sdl;
+        uint8_t set1;
+    } others[] = {
+        {SDL_SCANCODE_RETURN, 0x1C},
+        {SDL_SCANCODE_ESCAPE, 0x01},
+        {SDL_SCANCODE_BACKSPACE, 0x0E},
+        {SDL_SCANCODE_TAB, 0x0F},
+        {SDL_SCANCODE_SPACE, 0x39},
+        {SDL_SCANCODE_MINUS, 0x0C},
+        {SDL_SCANCODE_EQUALS, 0x0D},
+        {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+        {SDL_SCANCODE_RIGHTBRACKET, 0x1B},
+        {SDL_SCANCODE_BACKSLASH, 0x2B},
+        {SDL_SCANCODE_NONUSHASH, 0x2B},
+        {SDL_SCANCODE_SEMICOLON, 0x27},
+        {SDL_SCANCODE_APOSTROPHE, 0x28},
+        {SDL_SCANCODE_GRAVE, 0x29},  // hankaku/zenkaku
+        {SDL_SCANCODE_COMMA, 0x33},
+        {SDL_SCANCODE_PERIOD, 0x34},
+        {SDL_SCANCODE_SLASH, 0x35},
+        {SDL_SCANCODE_CAPSLOCK, 0x3A},
+        {SDL_SCANCODE_PRINTSCREEN, 0xB7},
+        {SDL_SCANCODE_SCROLLLOCK, 0x46},
+        {SDL_SCANCODE_PAUSE, 0xC5},
+        {SDL_SCANCODE_INSERT, 0xD2},
+        {SDL_SCANCODE_HOME, 0xC7},
+        {SDL_SCANCODE_PAGEUP, 0xC9},
+        {SDL_SCANCODE_DELETE, 0xD3},
+        {SDL_SCANCODE_END, 0xCF},
+        {SDL_SCANCODE_PAGEDOWN, 0xD1},
+        {SDL_SCANCODE_RIGHT, 0xCD},
+        {SDL_SCANCODE_LEFT, 0xCB},
+        {SDL_SCANCODE_DOWN, 0xD0},
+        {SDL_SCANCODE_UP, 0xC8},
+        {SDL_SCANCODE_NUMLOCKCLEAR, 0x45},
+        {SDL_SCANCODE_KP_DIVIDE, 0xB5},
+        {SDL_SCANCODE_KP_MULTIPLY, 0x37},
+        {SDL_SCANCODE_KP_MINUS, 0x4A},
+        {SDL_SCANCODE_KP_PLUS, 0x4E},
+        {SDL_SCANCODE_KP_ENTER, 0x9C},
+        {SDL_SCANCODE_KP_PERIOD, 0x53},
+        {SDL_SCANCODE_NONUSBACKSLASH, 0x56},
+        {SDL_SCANCODE_APPLICATION, 0xDD},
+        {SDL_SCANCODE_POWER, 0xDE},
+        {SDL_SCANCODE_KP_EQUALS, 0x8D},
+        {SDL_SCANCODE_KP_COMMA, 0xB3},
+        {SDL_SCANCODE_INTERNATIONAL1, 0x73},  // ro
+        {SDL_SCANCODE_INTERNATIONAL2, 0x70},  // katakana/hiragana
+        {SDL_SCANCODE_INTERNATIONAL3, 0x7D},  // yen
+        {SDL_SCANCODE_INTERNATIONAL4, 0x79},  // henkan
+        {SDL_SCANCODE_INTERNATIONAL5, 0x7B},  // muhenkan
+        {SDL_SCANCODE_LANG3, 0x70},
+        {SDL_SCANCODE_LANG4, 0x70},
+        {SDL_SCANCODE_MUTE, 0xA0},
+        {SDL_SCANCODE_VOLUMEDOWN, 0xAE},
+        {SDL_SCANCODE_VOLUMEUP, 0xB0},
+        {SDL_SCANCODE_SLEEP, 0xDF},
+        {SDL_SCANCODE_LCTRL, 0x1D},
+        {SDL_SCANCODE_LSHIFT, 0x2A},
+        {SDL_SCANCODE_LALT, 0x38},
+        {SDL_SCANCODE_LGUI, 0xDB},
+        {SDL_SCANCODE_RCTRL, 0x9D},
+        {SDL_SCANCODE_RSHIFT, 0x36},
+        {SDL_SCANCODE_RALT, 0xB8},
+        {SDL_SCANCODE_RGUI, 0xDC},
+    };
+    for (const auto& key : others) set1[key.sdl] = key.set1;
+    return set1;
+}
+
+constexpr std::array<uint8_t, SDL_NUM_SCANCODES> kScanCodes = MakeScanCodeTable();
+
+// Axes X, Y and Z have a dead zone of half their travel and the range -1000..1000 beyond it;
+// the rotations the same range without a dead zone; sliders keep the device's own 0..65535.
+int32_t AxisValue(int32_t axis, int16_t raw) {
+    if (axis >= 6) return raw + 32768;
+    const int64_t magnitude = raw < 0 ? -static_cast<int64_t>(raw) : raw;
+    const int64_t full = raw < 0 ? 32768 : 32767;
+    int64_t value = magnitude * 1000 / full;
+    if (axis < 3) {
+        const int64_t dead = full / 2;
+        value = magnitude < dead ? 0 : (magnitude - dead) * 1000 / (full - dead);
+    }
+    return static_cast<int32_t>(raw < 0 ? -value : value);
+}
+
+// Hats as points of view in hundredths of a degree clockwise from up; centred is -1.
+uint32_t PovValue(uint8_t hat) {
+    switch (hat) {
+        case SDL_HAT_UP: return 0;
+        case SDL_HAT_RIGHTUP: return 4500;
+        case SDL_HAT_RIGHT: return 9000;
+        case SDL_HAT_RIGHTDOWN: return 13500;
+        case SDL_HAT_DOWN: return 18000;
+        case SDL_HAT_LEFTDOWN: return 22500;
+        case SDL_HAT_LEFT: return 27000;
+        case SDL_HAT_LEFTUP: return 31500;
+        default: return kPovCentred;
+    }
+}
+
+// SDL's mouse buttons as buttons 0 left, 1 right, 2 middle, 3 and 4 the side buttons.
+int32_t MouseButton(uint8_t button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        case SDL_BUTTON_X1: return 3;
+        case SDL_BUTTON_X2: return 4;
+        default: return -1;
+    }
+}
+
+struct Joystick {
+    SDL_Joystick* device = nullptr;
+    SDL_JoystickID id = -1;
+    int32_t axes[kJoyAxisCount] = {};
+    uint32_t povs[kJoyPovCount] = {};
+};
+
+class SdlInput : public Input {
+public:
+    ~SdlInput() override { Close(); }
+
+    bool Open(const InputScreen& screen) override {
+        Close();
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;  // keyboard and mouse need the window
+        screen_ = screen;
+        SDL_Window* window = MainWindow();
+        focused_ = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+        // Our own focus rule decides what is kept, whatever window SDL thinks has the keyboard.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        joysticksStarted_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+        if (joysticksStarted_) OpenJoysticks();
+        SDL_AddEventWatch(&SdlInput::Watch, this);
+        open_ = true;
+        return true;
+    }
+
+    void Close() override {
+        if (!open_) return;
+        SDL_DelEventWatch(&SdlInput::Watch, this);
+        for (int32_t device = 0; device < kDeviceCount; ++device) Unacquire(device);
+        for (int32_t j = 0; j < joystickCount_; ++j) SDL_JoystickClose(joysticks_[j].device);
+        joystickCount_ = 0;
+        if (joysticksStarted_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        joysticksStarted_ = false;
+        if (SDL_Window* window = MainWindow()) SDL_SetWindowMouseRect(window, nullptr);
+        keys_.Clear();
+        open_ = false;
+    }
+
+    int32_t JoystickCount() const override { return joystickCount_; }
+
+    void Update() override {
+        if (open_) SDL_PumpEvents();
+    }
+
+    bool Acquire(int32_t device) override {
+        if (!open_ || !focused_ || !Attached(device)) return false;
+        if (device == kMouseDevice && screen_.fullScreen && !acquired_[device])
+            SDL_SetRelativeMouseMode(SDL_TRUE);  // unbounded motion, as mouse counts are
+        acquired_[device] = true;
+        return true;
+    }
+
+    void Unacquire(int32_t device) override {
+        if (device < 0 || device >= kDeviceCount) return;
+        if (device == kMouseDevice && acquired_[device] && screen_.fullScreen)
+            SDL_SetRelativeMouseMode(SDL_FALSE);
+        acquired_[device] = false;
+        buffers_[device].Clear();
+    }
+
+    bool Read(int32_t device, InputRecord* records, uint32_t& count) override {
+        if (!Attached(device) || !acquired_[device]) {
+            count = 0;
+            return false;
+        }
+        count = buffers_[device].Take(records, count);
+        return true;
+    }
+
+    bool KeyDown(int32_t virtualKey) const override { return keys_.Down(virtualKey); }
+
+    Point CursorPos() const override {
+        Point client;
+        SDL_GetMouseState(&client.x, &client.y);
+        if (!screen_.fullScreen) return client;
+        return ScreenFromClient(Present(), screen_.screenWidth, screen_.screenHeight, client);
+    }
+
+    void WarpCursor(Point to) override {
+        SDL_Window* window = MainWindow();
+        if (!window) return;
+        if (screen_.fullScreen)
+            to = ClientFromScreen(Present(), screen_.screenWidth, screen_.screenHeight, to);
+        SDL_WarpMouseInWindow(window, to.x, to.y);
+    }
+
+    void ClipCursor(const base::Rect* rect) override {
+        SDL_Window* window = MainWindow();
+        if (!window) return;
+        if (!rect || rect->Empty()) {
+            SDL_SetWindowMouseRect(window, nullptr);
+            return;
+        }
+        Point first{rect->left, rect->top}, last{rect->right - 1, rect->bottom - 1};
+        if (screen_.fullScreen) {
+            first = ClientFromScreen(Present(), screen_.screenWidth, screen_.screenHeight, first);
+            last = ClientFromScreen(Present(), screen_.screenWidth, screen_.screenHeight, last);
+        }
+        const SDL_Rect area{first.x, first.y, last.x - first.x + 1, last.y - first.y + 1};
+        SDL_SetWindowMouseRect(window, &area);
+    }
+
+    void ShowCursor(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+private:
+    // Joysticks in SDL's order, at most 16; one without a Y axis cannot steer and is skipped.
+    void OpenJoysticks() {
+        const int count = SDL_NumJoysticks();
+        for (int index = 0; index < count && joystickCount_ < kMaxJoysticks; ++index) {
+            SDL_Joystick* device = SDL_JoystickOpen(index);
+            if (!device) continue;
+            if (SDL_JoystickNumAxes(device) < 2) {
+                SDL_JoystickClose(device);
+                continue;
+            }
+            Joystick& joystick = joysticks_[joystickCount_++];
+            joystick = Joystick{device, SDL_JoystickInstanceID(device)};
+            for (int32_t axis = 0; axis < kJoyAxisCount; ++axis)
+                joystick.axes[axis] = AxisValue(axis, SDL_JoystickGetAxis(device, axis));
+            for (int32_t hat = 0; hat < kJoyPovCount; ++hat)
+                joystick.povs[hat] = PovValue(SDL_JoystickGetHat(device, hat));
+        }
+    }
+
+    bool Attached(int32_t device) const {
+        return device >= 0 && device < kJoystickDevice + joystickCount_;
+    }
+
+    base::Rect Present() const {
+        int width = 0, height = 0;
+        if (SDL_Window* window = MainWindow()) SDL_GetWindowSize(window, &width, &height);
+        return PresentRect(width, height, screen_.screenWidth, screen_.screenHeight, true);
+    }
+
+    void Record(int32_t device, uint32_t offset, uint32_t data, uint32_t timeStamp) {
+        if (acquired_[device]) buffers_[device].Push({offset, data, timeStamp, sequence_++});
+    }
+
+    Joystick* JoystickFor(SDL_JoystickID id, int32_t& device) {
+        for (int32_t j = 0; j < joystickCount_; ++j)
+            if (joysticks_[j].id == id) {
+                device = kJoystickDevice + j;
+                return &joysticks_[j];
+            }
+        return nullptr;
+    }
+
+    void OnKey(const SDL_KeyboardEvent& key) {
+        if (key.repeat) return;  // buffered keyboards report changes, never the typing repeat
+        const int scancode = key.keysym.scancode;
+        if (scancode < 0 || scancode >= SDL_NUM_SCANCODES || kScanCodes[scancode] == 0) return;
+        const bool down = key.type == SDL_KEYDOWN;
+        keys_.SetKey(kScanCodes[scancode], down);
+        Record(kKeyboardDevice, kScanCodes[scancode], down ? kButtonDown : 0, key.timestamp);
+    }
+
+    void OnMouseButton(const SDL_MouseButtonEvent& event) {
+        const int32_t button = MouseButton(event.button);
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        keys_.SetMouseButton(button, down);
+        if (button >= 0 && button < 4)
+            Record(kMouseDevice, kMouseButton0 + static_cast<uint32_t>(button),
+                   down ? kButtonDown : 0, event.timestamp);
+    }
+
+    void OnWheel(const SDL_MouseWheelEvent& wheel) {
+        double notches = wheel.preciseY;
+        if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        const double units = notches * kWheelNotch;
+        const int32_t data = base::FloatToInt(units < 0 ? units - 0.5 : units + 0.5);
+        if (data != 0)
+            Record(kMouseDevice, kMouseWheel, static_cast<uint32_t>(data), wheel.timestamp);
+    }
+
+    void OnJoystickAxis(const SDL_JoyAxisEvent& event) {
+        int32_t device = 0;
+        Joystick* joystick = JoystickFor(event.which, device);
+        if (!joystick || event.axis >= kJoyAxisCount) return;
+        const int32_t value = AxisValue(event.axis, event.value);
+        if (value == joystick->axes[event.axis]) return;
+        joystick->axes[event.axis] = value;
+        Record(device, kJoyAxis0 + 4u * event.axis, static_cast<uint32_t>(value), event.timestamp);
+    }
+
+    void OnJoystickHat(const SDL_JoyHatEvent& event) {
+        int32_t device = 0;
+        Joystick* joystick = JoystickFor(event.which, device);
+        if (!joystick || event.hat >= kJoyPovCount) return;
+        const uint32_t value = PovValue(event.value);
+        if (value == joystick->povs[event.hat]) return;
+        joystick->povs[event.hat] = value;
+        Record(device, kJoyPov0 + 4u * event.hat, value, event.timestamp);
+    }
+
+    void OnJoystickButton(const SDL_JoyButtonEvent& event) {
+        int32_t device = 0;
+        if (!JoystickFor(event.which, device) || event.button >= kJoyButtonCount) return;
+        Record(device, kJoyButton0 + event.button, event.state == SDL_PRESSED ? kButtonDown : 0,
+               event.timestamp);
+    }
+
+    void OnWindow(const SDL_WindowEvent& event) {
+        SDL_Window* window = MainWindow();
+        if (window && event.windowID != SDL_GetWindowID(window)) return;
+        if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+        if (event.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
+        // As with foreground devices: losing the focus unacquires them and loses their data.
+        focused_ = false;
+        for (int32_t device = 0; device < kDeviceCount; ++device) Unacquire(device);
+        keys_.Clear();
+    }
+
+    // Runs as SDL takes each event in, on the thread that pumps events (the main thread).
+    static int Watch(void* self, SDL_Event* event) {
+        SdlInput& input = *static_cast<SdlInput*>(self);
+        switch (event->type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: input.OnKey(event->key); break;
+            case SDL_MOUSEMOTION:
+                if (event->motion.xrel != 0)
+                    input.Record(kMouseDevice, kMouseX, static_cast<uint32_t>(event->motion.xrel),
+                                 event->motion.timestamp);
+                if (event->motion.yrel != 0)
+                    input.Record(kMouseDevice, kMouseY, static_cast<uint32_t>(event->motion.yrel),
+                                 event->motion.timestamp);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: input.OnMouseButton(event->button); break;
+            case SDL_MOUSEWHEEL: input.OnWheel(event->wheel); break;
+            case SDL_JOYAXISMOTION: input.OnJoystickAxis(event->jaxis); break;
+            case SDL_JOYHATMOTION: input.OnJoystickHat(event->jhat); break;
+            case SDL_JOYBUTTONDOWN:
+            case SDL_JOYBUTTONUP: input.OnJoystickButton(event->jbutton); break;
+            case SDL_WINDOWEVENT: input.OnWindow(event->window); break;
+            default: break;
+        }
+        return 1;
+    }
+
+    bool open_ = false;
+    bool focused_ = false;
+    bool joysticksStarted_ = false;
+    InputScreen screen_;
+    InputBuffer buffers_[kDeviceCount];
+    bool acquired_[kDeviceCount] = {};
+    KeyStates keys_;
+    Joystick joysticks_[kMaxJoysticks];
+    int32_t joystickCount_ = 0;
+    uint32_t sequence_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Input> MakeInput() { return std::make_unique<SdlInput>(); }
+
+}  // namespace platform::sdl
