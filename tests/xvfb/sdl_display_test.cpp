@@ -16,14 +16,14 @@ TEST(SdlDisplay, PresentsAFrameScaledToTheWindow) {
     for (const auto layout : {platform::PixelLayout::Rgb565, platform::PixelLayout::Xrgb8888}) {
         // Left half red, right half blue, at half the window's size: each pixel becomes 2 x 2.
         platform::Surface surface;
-        ASSERT_TRUE(surface.Create(32, 24, layout));
+        ASSERT_EQ(surface.Create(32, 24, layout), platform::HR::Ok);
         const bool is16 = layout == platform::PixelLayout::Rgb565;
         surface.Fill(nullptr, is16 ? 0xF800 : 0xFF0000);
         const base::Rect right{16, 0, 32, 24};
         surface.Fill(&right, is16 ? 0x001F : 0x0000FF);
 
         platform::sdl::CaptureOnPresent(true);
-        ASSERT_TRUE(display.Present(surface.View()));
+        ASSERT_TRUE(display.Present(surface.View(), {0, 0, 64, 48}));
         platform::sdl::CaptureOnPresent(false);
         int32_t width = 0, height = 0;
         const std::vector<uint32_t>& pixels = platform::sdl::CapturedPixels(width, height);
