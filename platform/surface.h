@@ -40,6 +40,8 @@ public:
     Surface() = default;
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
+    Surface(Surface&&) = default;
+    Surface& operator=(Surface&&) = default;
 
     // Refuses a width or height outside 1..16384 before allocating anything.
     HR Create(int32_t width, int32_t height, PixelLayout layout);
