@@ -24,6 +24,8 @@ void MeasureAgainst(benchmark::State& state, Subject&& subject, Reference&& refe
         referenceNs += std::chrono::duration<double, std::nano>(end - middle).count();
     }
     state.counters["ratio"] = referenceNs > 0 ? subjectNs / referenceNs : 0;
+    // The subject's own time per iteration, for the figures that have a budget in milliseconds.
+    if (state.iterations() > 0) state.counters["subject_ms"] = subjectNs / 1e6 / static_cast<double>(state.iterations());
 }
 
 }  // namespace bench
