@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/bytes.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
@@ -168,20 +169,11 @@ DecodedImage MakeMainIcon() {
     return icon;
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
-        if (upper(static_cast<unsigned char>(a[i])) != upper(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 const DecodedImage* FindResourceBitmap(std::string_view name) {
     static const DecodedImage sysFont = MakeSysFont();
-    if (EqualIgnoringCase(name, "SYSFONT")) return &sysFont;
+    if (EqualIgnoringAsciiCase(name, "SYSFONT")) return &sysFont;
     return nullptr;
 }
 

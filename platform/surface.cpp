@@ -76,23 +76,19 @@ HR Surface::Usable() const {
     return HR::Ok;
 }
 
-HR Surface::Lock(LockInfo& out) {
+HR Surface::Hold(bool& holder, LockInfo& out) {
     const HR hr = Usable();
     if (hr != HR::Ok) return hr;
-    locked_ = true;
+    holder = true;
     out = {pixels_.data(), pitch_, width_, height_, format_};
     return HR::Ok;
 }
+
+HR Surface::Lock(LockInfo& out) { return Hold(locked_, out); }
 
 void Surface::Unlock() { locked_ = false; }
 
-HR Surface::GetDc(LockInfo& out) {
-    const HR hr = Usable();
-    if (hr != HR::Ok) return hr;
-    dcHeld_ = true;
-    out = {pixels_.data(), pitch_, width_, height_, format_};
-    return HR::Ok;
-}
+HR Surface::GetDc(LockInfo& out) { return Hold(dcHeld_, out); }
 
 void Surface::ReleaseDc() { dcHeld_ = false; }
 

@@ -84,6 +84,8 @@ public:
 
 private:
     HR Usable() const;
+    // Gives pixel access and marks the surface busy by `holder` (the lock or the text context).
+    HR Hold(bool& holder, LockInfo& out);
 
     int32_t width_ = 0, height_ = 0, pitch_ = 0;
     PixelFormat format_;

@@ -53,10 +53,6 @@ protected:
     std::string dir_;
 };
 
-Png MakeGrey(int depth, std::vector<uint32_t> samples) {
-    return {2, 2, PNG_COLOR_TYPE_GRAY, depth, false, {}, {}, std::move(samples)};
-}
-
 struct LoadCase {
     const char* name;
     Bytes file;
@@ -100,11 +96,11 @@ std::vector<LoadCase> EveryKind() {
         {"pal4.png", MakePng({2, 2, PNG_COLOR_TYPE_PALETTE, 4, false, kPalette, {}, {0, 1, 2, 3}}), kFour, 0},
         {"pal8.png", MakePng({2, 2, PNG_COLOR_TYPE_PALETTE, 8, false, kPalette, {}, {0, 1, 2, 3}}), kFour, 0},
         {"trns.png", MakePng({2, 2, PNG_COLOR_TYPE_PALETTE, 8, false, kPalette, {0, 0, 0, 0}, {0, 1, 2, 3}}), kFour, 0},
-        {"grey1.png", MakePng(MakeGrey(1, {0, 1, 1, 1})), {{0, kWhite}, {kWhite, kWhite}}, 0},
-        {"grey2.png", MakePng(MakeGrey(2, {0, 1, 2, 3})), greys, 0},
-        {"grey4.png", MakePng(MakeGrey(4, {0, 5, 10, 15})), greys, 0},
-        {"grey8.png", MakePng(MakeGrey(8, {0, 0x55, 0xAA, 0xFF})), greys, 0},
-        {"grey16.png", MakePng(MakeGrey(16, {0, 0x5500, 0xAA00, 0xFF00})), greys, 0},
+        {"grey1.png", MakePng(image_fixtures::GreyPng(2, 2, 1, {0, 1, 1, 1})), {{0, kWhite}, {kWhite, kWhite}}, 0},
+        {"grey2.png", MakePng(image_fixtures::GreyPng(2, 2, 2, {0, 1, 2, 3})), greys, 0},
+        {"grey4.png", MakePng(image_fixtures::GreyPng(2, 2, 4, {0, 5, 10, 15})), greys, 0},
+        {"grey8.png", MakePng(image_fixtures::GreyPng(2, 2, 8, {0, 0x55, 0xAA, 0xFF})), greys, 0},
+        {"grey16.png", MakePng(image_fixtures::GreyPng(2, 2, 16, {0, 0x5500, 0xAA00, 0xFF00})), greys, 0},
         {"rgb8.png", MakePng({2, 2, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, rgb}), kFour, 0},
         {"rgb16.png", MakePng({2, 2, PNG_COLOR_TYPE_RGB, 16, false, {}, {}, rgb16}), kFour, 0},
         {"rgba8.png", MakePng({2, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, rgba}), kFour, 1},
@@ -142,7 +138,9 @@ TEST_F(ObjectsTest, LoadsEveryImageKindIntoTheFirstFreeSlotAtBothDepths) {
             EXPECT_EQ(object.surface->SourceColorKey(), 0u) << "black is the load key";
             ExpectPixels(slot, c.expected);
             // Without an alpha channel the top byte stays 0, even for images with alpha.
-            if (depth == 32) EXPECT_EQ(PixelAt(*object.surface, 1, 1) >> 24, 0u);
+            if (depth == 32) {
+                EXPECT_EQ(PixelAt(*object.surface, 1, 1) >> 24, 0u);
+            }
             nkDraw::ReleaseObject(slot);
         }
         EXPECT_TRUE(MessageTexts().empty());
@@ -293,7 +291,11 @@ TEST_F(ObjectsTest, TexturesFollowTheDeviceRulesWithTheImageStretchedOverThem) {
         {false, false, 128, 4096, 128, 128},
     };
     for (const auto& c : cases) {
-        nkDraw::g_textureRules = {c.powerOfTwo, c.square, c.minSide, c.minSide, c.maxSide, c.maxSide};
+        nkDraw::g_textureRules = {};
+        nkDraw::g_textureRules.powerOfTwo = c.powerOfTwo;
+        nkDraw::g_textureRules.square = c.square;
+        nkDraw::g_textureRules.minWidth = nkDraw::g_textureRules.minHeight = c.minSide;
+        nkDraw::g_textureRules.maxWidth = nkDraw::g_textureRules.maxHeight = c.maxSide;
         const int32_t slot = nkDraw::LoadObject("tex.png", nkDraw::DOKIND_TEXTURE, nullptr);
         ASSERT_EQ(slot, 4);
         EXPECT_EQ(nkDraw::g_drawObjects[slot].width, c.width);
@@ -307,7 +309,8 @@ TEST_F(ObjectsTest, TexturesFollowTheDeviceRulesWithTheImageStretchedOverThem) {
         EXPECT_EQ(PixelAt(surface, c.width - 1, c.height - 1), kWhite);
         nkDraw::ReleaseObject(slot);
     }
-    nkDraw::g_textureRules = {true, false, 1, 1, 4096, 4096};
+    nkDraw::g_textureRules = {};
+    nkDraw::g_textureRules.powerOfTwo = true;
     const int32_t tiny = nkDraw::CreateObject(0, 1, nkDraw::DOKIND_TEXTURE);
     EXPECT_EQ(nkDraw::g_drawObjects[tiny].width, 1) << "a side of 0 becomes 1";
     EXPECT_EQ(nkDraw::g_drawObjects[tiny].height, 1);

@@ -101,6 +101,11 @@ struct Png {
     std::vector<uint32_t> samples;  // per pixel, per channel, in the PNG's channel order
 };
 
+// A grey image, samples row by row.
+inline Png GreyPng(int width, int height, int depth, std::vector<uint32_t> samples) {
+    return {width, height, PNG_COLOR_TYPE_GRAY, depth, false, {}, {}, std::move(samples)};
+}
+
 inline void AppendTo(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);

@@ -114,10 +114,6 @@ TEST(BmpDecoder, RefusesTruncatedCorruptAndOversizeFiles) {
     EXPECT_FALSE(platform::DecodeBmp(Marked(good24), true, image)) << "no signature at the start";
 }
 
-Png Grey(int depth, std::vector<uint32_t> samples) {
-    return {3, 1, PNG_COLOR_TYPE_GRAY, depth, false, {}, {}, std::move(samples)};
-}
-
 struct PngCase {
     const char* what;
     Png png;
@@ -135,11 +131,11 @@ TEST(PngDecoder, LaysOutEveryKindAsTheLoaderDoes) {
         {"palette 4", {3, 1, PNG_COLOR_TYPE_PALETTE, 4, false, four, {}, {3, 2, 1}}, 4, {{kWhite, kBlue, kGreen}}},
         {"palette 8 with tRNS, no transparency", {3, 1, PNG_COLOR_TYPE_PALETTE, 8, false, four, {0, 0, 0, 0}, {0, 1, 3}}, 8,
          {{kRed, kGreen, kWhite}}},
-        {"grey 1", Grey(1, {0, 1, 0}), 1, {{kBlack, kWhite, kBlack}}},
-        {"grey 2", Grey(2, {1, 2, 3}), 4, {{0x555555, 0xAAAAAA, kWhite}}},
-        {"grey 4", Grey(4, {1, 8, 15}), 4, {{0x111111, 0x888888, kWhite}}},
-        {"grey 8", Grey(8, {1, 128, 255}), 8, {{0x010101, kGrey, kWhite}}},
-        {"grey 16 stripped", Grey(16, {0x01FF, 0x8000, 0xFFFF}), 8, {{0x010101, kGrey, kWhite}}},
+        {"grey 1", image_fixtures::GreyPng(3, 1, 1, {0, 1, 0}), 1, {{kBlack, kWhite, kBlack}}},
+        {"grey 2", image_fixtures::GreyPng(3, 1, 2, {1, 2, 3}), 4, {{0x555555, 0xAAAAAA, kWhite}}},
+        {"grey 4", image_fixtures::GreyPng(3, 1, 4, {1, 8, 15}), 4, {{0x111111, 0x888888, kWhite}}},
+        {"grey 8", image_fixtures::GreyPng(3, 1, 8, {1, 128, 255}), 8, {{0x010101, kGrey, kWhite}}},
+        {"grey 16 stripped", image_fixtures::GreyPng(3, 1, 16, {0x01FF, 0x8000, 0xFFFF}), 8, {{0x010101, kGrey, kWhite}}},
         {"RGB 8 as B, G, R", {3, 1, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, rgb}, 24, {{kRed, kGreen, kBlue}}},
         {"RGB 16 stripped", {1, 1, PNG_COLOR_TYPE_RGB, 16, false, {}, {}, {0x12FF, 0x3400, 0x5680}}, 24, {{0x123456}}},
         {"RGBA 8", {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, {255, 0, 0, 128, 0, 0, 255, 0}}, 32,
@@ -188,13 +184,17 @@ TEST(PngDecoder, InterlacedImagesGiveTheSamePixels) {
     }
 }
 
+// A PNG chunk: length, type, data, CRC of type and data.
 Bytes Chunk(const char* type, const Bytes& data) {
-    Bytes chunk(4, 0);
-    for (int i = 0; i < 4; ++i) chunk[i] = static_cast<uint8_t>(data.size() >> (24 - 8 * i));
-    chunk.insert(chunk.end(), type, type + 4);
-    chunk.insert(chunk.end(), data.begin(), data.end());
-    const uLong crc = crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
-    for (int i = 0; i < 4; ++i) chunk.push_back(static_cast<uint8_t>(crc >> (24 - 8 * i)));
+    const size_t n = data.size();
+    Bytes chunk(12 + n, 0);
+    for (size_t i = 0; i < 4; ++i) {
+        chunk[i] = static_cast<uint8_t>(n >> (24 - 8 * i));
+        chunk[4 + i] = static_cast<uint8_t>(type[i]);
+    }
+    for (size_t i = 0; i < n; ++i) chunk[8 + i] = data[i];
+    const uLong crc = crc32(0, chunk.data() + 4, static_cast<uInt>(4 + n));
+    for (size_t i = 0; i < 4; ++i) chunk[8 + n + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
     return chunk;
 }
 

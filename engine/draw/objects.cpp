@@ -42,12 +42,18 @@ int32_t FindFreeSlot() {
     return 0;
 }
 
-// Names are CP932; the message is UTF-8, so the name is converted before it is appended.
+// Names are CP932 and messages UTF-8: the name is converted, then appended (never a format).
+std::string WithName(std::string_view message, std::string_view name, std::string_view after = {}) {
+    std::string text(message);
+    text.append(platform::Cp932ToUtf8Lossy(name));
+    text.append(after);
+    return text;
+}
+
 int32_t ReportCannotLoad(const char* context, std::string_view name, platform::HR hr) {
-    char code[16];
-    std::snprintf(code, sizeof code, "%X", platform::Code(hr));
-    const std::string text = kCannotLoad + platform::Cp932ToUtf8Lossy(name) + ":code:" + code;
-    return nkSystem::ReportError(context, text, platform::Code(hr));
+    char code[24];
+    std::snprintf(code, sizeof code, ":code:%X", platform::Code(hr));
+    return nkSystem::ReportError(context, WithName(kCannotLoad, name, code), platform::Code(hr));
 }
 
 bool ReadGameImage(std::string_view name, std::vector<uint8_t>& bytes) {
@@ -145,7 +151,7 @@ int32_t LoadObject(std::string_view name, int32_t kind, int32_t* is32) {
     constexpr const char* kContext = "nkDraw::LoadObject";
     if (is32) *is32 = 0;
     if (name.size() > kMaxObjectName)
-        return nkSystem::ReportError(kContext, std::string(kNameTooLong) + "。:" + platform::Cp932ToUtf8Lossy(name), 0);
+        return nkSystem::ReportError(kContext, WithName(std::string(kNameTooLong).append("。:"), name), 0);
     const int32_t slot = FindFreeSlot();
     if (slot == 0) return nkSystem::ReportError(kContext, kTooManyObjects, 0);
     DrawObject& object = g_drawObjects[slot];
@@ -193,7 +199,7 @@ int32_t CreateObject(int32_t width, int32_t height, int32_t kind) {
     const int32_t slot = FindFreeSlot();
     if (slot == 0) return nkSystem::ReportError(kContext, kTooManyObjects, 0);
     DrawObject& object = g_drawObjects[slot];
-    object.name = kBlankName;
+    object.name.assign(1, kBlankName[0]);
     object.reloadKind = DOKIND_VIDEO;
     const platform::HR hr = CreateSurfaceForKind(slot, width, height, kind);
     if (!platform::Succeeded(hr)) {
