@@ -21,11 +21,26 @@ void CopyKeyed(uint8_t* dst, int32_t dstPitch, const uint8_t* src, int32_t srcPi
     }
 }
 
-template <typename Pixel>
-void FillRows(uint8_t* first, int32_t pitch, int32_t width, int32_t rows, uint32_t pixel) {
+void FillRows32(uint8_t* first, int32_t pitch, int32_t width, int32_t rows, uint32_t pixel) {
     for (int32_t y = 0; y < rows; ++y) {
-        auto* p = reinterpret_cast<Pixel*>(first + static_cast<ptrdiff_t>(pitch) * y);
-        std::fill(p, p + width, static_cast<Pixel>(pixel));
+        auto* p = reinterpret_cast<uint32_t*>(first + static_cast<ptrdiff_t>(pitch) * y);
+        std::fill(p, p + width, pixel);
+    }
+}
+
+// 16-bit rows are filled two pixels at a time where the row allows it.
+void FillRows16(uint8_t* first, int32_t pitch, int32_t width, int32_t rows, uint16_t pixel) {
+    const uint32_t pair = uint32_t{pixel} << 16 | pixel;
+    for (int32_t y = 0; y < rows; ++y) {
+        auto* p = reinterpret_cast<uint16_t*>(first + static_cast<ptrdiff_t>(pitch) * y);
+        int32_t count = width;
+        if (reinterpret_cast<uintptr_t>(p) % 4 != 0) {
+            *p++ = pixel;
+            --count;
+        }
+        auto* pairs = reinterpret_cast<uint32_t*>(p);
+        std::fill(pairs, pairs + count / 2, pair);
+        if (count % 2) p[count - 1] = pixel;
     }
 }
 
@@ -99,9 +114,9 @@ HR Surface::Fill(const base::Rect* rect, uint32_t pixel) {
     if (area.Empty() || !Bounds().Contains(area)) return HR::InvalidRect;
     uint8_t* first = Row(area.top) + static_cast<size_t>(area.left) * BytesPerPixel();
     if (format_.bits == 16)
-        FillRows<uint16_t>(first, pitch_, area.Width(), area.Height(), pixel);
+        FillRows16(first, pitch_, area.Width(), area.Height(), static_cast<uint16_t>(pixel));
     else
-        FillRows<uint32_t>(first, pitch_, area.Width(), area.Height(), pixel);
+        FillRows32(first, pitch_, area.Width(), area.Height(), pixel);
     return HR::Ok;
 }
 

@@ -45,6 +45,19 @@ TEST(Surface, CreateRefusesSizesOutsideTheLimitsBeforeAllocating) {
     EXPECT_EQ(surface.Pitch(), 6);
 }
 
+TEST(Surface, FillsExactlyTheRectangleAtEitherDepth) {
+    for (const auto layout : {PixelLayout::Rgb565, PixelLayout::Xrgb8888})
+        for (const base::Rect& rect : {base::Rect{1, 0, 4, 2}, base::Rect{0, 1, 5, 2}, base::Rect{2, 0, 4, 1}, base::Rect{3, 1, 4, 2}}) {
+            platform::Surface surface = Numbered(5, 2, layout);
+            ASSERT_EQ(surface.Fill(&rect, 0xABCD), HR::Ok);
+            for (int32_t y = 0; y < 2; ++y)
+                for (int32_t x = 0; x < 5; ++x) {
+                    const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+                    EXPECT_EQ(At(surface, x, y), inside ? 0xABCDu : static_cast<uint32_t>(y * 5 + x + 1)) << x << "," << y;
+                }
+        }
+}
+
 TEST(Surface, CopiesRefuseRectanglesNotWhollyInsideEitherSurface) {
     for (const auto layout : {PixelLayout::Rgb565, PixelLayout::Xrgb8888}) {
         platform::Surface source = Numbered(4, 4, layout);
