@@ -29,6 +29,9 @@ void MeasureAgainst(benchmark::State& state, Subject&& subject, Reference&& refe
     state.counters["ratio"] = referenceNs > 0 ? subjectNs / referenceNs : 0;
     const double count = static_cast<double>(state.iterations()) * static_cast<double>(items);
     state.counters["subject_ns"] = count > 0 ? subjectNs / count : 0;
+    // The subject's own time per iteration, for the figures that have a budget in milliseconds.
+    if (state.iterations() > 0)
+        state.counters["subject_ms"] = subjectNs / 1e6 / static_cast<double>(state.iterations());
 }
 
 }  // namespace bench

@@ -17,7 +17,12 @@ struct DisplayMode {
     friend bool operator==(const DisplayMode&, const DisplayMode&) = default;
 };
 
-enum class PixelLayout : int32_t { Rgb565, Rgb555, Xrgb8888 };
+// Argb8888 is a surface format only (textures with their alpha); frames are never presented in it.
+enum class PixelLayout : int32_t { Rgb565, Rgb555, Xrgb8888, Argb8888 };
+
+inline int32_t BytesPerPixel(PixelLayout layout) {
+    return layout == PixelLayout::Rgb565 || layout == PixelLayout::Rgb555 ? 2 : 4;
+}
 
 // A frame to present: rows of `pitch` bytes.
 struct FrameView {
@@ -28,33 +33,46 @@ struct FrameView {
     PixelLayout layout = PixelLayout::Xrgb8888;
 };
 
+// The client size is the canvas that presents draw on: the window's client area, or in full
+// screen the emulated display mode, scaled into the desktop with its aspect kept.
 struct WindowSpec {
     int32_t clientWidth = 640;
     int32_t clientHeight = 480;
-    bool fullScreen = false;  // desktop full screen, the frame scaled with its aspect kept
+    bool fullScreen = false;
     bool vsync = true;
     std::string title;        // UTF-8
+};
+
+struct DisplayCaps {
+    bool driver3D = true;                // the software 3D device exists
+    uint32_t vidMemFree = 256u << 20;    // surfaces live in memory; never 0 here
+    bool hwStretch = true;               // presents and blits stretch
 };
 
 class Display {
 public:
     virtual ~Display() = default;
     virtual std::vector<DisplayMode> ListModes() = 0;
+    virtual DisplayCaps Caps() = 0;
+    // 8 x bytes per pixel of the desktop: 16 or 32, never 24.
+    virtual int32_t DesktopBits() = 0;
+    // Sizes outside 1..16384 are refused.
     virtual bool Open(const WindowSpec& spec) = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     virtual void SetTitle(const std::string& utf8) = 0;
-    // Shows the frame, scaled (nearest) to the client area.
-    virtual bool Present(const FrameView& frame) = 0;
-    virtual void WaitVerticalBlank() = 0;
+    virtual void Minimize() = 0;
+    // Shows the frame scaled (nearest) into `dest`, a rectangle of the canvas; the rest is black.
+    virtual bool Present(const FrameView& frame, const base::Rect& dest) = 0;
+    // The next present waits for the vertical blank; false when that cannot be promised.
+    virtual bool WaitVerticalBlank() = 0;
     // Moves window events (move, size, minimise, focus, close, expose) into the event queue.
     virtual void PumpEvents() = 0;
 };
 
 Display& GetDisplay();
 
-// Bits per pixel of the desktop: always 32 here.
-inline constexpr int32_t kDesktopBits = 32;
+inline constexpr int32_t kMaxCanvasSide = 16384;
 
 // Where a frame is shown in a client area: the whole area in a window; in full screen the
 // largest rectangle of the frame's aspect, centred.

@@ -26,16 +26,6 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 // The entry of `dir` named `name`, exactly or else regardless of case; empty when none.
 std::string FindEntry(const std::string& dir, const std::string& name) {
     if (Exists(dir + name)) return name;
@@ -43,7 +33,7 @@ std::string FindEntry(const std::string& dir, const std::string& name) {
     if (!handle) return {};
     std::string found;
     while (const dirent* entry = ::readdir(handle)) {
-        if (EqualIgnoringCase(entry->d_name, name)) {
+        if (EqualIgnoringAsciiCase(entry->d_name, name)) {
             found = entry->d_name;
             break;
         }

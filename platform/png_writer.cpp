@@ -13,7 +13,7 @@ namespace {
 
 // Expands one pixel to 8-bit red, green and blue, replicating the top bits into the low ones.
 void ToRgb(const FrameView& frame, const uint8_t* row, int32_t x, uint8_t* out) {
-    if (frame.layout == PixelLayout::Xrgb8888) {
+    if (BytesPerPixel(frame.layout) == 4) {
         const uint32_t p = base::LoadLE<uint32_t>(row, static_cast<size_t>(x) * 4);
         out[0] = static_cast<uint8_t>(p >> 16);
         out[1] = static_cast<uint8_t>(p >> 8);

@@ -2,43 +2,170 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace platform {
+namespace {
+
+// Copies `rows` rows of `width` pixels, skipping those whose RGB bits equal the key's.
+template <typename Pixel>
+void CopyKeyed(uint8_t* dst, int32_t dstPitch, const uint8_t* src, int32_t srcPitch,
+               int32_t width, int32_t rows, uint32_t rgbMask, uint32_t key) {
+    const Pixel mask = static_cast<Pixel>(rgbMask);
+    const Pixel keyRgb = static_cast<Pixel>(key & rgbMask);
+    for (int32_t y = 0; y < rows; ++y) {
+        auto* out = reinterpret_cast<Pixel*>(dst + static_cast<ptrdiff_t>(dstPitch) * y);
+        const auto* in = reinterpret_cast<const Pixel*>(src + static_cast<ptrdiff_t>(srcPitch) * y);
+        for (int32_t x = 0; x < width; ++x)
+            if ((in[x] & mask) != keyRgb) out[x] = in[x];
+    }
+}
+
+void FillRows32(uint8_t* first, int32_t pitch, int32_t width, int32_t rows, uint32_t pixel) {
+    for (int32_t y = 0; y < rows; ++y) {
+        auto* p = reinterpret_cast<uint32_t*>(first + static_cast<ptrdiff_t>(pitch) * y);
+        std::fill(p, p + width, pixel);
+    }
+}
+
+// 16-bit rows are filled two pixels at a time where the row allows it.
+void FillRows16(uint8_t* first, int32_t pitch, int32_t width, int32_t rows, uint16_t pixel) {
+    const uint32_t pair = uint32_t{pixel} << 16 | pixel;
+    for (int32_t y = 0; y < rows; ++y) {
+        auto* p = reinterpret_cast<uint16_t*>(first + static_cast<ptrdiff_t>(pitch) * y);
+        int32_t count = width;
+        if (reinterpret_cast<uintptr_t>(p) % 4 != 0) {
+            *p++ = pixel;
+            --count;
+        }
+        auto* pairs = reinterpret_cast<uint32_t*>(p);
+        std::fill(pairs, pairs + count / 2, pair);
+        if (count % 2) p[count - 1] = pixel;
+    }
+}
+
+bool Overlaps(const base::Rect& a, const base::Rect& b) { return !base::Intersect(a, b).Empty(); }
+
+}  // namespace
 
 PixelFormat FormatFor(PixelLayout layout) {
     switch (layout) {
-    case PixelLayout::Rgb565: return {layout, 16, 0xF800, 0x07E0, 0x001F};
-    case PixelLayout::Rgb555: return {layout, 16, 0x7C00, 0x03E0, 0x001F};
+    case PixelLayout::Rgb565: return {layout, 16, 0xF800, 0x07E0, 0x001F, 0};
+    case PixelLayout::Rgb555: return {layout, 16, 0x7C00, 0x03E0, 0x001F, 0};
+    case PixelLayout::Argb8888: return {layout, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
     case PixelLayout::Xrgb8888: break;
     }
-    return {PixelLayout::Xrgb8888, 32, 0x00FF0000, 0x0000FF00, 0x000000FF};
+    return {PixelLayout::Xrgb8888, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0};
 }
 
-bool Surface::Create(int32_t width, int32_t height, PixelLayout layout) {
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
-    format_ = FormatFor(layout);
+HR Surface::Create(int32_t width, int32_t height, PixelLayout layout) {
+    if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide)
+        return HR::InvalidArg;
+    const PixelFormat format = FormatFor(layout);
+    const int32_t pitch = width * (format.bits / 8);
+    try {
+        pixels_.assign(static_cast<size_t>(pitch) * height, 0);
+    } catch (const std::bad_alloc&) {
+        pixels_.clear();
+        return HR::OutOfMemory;
+    }
+    format_ = format;
     width_ = width;
     height_ = height;
-    pitch_ = width * BytesPerPixel();
-    pixels_.assign(static_cast<size_t>(pitch_) * height, 0);
-    return true;
+    pitch_ = pitch;
+    sourceKey_.reset();
+    locked_ = dcHeld_ = lost_ = false;
+    return HR::Ok;
 }
 
-bool Surface::Fill(const base::Rect* rect, uint32_t pixel) {
+FrameView Surface::View(const base::Rect& area) const {
+    const uint8_t* first =
+        pixels_.data() + static_cast<size_t>(area.top) * pitch_ + static_cast<size_t>(area.left) * BytesPerPixel();
+    return {first, area.Width(), area.Height(), pitch_, format_.layout};
+}
+
+HR Surface::Usable() const {
+    if (pixels_.empty()) return HR::Fail;
+    if (lost_) return HR::SurfaceLost;
+    if (IsBusy()) return HR::SurfaceBusy;
+    return HR::Ok;
+}
+
+HR Surface::Hold(bool& holder, LockInfo& out) {
+    const HR hr = Usable();
+    if (hr != HR::Ok) return hr;
+    holder = true;
+    out = {pixels_.data(), pitch_, width_, height_, format_};
+    return HR::Ok;
+}
+
+HR Surface::Lock(LockInfo& out) { return Hold(locked_, out); }
+
+void Surface::Unlock() { locked_ = false; }
+
+HR Surface::GetDc(LockInfo& out) { return Hold(dcHeld_, out); }
+
+void Surface::ReleaseDc() { dcHeld_ = false; }
+
+HR Surface::Fill(const base::Rect* rect, uint32_t pixel) {
+    const HR hr = Usable();
+    if (hr != HR::Ok) return hr;
     const base::Rect area = rect ? *rect : Bounds();
-    if (area.Empty() || !Bounds().Contains(area)) return false;
-    const int32_t count = area.Width();
-    for (int32_t y = area.top; y < area.bottom; ++y) {
-        uint8_t* row = Row(y) + static_cast<size_t>(area.left) * BytesPerPixel();
-        if (format_.bits == 16) {
-            auto* p = reinterpret_cast<uint16_t*>(row);
-            std::fill(p, p + count, static_cast<uint16_t>(pixel));
-        } else {
-            auto* p = reinterpret_cast<uint32_t*>(row);
-            std::fill(p, p + count, pixel);
-        }
+    if (area.Empty() || !Bounds().Contains(area)) return HR::InvalidRect;
+    uint8_t* first = Row(area.top) + static_cast<size_t>(area.left) * BytesPerPixel();
+    if (format_.bits == 16)
+        FillRows16(first, pitch_, area.Width(), area.Height(), static_cast<uint16_t>(pixel));
+    else
+        FillRows32(first, pitch_, area.Width(), area.Height(), pixel);
+    return HR::Ok;
+}
+
+HR Surface::BltFast(int32_t x, int32_t y, Surface& source, const base::Rect& sourceRect,
+                    bool sourceKey) {
+    HR hr = Usable();
+    if (hr == HR::Ok && &source != this) hr = source.Usable();
+    if (hr != HR::Ok) return hr;
+    if (source.format_.layout != format_.layout) return HR::Unsupported;
+    if (sourceRect.Empty() || !source.Bounds().Contains(sourceRect)) return HR::InvalidRect;
+    const int64_t right = static_cast<int64_t>(x) + sourceRect.Width();
+    const int64_t bottom = static_cast<int64_t>(y) + sourceRect.Height();
+    if (x < 0 || y < 0 || right > width_ || bottom > height_) return HR::InvalidRect;
+    const base::Rect dest{x, y, static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
+
+    const int32_t bpp = BytesPerPixel();
+    const int32_t width = sourceRect.Width(), rows = sourceRect.Height();
+    const uint8_t* src = source.Row(sourceRect.top) + static_cast<size_t>(sourceRect.left) * bpp;
+    int32_t srcPitch = source.pitch_;
+    // Within one surface the copy behaves like memmove: overlapping source rows are taken
+    // before any of them is overwritten.
+    std::vector<uint8_t> staged;
+    if (&source == this && Overlaps(sourceRect, dest)) {
+        srcPitch = width * bpp;
+        staged.resize(static_cast<size_t>(srcPitch) * rows);
+        for (int32_t row = 0; row < rows; ++row)
+            std::memcpy(staged.data() + static_cast<size_t>(srcPitch) * row,
+                        src + static_cast<size_t>(source.pitch_) * row, static_cast<size_t>(srcPitch));
+        src = staged.data();
     }
-    return true;
+    uint8_t* dst = Row(y) + static_cast<size_t>(x) * bpp;
+    if (sourceKey && source.sourceKey_) {
+        if (bpp == 2)
+            CopyKeyed<uint16_t>(dst, pitch_, src, srcPitch, width, rows, format_.RgbMask(), *source.sourceKey_);
+        else
+            CopyKeyed<uint32_t>(dst, pitch_, src, srcPitch, width, rows, format_.RgbMask(), *source.sourceKey_);
+        return HR::Ok;
+    }
+    for (int32_t row = 0; row < rows; ++row)
+        std::memcpy(dst + static_cast<size_t>(pitch_) * row, src + static_cast<size_t>(srcPitch) * row,
+                    static_cast<size_t>(width) * bpp);
+    return HR::Ok;
+}
+
+HR Surface::Restore() {
+    if (pixels_.empty()) return HR::Fail;
+    if (lost_) std::fill(pixels_.begin(), pixels_.end(), 0);
+    lost_ = false;
+    return HR::Ok;
 }
 
 }  // namespace platform

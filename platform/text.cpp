@@ -56,4 +56,12 @@ std::string Cp932ToUtf8Lossy(std::string_view cp932) {
     return Convert("UTF-8", "CP932", cp932, true).value_or(std::string(cp932));
 }
 
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
 }  // namespace platform

@@ -14,4 +14,7 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 // For display only: what cannot be converted becomes '?'.
 std::string Cp932ToUtf8Lossy(std::string_view cp932);
 
+// Equal when only the case of ASCII letters differs, as the system's file and resource names are.
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 }  // namespace platform

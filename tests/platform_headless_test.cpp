@@ -26,12 +26,12 @@ TEST_F(Headless, DisplayRecordsEveryPresentAndKeepsTheLastFrame) {
     EXPECT_EQ(headless::OpenedWindow()->clientWidth, 320);
 
     platform::Surface surface;
-    ASSERT_TRUE(surface.Create(4, 2, platform::PixelLayout::Rgb565));
+    ASSERT_EQ(surface.Create(4, 2, platform::PixelLayout::Rgb565), platform::HR::Ok);
     surface.Fill(nullptr, 0xF800);
     const base::Rect corner{3, 1, 4, 2};
     surface.Fill(&corner, 0x001F);
-    EXPECT_TRUE(display.Present(surface.View()));
-    EXPECT_TRUE(display.Present(surface.View()));
+    EXPECT_TRUE(display.Present(surface.View(), {0, 0, 320, 240}));
+    EXPECT_TRUE(display.Present(surface.View(), {0, 0, 320, 240}));
     EXPECT_EQ(headless::PresentCount(), 2u);
     const headless::CapturedFrame* frame = headless::LastFrame();
     ASSERT_NE(frame, nullptr);
@@ -48,9 +48,9 @@ TEST_F(Headless, DisplayRecordsEveryPresentAndKeepsTheLastFrame) {
 
 TEST_F(Headless, SurfaceFillRefusesRectanglesNotInside) {
     platform::Surface surface;
-    ASSERT_TRUE(surface.Create(8, 8, platform::PixelLayout::Xrgb8888));
+    ASSERT_EQ(surface.Create(8, 8, platform::PixelLayout::Xrgb8888), platform::HR::Ok);
     const base::Rect refused[] = {{-1, 0, 4, 4}, {0, 0, 9, 1}, {4, 4, 4, 5}, {5, 5, 2, 2}};
-    for (const base::Rect& rect : refused) EXPECT_FALSE(surface.Fill(&rect, 1));
+    for (const base::Rect& rect : refused) EXPECT_EQ(surface.Fill(&rect, 1), platform::HR::InvalidRect);
     for (int32_t y = 0; y < 8; ++y)
         for (int32_t x = 0; x < 32; ++x) EXPECT_EQ(surface.Row(y)[x], 0);
 }
@@ -80,7 +80,7 @@ TEST_F(Headless, ClockMovesOnlyWhenTold) {
     headless::SetClockStepPerPresent(17);
     platform::Surface surface;
     surface.Create(2, 2, platform::PixelLayout::Xrgb8888);
-    platform::GetDisplay().Present(surface.View());
+    platform::GetDisplay().Present(surface.View(), surface.Bounds());
     EXPECT_EQ(platform::NowMs(), 0x21u);
 }
 

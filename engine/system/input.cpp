@@ -1,9 +1,9 @@
 // The input devices' life: set-up, activation, key states, the cursor and the frame timer.
 #include "engine/system/input.h"
+#include "engine/system/system.h"
 
 #include "engine/system/input_internal.h"
 #include "platform/clock.h"
-#include "platform/message_box.h"
 
 namespace nkSystem {
 
@@ -46,10 +46,7 @@ int32_t Init(const platform::InputScreen& screen) {
     if (g_inputReady) Release();
     g_inputScreen = screen;
     platform::Input& input = platform::GetInput();
-    if (!input.Open(screen)) {
-        platform::ShowWarning(platform::kMessageCaption, "DirectInputが使用できません");
-        return 0;
-    }
+    if (!input.Open(screen)) return ReportError("nkSystem::Init", "DirectInputが使用できません", 0);
     g_joystickCount = input.JoystickCount();
     g_inputMode = INPUTMODE_KEYBOARD | INPUTMODE_MOUSE_ABSOLUTE;
     if (g_joystickCount > 0) g_inputMode |= INPUTMODE_JOYSTICKS;

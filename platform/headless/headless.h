@@ -38,5 +38,12 @@ const CapturedFrame* LastFrame();
 uint32_t PresentCount();
 const WindowSpec* OpenedWindow();
 void SetModes(std::vector<DisplayMode> modes);
+void SetCaps(const DisplayCaps& caps);
+void SetDesktopBits(int32_t bits);  // 16 or 32
+// While set, every vertical-blank wait reports a failure.
+void SetVerticalBlankFails(bool fails);
+// Where the last frame went on the canvas, and whether the window was minimised.
+base::Rect LastPresentDest();
+bool Minimized();
 
 }  // namespace platform::headless

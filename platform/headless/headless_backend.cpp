@@ -19,6 +19,11 @@ struct State {
     uint32_t presents = 0;
     std::optional<WindowSpec> window;
     std::vector<DisplayMode> modes;
+    DisplayCaps caps;
+    int32_t desktopBits = 32;
+    bool verticalBlankFails = false;
+    base::Rect lastDest;
+    bool minimized = false;
 };
 
 State g_state;
@@ -31,8 +36,14 @@ std::vector<DisplayMode> DefaultModes() {
 class HeadlessDisplay : public Display {
 public:
     std::vector<DisplayMode> ListModes() override { return g_state.modes; }
+    DisplayCaps Caps() override { return g_state.caps; }
+    int32_t DesktopBits() override { return g_state.desktopBits; }
     bool Open(const WindowSpec& spec) override {
+        if (spec.clientWidth <= 0 || spec.clientHeight <= 0 || spec.clientWidth > kMaxCanvasSide ||
+            spec.clientHeight > kMaxCanvasSide)
+            return false;
         g_state.window = spec;
+        g_state.minimized = false;
         return true;
     }
     void Close() override { g_state.window.reset(); }
@@ -40,21 +51,22 @@ public:
     void SetTitle(const std::string& utf8) override {
         if (g_state.window) g_state.window->title = utf8;
     }
-    bool Present(const FrameView& frame) override {
+    void Minimize() override { g_state.minimized = true; }
+    bool Present(const FrameView& frame, const base::Rect& dest) override {
         if (!frame.pixels || frame.width <= 0 || frame.height <= 0) return false;
-        const size_t rowBytes =
-            static_cast<size_t>(frame.width) * (frame.layout == PixelLayout::Xrgb8888 ? 4 : 2);
+        const size_t rowBytes = static_cast<size_t>(frame.width) * BytesPerPixel(frame.layout);
         CapturedFrame captured{frame.width, frame.height, frame.layout, {}};
         captured.pixels.resize(rowBytes * frame.height);
         for (int32_t y = 0; y < frame.height; ++y)
             std::memcpy(captured.pixels.data() + rowBytes * y,
                         frame.pixels + static_cast<size_t>(frame.pitch) * y, rowBytes);
         g_state.lastFrame = std::move(captured);
+        g_state.lastDest = dest;
         ++g_state.presents;
         g_state.clock += g_state.stepPerPresent;
         return true;
     }
-    void WaitVerticalBlank() override {}
+    bool WaitVerticalBlank() override { return !g_state.verticalBlankFails; }
     void PumpEvents() override {}
 };
 
@@ -98,5 +110,10 @@ const CapturedFrame* LastFrame() { return g_state.lastFrame ? &*g_state.lastFram
 uint32_t PresentCount() { return g_state.presents; }
 const WindowSpec* OpenedWindow() { return g_state.window ? &*g_state.window : nullptr; }
 void SetModes(std::vector<DisplayMode> modes) { g_state.modes = std::move(modes); }
+void SetCaps(const DisplayCaps& caps) { g_state.caps = caps; }
+void SetDesktopBits(int32_t bits) { g_state.desktopBits = bits; }
+void SetVerticalBlankFails(bool fails) { g_state.verticalBlankFails = fails; }
+base::Rect LastPresentDest() { return g_state.lastDest; }
+bool Minimized() { return g_state.minimized; }
 
 }  // namespace platform::headless

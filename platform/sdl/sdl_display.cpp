@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/event_queue.h"
+#include "platform/image.h"
+#include "platform/resources.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_capture.h"
 
@@ -18,44 +20,71 @@ uint32_t TextureFormatFor(PixelLayout layout) {
     switch (layout) {
     case PixelLayout::Rgb565: return SDL_PIXELFORMAT_RGB565;
     case PixelLayout::Rgb555: return SDL_PIXELFORMAT_RGB555;
+    case PixelLayout::Argb8888: return SDL_PIXELFORMAT_ARGB8888;
     case PixelLayout::Xrgb8888: break;
     }
-    return SDL_PIXELFORMAT_RGB888;
+    return SDL_PIXELFORMAT_RGB888;  // X8R8G8B8: the back buffer's own bytes, no conversion
+}
+
+void SetIcon(SDL_Window* window) {
+    const DecodedImage& icon = MainIcon();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(icon.Row(0)), icon.width, icon.height, 32, icon.stride,
+        SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 class SdlDisplay : public Display {
 public:
     ~SdlDisplay() override { Close(); }
 
+    // The common sizes up to the desktop's, and the desktop's own, at 16 and 32 bits.
     std::vector<DisplayMode> ListModes() override {
-        std::vector<std::pair<int32_t, int32_t>> sizes = {
-            {320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1280, 960}};
-        if (InitVideo()) {
-            const int count = SDL_GetNumDisplayModes(0);
-            for (int i = 0; i < count; ++i) {
-                SDL_DisplayMode mode;
-                if (SDL_GetDisplayMode(0, i, &mode) == 0) sizes.emplace_back(mode.w, mode.h);
-            }
-        }
+        SDL_DisplayMode desktop;
+        if (!InitVideo() || SDL_GetDesktopDisplayMode(0, &desktop) != 0) return {};
+        std::vector<std::pair<int32_t, int32_t>> sizes;
+        for (const auto& [w, h] : {std::pair{320, 240}, {400, 300}, {512, 384}, {640, 480},
+                                   {800, 600}, {1024, 768}, {1280, 720}, {1280, 960},
+                                   {1280, 1024}, {1600, 1200}, {1920, 1080}})
+            if (w <= desktop.w && h <= desktop.h) sizes.emplace_back(w, h);
+        sizes.emplace_back(desktop.w, desktop.h);
         return ModesForSizes(sizes);
+    }
+
+    DisplayCaps Caps() override { return {}; }
+
+    // SDL counts 24 bits for X8R8G8B8; the depth the program sees is 8 x bytes per pixel.
+    int32_t DesktopBits() override {
+        SDL_DisplayMode desktop;
+        if (!InitVideo() || SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 32;
+        return SDL_BYTESPERPIXEL(desktop.format) == 2 ? 16 : 32;
     }
 
     bool Open(const WindowSpec& spec) override {
         Close();
-        if (!InitVideo()) return false;
+        if (spec.clientWidth <= 0 || spec.clientHeight <= 0 || spec.clientWidth > kMaxCanvasSide ||
+            spec.clientHeight > kMaxCanvasSide || !InitVideo())
+            return false;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         const Uint32 flags = spec.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
         window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, spec.clientWidth, spec.clientHeight,
                                    flags);
         if (!window_) return false;
+        SetIcon(window_);
         renderer_ = SDL_CreateRenderer(window_, -1, spec.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
             Close();
             return false;
         }
-        fullScreen_ = spec.fullScreen;
+        SDL_RendererInfo info;
+        vsyncOn_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                   (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        canvasWidth_ = spec.clientWidth;
+        canvasHeight_ = spec.clientHeight;
         g_mainWindow = window_;
         return true;
     }
@@ -78,21 +107,30 @@ public:
         if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
     }
 
-    bool Present(const FrameView& frame) override {
+    void Minimize() override {
+        if (window_) SDL_MinimizeWindow(window_);
+    }
+
+    bool Present(const FrameView& frame, const base::Rect& dest) override {
         if (!renderer_ || !frame.pixels || frame.width <= 0 || frame.height <= 0) return false;
         if (!EnsureTexture(frame)) return false;
+        SyncToVerticalBlank(syncNext_);
+        syncNext_ = false;
         SDL_UpdateTexture(texture_, nullptr, frame.pixels, frame.pitch);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        const SDL_Rect target = TargetRect(frame.width, frame.height);
+        const SDL_Rect target = OnOutput(dest);
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);
         if (g_captureOnPresent) Capture();
         SDL_RenderPresent(renderer_);
         return true;
     }
 
-    // The renderer presents in step with the display when vsync was asked for.
-    void WaitVerticalBlank() override {}
+    // The renderer's vsync does the wait: the next present is made in step with the display.
+    bool WaitVerticalBlank() override {
+        syncNext_ = true;
+        return renderer_ != nullptr;
+    }
 
     void PumpEvents() override {
         if (!videoStarted_) return;
@@ -125,11 +163,27 @@ private:
         return texture_ != nullptr;
     }
 
-    SDL_Rect TargetRect(int32_t width, int32_t height) const {
+    // Switches the renderer's vsync only when the wish changes; a renderer that cannot switch
+    // simply presents at once.
+    void SyncToVerticalBlank(bool wanted) {
+        if (wanted == vsyncOn_) return;
+        if (SDL_RenderSetVSync(renderer_, wanted ? 1 : 0) == 0) vsyncOn_ = wanted;
+    }
+
+    // A canvas rectangle on the renderer's output: the canvas is the largest rectangle of its
+    // own aspect, centred (in a window it is the whole client area).
+    SDL_Rect OnOutput(const base::Rect& dest) const {
         int outW = 0, outH = 0;
         SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-        const base::Rect rect = PresentRect(outW, outH, width, height, fullScreen_);
-        return {rect.left, rect.top, rect.Width(), rect.Height()};
+        const base::Rect area = PresentRect(outW, outH, canvasWidth_, canvasHeight_, true);
+        auto mapX = [&](int32_t x) {
+            return static_cast<int>(area.left + int64_t{x} * area.Width() / canvasWidth_);
+        };
+        auto mapY = [&](int32_t y) {
+            return static_cast<int>(area.top + int64_t{y} * area.Height() / canvasHeight_);
+        };
+        const int left = mapX(dest.left), top = mapY(dest.top);
+        return {left, top, mapX(dest.right) - left, mapY(dest.bottom) - top};
     }
 
     void Capture() {
@@ -166,7 +220,9 @@ private:
     SDL_Texture* texture_ = nullptr;
     int32_t textureWidth_ = 0, textureHeight_ = 0;
     PixelLayout textureLayout_ = PixelLayout::Xrgb8888;
-    bool fullScreen_ = false;
+    int32_t canvasWidth_ = 1, canvasHeight_ = 1;
+    bool vsyncOn_ = false;
+    bool syncNext_ = false;
     bool videoStarted_ = false;
 };
 

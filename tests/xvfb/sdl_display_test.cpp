@@ -1,10 +1,19 @@
-// The real SDL backend in a real window: a known frame presented and read back.
+// The real SDL backend in a real window: known frames presented and read back.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/draw/objects.h"
+#include "engine/draw/screen.h"
+#include "engine/system/system.h"
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/sdl/sdl_capture.h"
+#include "platform/files.h"
 #include "platform/surface.h"
+#include "tests/image_fixtures.h"
 
 namespace {
 
@@ -16,14 +25,14 @@ TEST(SdlDisplay, PresentsAFrameScaledToTheWindow) {
     for (const auto layout : {platform::PixelLayout::Rgb565, platform::PixelLayout::Xrgb8888}) {
         // Left half red, right half blue, at half the window's size: each pixel becomes 2 x 2.
         platform::Surface surface;
-        ASSERT_TRUE(surface.Create(32, 24, layout));
+        ASSERT_EQ(surface.Create(32, 24, layout), platform::HR::Ok);
         const bool is16 = layout == platform::PixelLayout::Rgb565;
         surface.Fill(nullptr, is16 ? 0xF800 : 0xFF0000);
         const base::Rect right{16, 0, 32, 24};
         surface.Fill(&right, is16 ? 0x001F : 0x0000FF);
 
         platform::sdl::CaptureOnPresent(true);
-        ASSERT_TRUE(display.Present(surface.View()));
+        ASSERT_TRUE(display.Present(surface.View(), {0, 0, 64, 48}));
         platform::sdl::CaptureOnPresent(false);
         int32_t width = 0, height = 0;
         const std::vector<uint32_t>& pixels = platform::sdl::CapturedPixels(width, height);
@@ -35,6 +44,53 @@ TEST(SdlDisplay, PresentsAFrameScaledToTheWindow) {
         EXPECT_EQ(pixels[47 * 64 + 63] & 0xFFFFFF, 0x0000FFu);
     }
     platform::ShutdownBackend();
+}
+
+}  // namespace
+
+namespace {
+
+// A PNG loaded through the engine, copied to the back buffer and shown in a real window: the
+// frame read back holds the image's own colours.
+TEST(SdlDisplay, ShowsALoadedImage) {
+    platform::SelectBackend(platform::BackendKind::Sdl);
+    char pattern[] = "/tmp/morv-xvfb-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    ASSERT_TRUE(platform::SetGameDirectory(pattern));
+    EXPECT_EQ(nkSystem::GetScreenBitDepth(), 32) << "a 24-bit X screen reads as 32 bits";
+
+    std::vector<uint32_t> samples;
+    auto colour = [](int x, int y) { return uint32_t(x * 8) << 16 | uint32_t(y * 10) << 8 | uint32_t(x < 16 ? 0xFF : 0x40); };
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x)
+            for (int shift : {16, 8, 0}) samples.push_back(colour(x, y) >> shift & 0xFF);
+    const auto png = image_fixtures::MakePng({32, 24, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, samples});
+    std::FILE* file = std::fopen((std::string(pattern) + "/shown.png").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(png.data(), 1, png.size(), file);
+    std::fclose(file);
+
+    nkDraw::g_fullScreen = 0;
+    nkDraw::g_windowWidth = nkDraw::g_windowHeight = 0;
+    ASSERT_EQ(nkDraw::Screen(32, 24, 1), 1);
+    const int32_t slot = nkDraw::LoadObject("shown.png", nkDraw::DOKIND_VIDEO, nullptr);
+    ASSERT_EQ(slot, 4);
+    ASSERT_EQ(nkDraw::g_drawTarget->BltFast(0, 0, *nkDraw::ObjectSurface(slot), {0, 0, 32, 24}, false),
+              platform::HR::Ok);
+    platform::sdl::CaptureOnPresent(true);
+    nkDraw::Present();
+    platform::sdl::CaptureOnPresent(false);
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t>& pixels = platform::sdl::CapturedPixels(width, height);
+    ASSERT_EQ(width, 32);
+    ASSERT_EQ(height, 24);
+    int32_t wrong = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x) wrong += (pixels[y * 32 + x] & 0xFFFFFF) != colour(x, y);
+    EXPECT_EQ(wrong, 0);
+    nkDraw::Release();
+    platform::ShutdownBackend();
+    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

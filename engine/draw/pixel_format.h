@@ -1,0 +1,29 @@
+// The back buffer's RGB layout, through which every software routine turns a COLORREF
+// (0x00BBGGRR) into a pixel.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/surface.h"
+
+namespace nkDraw {
+
+struct PixelFormatInfo {
+    uint32_t redMax = 0, greenMax = 0, blueMax = 0;           // mask shifted down to bit 0
+    uint16_t redShift = 0, greenShift = 0, blueShift = 0;     // lowest bit of the mask
+    uint16_t redPackShift = 0, greenPackShift = 0, bluePackShift = 0;  // shift + 1 for 6 bits
+    uint32_t halfMask = 0;    // AND after >> 1 halves every channel
+    uint32_t halfMask2 = 0;   // the same for two 16-bit pixels at once
+    uint32_t whitePixel = 0;
+};
+
+// Fixed by nkDraw::Screen from the back buffer.
+extern PixelFormatInfo g_pixelFormat;
+
+// False when a channel mask is 0 (no RGB format).
+bool DerivePixelFormatInfo(const platform::PixelFormat& format, PixelFormatInfo& out);
+
+// ((byte x (max + 1)) >> 8) << shift per channel: 5-6-5 keeps R >> 3, G >> 2, B >> 3.
+uint32_t ColorrefToPixel(const PixelFormatInfo& info, uint32_t colorref);
+
+}  // namespace nkDraw
