@@ -16,4 +16,8 @@ struct Random {
     }
 };
 
+// The game's one generator: every random value of the system is drawn from it, in program
+// order, so that a scene's sequence depends only on its seed and the input (replays rely on it).
+inline Random g_random;
+
 }  // namespace base
