@@ -29,6 +29,8 @@ protected:
     bool Is16() const { return Depth() == 16; }
     void Start(int32_t width = 64, int32_t height = 48) { OpenWindow(width, height, Depth()); }
 
+public:
+    // Raw pixels of any surface, for these tests and the plain ones beside them.
     static uint32_t Get(const platform::Surface& surface, int32_t x, int32_t y) {
         return surface.BytesPerPixel() == 2 ? base::LoadLE<uint16_t>(surface.Row(y), x * 2)
                                             : base::LoadLE<uint32_t>(surface.Row(y), x * 4);
@@ -49,6 +51,8 @@ protected:
             for (int32_t x = 0; x < surface.Width(); ++x) pixels.push_back(Get(surface, x, y));
         return pixels;
     }
+
+protected:
     static platform::Surface& Screen() { return *nkDraw::BackBuffer(); }
     static platform::Surface& Object(int32_t slot) { return *nkDraw::ObjectSurface(slot); }
 
