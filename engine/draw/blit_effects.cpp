@@ -132,10 +132,14 @@ class AlphaBlend {
 public:
     AlphaBlend(float alpha, int64_t area)
         : alpha_(alpha), keep_(base::StoreFloat(1.0 - alpha)), channels_(Channels()) {
+        // Worth it once the pixels' channel computations outnumber the tables' entries.
         int64_t entries = 0;
-        for (const ChannelFormat& c : channels_) entries += (int64_t{c.max} + 1) * (int64_t{c.max} + 1);
-        const bool small = std::all_of(channels_.begin(), channels_.end(), [](const ChannelFormat& c) { return c.max <= 255; });
-        if (!small || area * 3 < entries) return;
+        for (size_t k = 0; k < 3; ++k) {
+            const uint32_t max = channels_[k].max;
+            if (max > 255) return;
+            if (k == 0 || channels_[k - 1].max != max) entries += (int64_t{max} + 1) * (max + 1);
+        }
+        if (area * 3 < entries) return;
         for (size_t k = 0; k < 3; ++k) {
             const uint32_t max = channels_[k].max;
             if (k > 0 && channels_[k - 1].max == max) {
