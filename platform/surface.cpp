@@ -21,6 +21,34 @@ void CopyKeyed(uint8_t* dst, int32_t dstPitch, const uint8_t* src, int32_t srcPi
     }
 }
 
+// One row of a plain copy. Rows of sprites, tiles and font cells are short: up to 64 bytes
+// they are moved by two overlapping fixed-size moves, which cost less than a call of memcpy.
+inline void CopyRow(uint8_t* dst, const uint8_t* src, size_t bytes) {
+    auto move = [&](auto chunk) {
+        decltype(chunk) head, tail;
+        std::memcpy(&head, src, sizeof head);
+        std::memcpy(&tail, src + bytes - sizeof tail, sizeof tail);
+        std::memcpy(dst, &head, sizeof head);
+        std::memcpy(dst + bytes - sizeof tail, &tail, sizeof tail);
+    };
+    struct Chunk16 {
+        uint64_t words[2];
+    };
+    struct Chunk32 {
+        uint64_t words[4];
+    };
+    if (bytes > 32 && bytes <= 64)
+        move(Chunk32{});
+    else if (bytes >= 16 && bytes <= 32)
+        move(Chunk16{});
+    else if (bytes >= 8 && bytes < 16)
+        move(uint64_t{});
+    else if (bytes >= 4 && bytes < 8)
+        move(uint32_t{});
+    else
+        std::memcpy(dst, src, bytes);
+}
+
 void FillRows32(uint8_t* first, int32_t pitch, int32_t width, int32_t rows, uint32_t pixel) {
     for (int32_t y = 0; y < rows; ++y) {
         auto* p = reinterpret_cast<uint32_t*>(first + static_cast<ptrdiff_t>(pitch) * y);
@@ -189,9 +217,8 @@ HR Surface::BltFast(int32_t x, int32_t y, Surface& source, const base::Rect& sou
             CopyKeyed<uint32_t>(dst, pitch_, src, srcPitch, width, rows, format_.RgbMask(), *source.sourceKey_);
         return HR::Ok;
     }
-    for (int32_t row = 0; row < rows; ++row)
-        std::memcpy(dst + static_cast<size_t>(pitch_) * row, src + static_cast<size_t>(srcPitch) * row,
-                    static_cast<size_t>(width) * bpp);
+    const size_t rowBytes = static_cast<size_t>(width) * bpp;
+    for (int32_t row = 0; row < rows; ++row, dst += pitch_, src += srcPitch) CopyRow(dst, src, rowBytes);
     return HR::Ok;
 }
 

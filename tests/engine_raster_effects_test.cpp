@@ -13,7 +13,6 @@ constexpr uint32_t kBackground = 0xABC;
 
 struct Shown {
     int32_t column = -1, row = -1;  // -1: the background
-    friend bool operator==(const Shown&, const Shown&) = default;
 };
 
 class RasterTest : public DrawTest {

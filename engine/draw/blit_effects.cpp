@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <vector>
 
 #include "base/convert.h"
 #include "base/rect.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/pixel_format.h"
+#include "engine/draw/primitives_internal.h"
 #include "engine/draw/screen.h"
 
 namespace nkDraw {
@@ -84,15 +86,21 @@ Window TargetClip() {
 }
 
 // ---- Pixel rules ----
+//
+// A rule gives the destination's new value from a source pixel s (not 0) and the destination d.
+// A cheap rule is worked out for every pixel and kept only where s is not 0, so that its loop
+// has no branch to mispredict; the others are worked out only where s is not 0.
 
 struct ChannelFormat {
     uint32_t max;
     uint32_t shift;
+    uint32_t bits;  // of max
 };
 
 std::array<ChannelFormat, 3> Channels() {
     const PixelFormatInfo& f = g_pixelFormat;
-    return {{{f.redMax, f.redShift}, {f.greenMax, f.greenShift}, {f.blueMax, f.blueShift}}};
+    auto channel = [](uint32_t max, uint32_t shift) { return ChannelFormat{max, shift, uint32_t(std::bit_width(max))}; };
+    return {channel(f.redMax, f.redShift), channel(f.greenMax, f.greenShift), channel(f.blueMax, f.blueShift)};
 }
 
 // The destination := the rule's result for every channel; bits outside the channels are dropped.
@@ -110,75 +118,96 @@ uint32_t PerChannel(const std::array<ChannelFormat, 3>& channels, uint32_t s, ui
 // never carries into the next channel. The 32-bit mask keeps the fourth byte too.
 template <typename Pixel>
 struct HalfBlend {
+    static constexpr bool kCheap = true;
     uint32_t mask = sizeof(Pixel) == 2 ? g_pixelFormat.halfMask : g_pixelFormat.halfMask2;
 
     uint32_t operator()(uint32_t s, uint32_t d) const { return ((s >> 1) & mask) + ((d >> 1) & mask); }
 };
 
 struct AddBlend {
+    static constexpr bool kCheap = true;
+    primitives::ChannelMasks masks;
+
+    uint32_t operator()(uint32_t s, uint32_t d) const { return masks.SaturatedSum(s, d); }
+};
+
+// min(trunc(d x (1 - alpha) + s x alpha), max), the minimum taken unsigned so that a negative
+// result (alpha outside 0..1) also gives max.
+struct OpacityFormula {
+    double alpha, keep;
+
+    explicit OpacityFormula(float a) : alpha(a), keep(base::StoreFloat(1.0 - a)) {}
+    uint32_t operator()(uint32_t d, uint32_t s, uint32_t max) const {
+        return std::min(static_cast<uint32_t>(base::FloatToInt(d * keep + s * alpha)), max);
+    }
+};
+
+struct DirectOpacity {
+    static constexpr bool kCheap = false;
+    OpacityFormula formula;
     std::array<ChannelFormat, 3> channels = Channels();
 
     uint32_t operator()(uint32_t s, uint32_t d) const {
         return PerChannel(channels, s, d, [&](size_t k, uint32_t sk, uint32_t dk) {
-            return std::min(dk + sk, channels[k].max);
+            return formula(dk, sk, channels[k].max);
         });
     }
 };
 
-// min(trunc(d x (1 - alpha) + s x alpha), max), the minimum taken unsigned so that a negative
-// result (alpha outside 0..1) also gives max. Over a large area each channel's results come from
-// a table of every (d, s) pair, built with the same formula: the output is the same.
-class AlphaBlend {
+// The same results read from a table of every (d, s) pair per channel, built with the formula.
+class TableOpacity {
 public:
-    AlphaBlend(float alpha, int64_t area)
-        : alpha_(alpha), keep_(base::StoreFloat(1.0 - alpha)), channels_(Channels()) {
-        // Worth it once the pixels' channel computations outnumber the tables' entries.
-        int64_t entries = 0;
+    static constexpr bool kCheap = true;
+
+    explicit TableOpacity(const OpacityFormula& formula) : channels_(Channels()) {
         for (size_t k = 0; k < 3; ++k) {
-            const uint32_t max = channels_[k].max;
-            if (max > 255) return;
-            if (k == 0 || channels_[k - 1].max != max) entries += (int64_t{max} + 1) * (max + 1);
-        }
-        if (area * 3 < entries) return;
-        for (size_t k = 0; k < 3; ++k) {
-            const uint32_t max = channels_[k].max;
-            if (k > 0 && channels_[k - 1].max == max) {
-                table_[k] = table_[k - 1];
+            const ChannelFormat& c = channels_[k];
+            if (k > 0 && channels_[k - 1].max == c.max) {
+                tables_[k] = tables_[k - 1];
                 continue;
             }
-            std::vector<uint8_t>& table = tables_[k];
-            table.resize(size_t{max + 1} * (max + 1));
-            for (uint32_t d = 0; d <= max; ++d)
-                for (uint32_t s = 0; s <= max; ++s) table[d * (max + 1) + s] = static_cast<uint8_t>(Blend(d, s, max));
-            table_[k] = k;
+            tables_[k] = &storage_[k];
+            storage_[k].resize(size_t{1} << (2 * c.bits));
+            for (uint32_t d = 0; d <= c.max; ++d)
+                for (uint32_t s = 0; s <= c.max; ++s) storage_[k][d << c.bits | s] = static_cast<uint8_t>(formula(d, s, c.max));
         }
+    }
+    TableOpacity(const TableOpacity&) = delete;
+    TableOpacity& operator=(const TableOpacity&) = delete;
+
+    // Worth it once the pixels' channel computations outnumber the tables' entries; channels
+    // wider than 8 bits are never tabled.
+    static bool WorthIt(int64_t area) {
+        const std::array<ChannelFormat, 3> channels = Channels();
+        int64_t entries = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            if (channels[k].bits > 8) return false;
+            if (k == 0 || channels[k - 1].max != channels[k].max) entries += int64_t{1} << (2 * channels[k].bits);
+        }
+        return area * 3 >= entries;
     }
 
     uint32_t operator()(uint32_t s, uint32_t d) const {
         return PerChannel(channels_, s, d, [&](size_t k, uint32_t sk, uint32_t dk) {
-            const uint32_t max = channels_[k].max;
-            return table_[k] < 3 ? uint32_t{tables_[table_[k]][dk * (max + 1) + sk]} : Blend(dk, sk, max);
+            return uint32_t{(*tables_[k])[dk << channels_[k].bits | sk]};
         });
     }
 
 private:
-    uint32_t Blend(uint32_t d, uint32_t s, uint32_t max) const {
-        return std::min(static_cast<uint32_t>(base::FloatToInt(d * keep_ + s * alpha_)), max);
-    }
-
-    double alpha_, keep_;
     std::array<ChannelFormat, 3> channels_;
-    std::array<std::vector<uint8_t>, 3> tables_;
-    std::array<size_t, 3> table_ = {3, 3, 3};  // the table each channel reads; 3: none, computed per pixel
+    std::array<std::vector<uint8_t>, 3> storage_;
+    std::array<const std::vector<uint8_t>*, 3> tables_{};
 };
 
 // min(d + trunc(s x factor), max), in unsigned 32-bit sums; trunc(s x factor) of every channel
-// value is taken from a table built for the call.
+// value comes from a table built for the call.
 class AddFactorBlend {
 public:
+    static constexpr bool kCheap = true;
+
     explicit AddFactorBlend(float factor) : channels_(Channels()) {
         for (size_t k = 0; k < 3; ++k) {
-            added_[k].resize(size_t{std::min(channels_[k].max, 0xFFFFu)} + 1);
+            added_[k].resize(size_t{channels_[k].max} + 1);
             for (size_t s = 0; s < added_[k].size(); ++s)
                 added_[k][s] = static_cast<uint32_t>(base::FloatToInt(static_cast<double>(s) * factor));
         }
@@ -196,17 +225,60 @@ private:
 };
 
 struct Store {
+    static constexpr bool kCheap = true;
     uint32_t operator()(uint32_t s, uint32_t) const { return s; }
 };
+
+// What the walks are given: a maker that hands the walk its rule for the visible area.
+template <typename Rule>
+struct Fixed {
+    Rule rule;
+    template <typename Walk>
+    void Apply(int64_t, Walk&& walk) const {
+        walk(rule);
+    }
+};
+
+struct Opacity {
+    float alpha;
+    template <typename Walk>
+    void Apply(int64_t area, Walk&& walk) const {
+        const OpacityFormula formula(alpha);
+        if (TableOpacity::WorthIt(area))
+            walk(TableOpacity(formula));
+        else
+            walk(DirectOpacity{formula});
+    }
+};
+
+struct AddFactor {
+    float factor;
+    template <typename Walk>
+    void Apply(int64_t, Walk&& walk) const {
+        walk(AddFactorBlend(factor));
+    }
+};
+
+template <typename Pixel, typename Rule>
+void BlendPixel(const Rule& rule, Pixel s, Pixel& d) {
+    if constexpr (Rule::kCheap) {
+        // A mask rather than a condition, which the compiler would turn back into a branch.
+        const Pixel keep = static_cast<Pixel>(s != 0 ? 0 : ~Pixel{0});
+        const Pixel blended = static_cast<Pixel>(rule(s, d));
+        d = static_cast<Pixel>((blended & ~keep) | (d & keep));
+    } else if (s != 0) {
+        d = static_cast<Pixel>(rule(s, d));
+    }
+}
 
 // ---- Walks ----
 
 // The source rectangle at (x, y), cut as the straight blits cut it: by the clip (cut to the
 // target) first, returning 1 when nothing is left before anything is locked; then, locked, by the
 // source surface, whose missing part draws nothing.
-template <typename Pixel, typename MakeRule>
+template <typename Pixel, typename Maker>
 int32_t StraightBlit(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
-                     int32_t srcBottom, MakeRule makeRule) {
+                     int32_t srcBottom, const Maker& maker) {
     const Window clip = TargetClip();
     int64_t atX = x, atY = y, left = srcLeft, top = srcTop;
     int64_t width = int64_t{srcRight} - srcLeft, height = int64_t{srcBottom} - srcTop;
@@ -239,13 +311,13 @@ int32_t StraightBlit(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t
     width = std::min(width, source.width - left);
     height = std::min(height, source.height - top);
     if (width <= 0 || height <= 0) return 1;
-    const auto rule = makeRule(width * height);
-    for (int64_t r = 0; r < height; ++r) {
-        const Pixel* in = source.Row(top + r) + left;
-        Pixel* out = locked.Target().Row(atY + r) + atX;
-        for (int64_t c = 0; c < width; ++c)
-            if (const Pixel s = in[c]; s != 0) out[c] = static_cast<Pixel>(rule(s, out[c]));
-    }
+    maker.Apply(width * height, [&](const auto& rule) {
+        for (int64_t r = 0; r < height; ++r) {
+            const Pixel* in = source.Row(top + r) + left;
+            Pixel* out = locked.Target().Row(atY + r) + atX;
+            for (int64_t c = 0; c < width; ++c) BlendPixel(rule, in[c], out[c]);
+        }
+    });
     return 1;
 }
 
@@ -259,17 +331,17 @@ struct Rotation {
 // sine table's values (sin and cos x 360) and one division by 360 per coordinate. Only the
 // visible window is walked; each row's sums start from their closed form, which the running sums
 // would reach exactly, so huge rectangles cost only what shows.
-template <typename Pixel, typename MakeRule>
+template <typename Pixel, typename Maker>
 int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom, const Rotation& rotation,
                    int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom,
-                   MakeRule makeRule) {
+                   const Maker& maker) {
     const int64_t width = int64_t{dstRight} - dstLeft, height = int64_t{dstBottom} - dstTop;
     const int64_t srcWidth = int64_t{srcRight} - srcLeft, srcHeight = int64_t{srcBottom} - srcTop;
     const Window clip = TargetClip();
-    int64_t xStart = dstLeft < clip.left ? clip.left - dstLeft : 0;
-    int64_t xEnd = clip.right < dstRight ? clip.right - dstLeft : width;
-    int64_t yStart = dstTop < clip.top ? clip.top - dstTop : 0;
-    int64_t yEnd = clip.bottom < dstBottom ? clip.bottom - dstTop : height;
+    const int64_t xStart = dstLeft < clip.left ? clip.left - dstLeft : 0;
+    const int64_t xEnd = clip.right < dstRight ? clip.right - dstLeft : width;
+    const int64_t yStart = dstTop < clip.top ? clip.top - dstTop : 0;
+    const int64_t yEnd = clip.bottom < dstBottom ? clip.bottom - dstTop : height;
     if (xEnd < xStart || yEnd < yStart) return 1;
     if (rotation.zoomed && !(rotation.zoom > 0)) return 1;
     const LockedPair<Pixel> locked(obj);
@@ -289,123 +361,110 @@ int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t ds
     const int64_t sxHigh = std::min(srcWidth, source.width - srcLeft);
     const int64_t syLow = std::max<int64_t>(0, -int64_t{srcTop});
     const int64_t syHigh = std::min(srcHeight, source.height - srcTop);
-    const auto rule = makeRule(std::max<int64_t>(0, (xEnd - xStart) * (yEnd - yStart)));
     auto toSource = [&](int64_t q) {
         return rotation.zoomed ? int64_t{base::FloatToInt(static_cast<double>(q) * inverse)} : q;
     };
-    for (int64_t y = yStart; y < yEnd; ++y) {
-        int64_t u = 360 * halfWidth + (xStart - halfWidth) * cosine - (y - halfHeight) * sine;
-        int64_t v = 360 * halfHeight + (xStart - halfWidth) * sine + (y - halfHeight) * cosine;
-        Pixel* out = locked.Target().Row(dstTop + y) + dstLeft;
-        for (int64_t x = xStart; x < xEnd; ++x, u += cosine, v += sine) {
-            const int64_t sx = toSource(u / 360 - offsetX), sy = toSource(v / 360 - offsetY);
-            if (sx < sxLow || sx >= sxHigh || sy < syLow || sy >= syHigh) continue;
-            const Pixel s = source.Row(srcTop + sy)[srcLeft + sx];
-            if (s != 0) out[x] = static_cast<Pixel>(rule(s, out[x]));
+    maker.Apply((xEnd - xStart) * (yEnd - yStart), [&](const auto& rule) {
+        for (int64_t y = yStart; y < yEnd; ++y) {
+            int64_t u = 360 * halfWidth + (xStart - halfWidth) * cosine - (y - halfHeight) * sine;
+            int64_t v = 360 * halfHeight + (xStart - halfWidth) * sine + (y - halfHeight) * cosine;
+            Pixel* out = locked.Target().Row(dstTop + y) + dstLeft;
+            for (int64_t x = xStart; x < xEnd; ++x, u += cosine, v += sine) {
+                const int64_t sx = toSource(u / 360 - offsetX), sy = toSource(v / 360 - offsetY);
+                if (sx >= sxLow && sx < sxHigh && sy >= syLow && sy < syHigh)
+                    BlendPixel(rule, source.Row(srcTop + sy)[srcLeft + sx], out[x]);
+            }
         }
-    }
+    });
     return 1;
-}
-
-template <typename Rule>
-auto Fixed(Rule rule) {
-    return [rule](int64_t) { return rule; };
-}
-
-auto Opacity(float alpha) {
-    return [alpha](int64_t area) { return AlphaBlend(alpha, area); };
-}
-
-auto AddFactor(float factor) {
-    return [factor](int64_t) { return AddFactorBlend(factor); };
 }
 
 }  // namespace
 
 int32_t BlitHalf16(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
                    int32_t srcBottom) {
-    return StraightBlit<uint16_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Fixed(HalfBlend<uint16_t>{}));
+    return StraightBlit<uint16_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Fixed<HalfBlend<uint16_t>>{});
 }
 int32_t BlitHalf32(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
                    int32_t srcBottom) {
-    return StraightBlit<uint32_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Fixed(HalfBlend<uint32_t>{}));
+    return StraightBlit<uint32_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Fixed<HalfBlend<uint32_t>>{});
 }
 
 int32_t BlitAlpha16(int32_t x, int32_t y, float alpha, int32_t obj, int32_t srcLeft, int32_t srcTop,
                     int32_t srcRight, int32_t srcBottom) {
-    return StraightBlit<uint16_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Opacity(alpha));
+    return StraightBlit<uint16_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Opacity{alpha});
 }
 int32_t BlitAlpha32(int32_t x, int32_t y, float alpha, int32_t obj, int32_t srcLeft, int32_t srcTop,
                     int32_t srcRight, int32_t srcBottom) {
-    return StraightBlit<uint32_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Opacity(alpha));
+    return StraightBlit<uint32_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Opacity{alpha});
 }
 
 int32_t BlitAdd16(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
                   int32_t srcBottom) {
-    return StraightBlit<uint16_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Fixed(AddBlend{}));
+    return StraightBlit<uint16_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Fixed<AddBlend>{});
 }
 int32_t BlitAdd32(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
                   int32_t srcBottom) {
-    return StraightBlit<uint32_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Fixed(AddBlend{}));
+    return StraightBlit<uint32_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Fixed<AddBlend>{});
 }
 
 int32_t BlitAddAlpha16(int32_t x, int32_t y, float factor, int32_t obj, int32_t srcLeft, int32_t srcTop,
                        int32_t srcRight, int32_t srcBottom) {
-    return StraightBlit<uint16_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, AddFactor(factor));
+    return StraightBlit<uint16_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, AddFactor{factor});
 }
 int32_t BlitAddAlpha32(int32_t x, int32_t y, float factor, int32_t obj, int32_t srcLeft, int32_t srcTop,
                        int32_t srcRight, int32_t srcBottom) {
-    return StraightBlit<uint32_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, AddFactor(factor));
+    return StraightBlit<uint32_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, AddFactor{factor});
 }
 
 int32_t BlitRotate16(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom, int32_t angle,
                      int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom) {
     return RotateBlit<uint16_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, false, 1}, obj, srcLeft, srcTop,
-                                srcRight, srcBottom, Fixed(Store{}));
+                                srcRight, srcBottom, Fixed<Store>{});
 }
 int32_t BlitRotate32(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom, int32_t angle,
                      int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom) {
     return RotateBlit<uint32_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, false, 1}, obj, srcLeft, srcTop,
-                                srcRight, srcBottom, Fixed(Store{}));
+                                srcRight, srcBottom, Fixed<Store>{});
 }
 
 int32_t BlitRotateZoom16(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom, int32_t angle,
                          float zoom, int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
                          int32_t srcBottom) {
     return RotateBlit<uint16_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, true, zoom}, obj, srcLeft, srcTop,
-                                srcRight, srcBottom, Fixed(Store{}));
+                                srcRight, srcBottom, Fixed<Store>{});
 }
 int32_t BlitRotateZoom32(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom, int32_t angle,
                          float zoom, int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
                          int32_t srcBottom) {
     return RotateBlit<uint32_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, true, zoom}, obj, srcLeft, srcTop,
-                                srcRight, srcBottom, Fixed(Store{}));
+                                srcRight, srcBottom, Fixed<Store>{});
 }
 
 int32_t BlitRotateZoomAlpha16(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom,
                               int32_t angle, float zoom, float alpha, int32_t obj, int32_t srcLeft,
                               int32_t srcTop, int32_t srcRight, int32_t srcBottom) {
     return RotateBlit<uint16_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, true, zoom}, obj, srcLeft, srcTop,
-                                srcRight, srcBottom, Opacity(alpha));
+                                srcRight, srcBottom, Opacity{alpha});
 }
 int32_t BlitRotateZoomAlpha32(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom,
                               int32_t angle, float zoom, float alpha, int32_t obj, int32_t srcLeft,
                               int32_t srcTop, int32_t srcRight, int32_t srcBottom) {
     return RotateBlit<uint32_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, true, zoom}, obj, srcLeft, srcTop,
-                                srcRight, srcBottom, Opacity(alpha));
+                                srcRight, srcBottom, Opacity{alpha});
 }
 
 int32_t BlitRotateZoomAdd16(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom,
                             int32_t angle, float zoom, float factor, int32_t obj, int32_t srcLeft,
                             int32_t srcTop, int32_t srcRight, int32_t srcBottom) {
     return RotateBlit<uint16_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, true, zoom}, obj, srcLeft, srcTop,
-                                srcRight, srcBottom, AddFactor(factor));
+                                srcRight, srcBottom, AddFactor{factor});
 }
 int32_t BlitRotateZoomAdd32(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom,
                             int32_t angle, float zoom, float factor, int32_t obj, int32_t srcLeft,
                             int32_t srcTop, int32_t srcRight, int32_t srcBottom) {
     return RotateBlit<uint32_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, true, zoom}, obj, srcLeft, srcTop,
-                                srcRight, srcBottom, AddFactor(factor));
+                                srcRight, srcBottom, AddFactor{factor});
 }
 
 }  // namespace nkDraw

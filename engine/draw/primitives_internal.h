@@ -39,23 +39,28 @@ Pixel& PixelAt(int64_t x, int64_t y) {
     return LockedPixels<Pixel>()[x + y * g_lockPitch];
 }
 
-// A colour's channels at the scale of g_pixelFormat, to be added to pixels with saturation.
-struct AddColor {
+// Per channel min(a's channel + b's channel, max), worked on the channels in place: a field's
+// sum stays a multiple of its lowest bit, so comparing it with the field's mask is comparing the
+// channel values with max. Every surface format keeps its channels below bit 24, so no sum of
+// two fields overflows 32 bits.
+struct ChannelMasks {
     uint32_t red, green, blue;
 
-    explicit AddColor(uint32_t colorref) {
-        const PixelFormatInfo& f = g_pixelFormat;
-        red = ((colorref & 0xFF) * (f.redMax + 1)) >> 8;
-        green = ((colorref >> 8 & 0xFF) * (f.greenMax + 1)) >> 8;
-        blue = ((colorref >> 16 & 0xFF) * (f.blueMax + 1)) >> 8;
+    ChannelMasks() : red(g_pixelFormat.redMask), green(g_pixelFormat.greenMask), blue(g_pixelFormat.blueMask) {}
+    uint32_t SaturatedSum(uint32_t a, uint32_t b) const {
+        return std::min((a & red) + (b & red), red) | std::min((a & green) + (b & green), green) |
+               std::min((a & blue) + (b & blue), blue);
     }
-    // Per channel min(colour + pixel's channel, max); the bits outside the channels are dropped.
-    uint32_t Apply(uint32_t pixel) const {
-        const PixelFormatInfo& f = g_pixelFormat;
-        return std::min(red + (pixel >> f.redShift & f.redMax), f.redMax) << f.redShift |
-               std::min(green + (pixel >> f.greenShift & f.greenMax), f.greenMax) << f.greenShift |
-               std::min(blue + (pixel >> f.blueShift & f.blueMax), f.blueMax) << f.blueShift;
-    }
+};
+
+// A colour to be added to pixels: its channels at the scale of g_pixelFormat, in place. The bits
+// of a pixel outside the channels are dropped by the sum.
+struct AddColor {
+    ChannelMasks masks;
+    uint32_t channels;
+
+    explicit AddColor(uint32_t colorref) : channels(ColorrefToPixel(g_pixelFormat, colorref)) {}
+    uint32_t Apply(uint32_t pixel) const { return masks.SaturatedSum(pixel, channels); }
 };
 
 }  // namespace nkDraw::primitives
