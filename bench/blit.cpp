@@ -22,6 +22,16 @@ int32_t HeightFor(int64_t arg) { return arg == 0 ? bench::kScreenHeight : static
 // Small copies are timed in batches, so that the clock's own cost does not hide theirs.
 int32_t BatchFor(int32_t width, int32_t height) { return std::max(1, 65536 / (width * height)); }
 
+// `batch` copies of the image's top-left width x height to (0, 0).
+void CopyBatch(int32_t image, int32_t width, int32_t height, bool keyed, int32_t batch) {
+    for (int32_t i = 0; i < batch; ++i) {
+        if (keyed)
+            nkDraw::BltKey(0, 0, image, 0, 0, width, height);
+        else
+            nkDraw::Blt(0, 0, image, 0, 0, width, height);
+    }
+}
+
 // state.range(0): depth; range(1): side (0 = the full screen); range(2): keyed.
 int32_t Prepare(benchmark::State& state, int32_t& width, int32_t& height) {
     if (!bench::OpenScreen(static_cast<int32_t>(state.range(0)))) {
@@ -42,14 +52,7 @@ void CopyAgainstMemcpy(benchmark::State& state) {
     const int32_t batch = BatchFor(width, height);
     bench::MeasureAgainst(
         state,
-        [&] {
-            for (int32_t i = 0; i < batch; ++i) {
-                if (keyed)
-                    nkDraw::BltKey(0, 0, image, 0, 0, width, height);
-                else
-                    nkDraw::Blt(0, 0, image, 0, 0, width, height);
-            }
-        },
+        [&] { CopyBatch(image, width, height, keyed, batch); },
         [&] {
             for (int32_t i = 0; i < batch; ++i) reference();
         },
@@ -69,14 +72,7 @@ void CopyAgainstSdl(benchmark::State& state) {
     const int32_t batch = BatchFor(width, height);
     bench::MeasureAgainst(
         state,
-        [&] {
-            for (int32_t i = 0; i < batch; ++i) {
-                if (keyed)
-                    nkDraw::BltKey(0, 0, image, 0, 0, width, height);
-                else
-                    nkDraw::Blt(0, 0, image, 0, 0, width, height);
-            }
-        },
+        [&] { CopyBatch(image, width, height, keyed, batch); },
         [&] {
             for (int32_t i = 0; i < batch; ++i) {
                 SDL_Rect at = to;

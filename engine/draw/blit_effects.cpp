@@ -1,6 +1,6 @@
 // The effect blits. Each operation is one pixel rule; the straight and the rotating walks apply
 // it over the pixel type, so the 16-bit and 32-bit twins differ only in the pixel width and,
-// for the 50 % blend, in the mask. Float arguments are computed with in double, and only
+// for the 50 % blend, in the mask. Arithmetic on the float arguments is done in double; only
 // 1 - alpha is rounded to single precision, once per call.
 #include "engine/draw/blit_effects.h"
 

@@ -84,8 +84,10 @@ int32_t AddPixelFromLeft(int32_t x, int32_t y, uint32_t colorref) {
 int32_t LockBackBuffer16() { return LockTarget<uint16_t>(); }
 int32_t LockBackBuffer32() { return LockTarget<uint32_t>(); }
 
+// Only while the locked surface is still the draw target: a surface released meanwhile is never
+// touched again.
 void UnlockBackBuffer() {
-    if (g_lockedSurface) g_lockedSurface->Unlock();
+    if (g_lockedSurface && g_lockedSurface == g_drawTarget) g_drawTarget->Unlock();
     ForgetLock();
 }
 

@@ -23,7 +23,7 @@ extern int32_t g_lockWidth, g_lockHeight;
 // Locks the whole g_drawTarget; 1, or 0 when it cannot be locked (or is not of that depth).
 int32_t LockBackBuffer16();
 int32_t LockBackBuffer32();
-// Unlocks the surface locked above and forgets its pixels.
+// Unlocks the draw target locked above and forgets its pixels.
 void UnlockBackBuffer();
 
 // A clipped pixel: 1 drawn, 0 outside.

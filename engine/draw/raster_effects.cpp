@@ -55,9 +55,6 @@ void DrawRowRepeated(const Source& source, int64_t s, int64_t x, int64_t y, int6
     for (int64_t row = from; row <= to; ++row) DrawRow(source, s, x, row, keyed);
 }
 
-// rand() mod 2n - n, an offset from -n to n - 1.
-int64_t RandomOffset(int64_t n) { return base::g_random.Next() % (2 * n) - n; }
-
 // The wrap-around of a shifted row: row s at x + offset, and the part that left on one side
 // back on the other. The parts that do not exist come out empty and draw nothing.
 void DrawWrappedRow(const Source& source, int64_t s, int64_t x, int64_t y, int64_t offset) {
@@ -66,12 +63,29 @@ void DrawWrappedRow(const Source& source, int64_t s, int64_t x, int64_t y, int64
     DrawPart(source, s, source.right - offset, source.right, x, y);
 }
 
+// n <= 0: the whole rectangle at (x, y). n > 0: every row at its own row, drawn by `drawLine`
+// with an offset of rand() mod 2n - n, from -n to n - 1.
+template <typename DrawLine>
+void RandomShifts(int32_t x, int32_t y, int32_t n, int32_t slot, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
+                  int32_t srcBottom, DrawLine drawLine) {
+    if (n <= 0) {
+        BltKey(x, y, slot, srcLeft, srcTop, srcRight, srcBottom);
+        return;
+    }
+    const Source source = SourceOf(slot, srcLeft, srcTop, srcRight, srcBottom);
+    if (source.TooTall()) return;
+    for (int64_t s = source.top; s < source.bottom; ++s)
+        drawLine(source, s, y + (s - source.top), base::g_random.Next() % (2 * int64_t{n}) - n);
+}
+
 // The wave offset of source row s: amplitude x cos((s / period + trunc(phase)) degrees).
 int64_t WaveOffset(int64_t s, int32_t amplitude, int32_t period, int32_t phase) {
     const int64_t angle = (period != 0 ? s / period : s) + phase;
     return base::FloatToInt(amplitude * std::cos(static_cast<double>(angle) * kTwoPi / 360));
 }
 
+// The wave's rows with their offsets (negated every other row with `alternate`), then the phase
+// moved by the frame and brought back once below 360.
 template <typename DrawLine>
 void Wave(int32_t amplitude, int32_t period, float speed, const Source& source, EffectWork work,
           int32_t alternate, DrawLine drawLine) {
@@ -95,8 +109,9 @@ void Wave(int32_t amplitude, int32_t period, float speed, const Source& source, 
 // The scroll offset moved by the frame and brought back once into -size..0.
 float Scrolled(float offset, float speed, int64_t size) {
     float next = base::StoreFloat(offset + double{nkSystem::g_frameDelta} * speed);
-    if (next < -size) next = base::StoreFloat(next + static_cast<double>(size));
-    if (next > 0) next = base::StoreFloat(next - static_cast<double>(size));
+    const double whole = static_cast<double>(size);
+    if (next < -whole) next = base::StoreFloat(next + whole);
+    if (next > 0) next = base::StoreFloat(next - whole);
     return next;
 }
 
@@ -196,14 +211,8 @@ void BltBlinds(int32_t x, int32_t y, int32_t n, int32_t slot, int32_t srcLeft, i
 
 void BltShake(int32_t x, int32_t y, int32_t n, int32_t slot, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
               int32_t srcBottom) {
-    if (n <= 0) {
-        BltKey(x, y, slot, srcLeft, srcTop, srcRight, srcBottom);
-        return;
-    }
-    const Source source = SourceOf(slot, srcLeft, srcTop, srcRight, srcBottom);
-    if (source.TooTall()) return;
-    for (int64_t s = source.top; s < source.bottom; ++s)
-        DrawRow(source, s, x + RandomOffset(n), y + (s - source.top));
+    RandomShifts(x, y, n, slot, srcLeft, srcTop, srcRight, srcBottom,
+                 [&](const Source& source, int64_t s, int64_t row, int64_t offset) { DrawRow(source, s, x + offset, row); });
 }
 
 void FxWave(int32_t x, int32_t y, int32_t amplitude, int32_t period, float speed, int32_t slot, int32_t srcLeft,
@@ -223,14 +232,10 @@ void FxWaveWrap(int32_t x, int32_t y, int32_t amplitude, int32_t period, float s
 
 void FxSplit(int32_t x, int32_t y, int32_t n, int32_t slot, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
              int32_t srcBottom) {
-    if (n <= 0) {
-        BltKey(x, y, slot, srcLeft, srcTop, srcRight, srcBottom);
-        return;
-    }
-    const Source source = SourceOf(slot, srcLeft, srcTop, srcRight, srcBottom);
-    if (source.TooTall()) return;
-    for (int64_t s = source.top; s < source.bottom; ++s)
-        DrawWrappedRow(source, s, x, y + (s - source.top), RandomOffset(n));
+    RandomShifts(x, y, n, slot, srcLeft, srcTop, srcRight, srcBottom,
+                 [&](const Source& source, int64_t s, int64_t row, int64_t offset) {
+                     DrawWrappedRow(source, s, x, row, offset);
+                 });
 }
 
 void FxTileScroll(float speedX, float speedY, float offsetX, float offsetY, int32_t slot, int32_t srcLeft,
