@@ -21,9 +21,9 @@ void CopyKeyed(uint8_t* dst, int32_t dstPitch, const uint8_t* src, int32_t srcPi
     }
 }
 
-// One row of a plain copy. Rows of sprites, tiles and font cells are short: up to 64 bytes
-// they are moved by two overlapping fixed-size moves, which cost less than a call of memcpy.
-inline void CopyRow(uint8_t* dst, const uint8_t* src, size_t bytes) {
+// One row of up to 64 bytes of a plain copy. Rows of sprites, tiles and font cells are short:
+// two overlapping fixed-size moves cost less than a call of memcpy.
+inline void CopyShortRow(uint8_t* dst, const uint8_t* src, size_t bytes) {
     auto move = [&](auto chunk) {
         decltype(chunk) head, tail;
         std::memcpy(&head, src, sizeof head);
@@ -218,7 +218,12 @@ HR Surface::BltFast(int32_t x, int32_t y, Surface& source, const base::Rect& sou
         return HR::Ok;
     }
     const size_t rowBytes = static_cast<size_t>(width) * bpp;
-    for (int32_t row = 0; row < rows; ++row, dst += pitch_, src += srcPitch) CopyRow(dst, src, rowBytes);
+    const ptrdiff_t dstPitch = pitch_;
+    if (rowBytes > 64) {
+        for (int32_t row = 0; row < rows; ++row, dst += dstPitch, src += srcPitch) std::memcpy(dst, src, rowBytes);
+    } else {
+        for (int32_t row = 0; row < rows; ++row, dst += dstPitch, src += srcPitch) CopyShortRow(dst, src, rowBytes);
+    }
     return HR::Ok;
 }
 

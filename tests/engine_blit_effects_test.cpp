@@ -131,6 +131,12 @@ TEST_P(EffectBlitTest, AdditiveBlendsSaturateEachChannel) {
     EXPECT_EQ(Get(Screen(), 1, 0), Channels(max / 2 + 2 + (max / 2 + 1) / 2, 5, max / 2)) << "trunc(s x factor) is added";
     EXPECT_EQ(BlitAddAlpha(2, 0, -10, image, 0, 0, 1, 1), 1);
     EXPECT_EQ(Get(Screen(), 2, 0), nkDraw::g_pixelFormat.whitePixel) << "a sum below 0 is taken unsigned: the maximum";
+    if (!Is16()) {
+        Set(Object(image), 0, 0, 0xFF000000 | Channels(1, 2, 3));
+        Set(Screen(), 3, 0, 0xFF000000);
+        EXPECT_EQ(BlitAdd(3, 0, image, 0, 0, 1, 1), 1);
+        EXPECT_EQ(Get(Screen(), 3, 0), Channels(1, 2, 3)) << "the per-channel blends drop the fourth byte";
+    }
 }
 
 TEST_P(EffectBlitTest, OpacityBlendFollowsTheFormulaInDouble) {
