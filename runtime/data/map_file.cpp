@@ -1,5 +1,6 @@
 #include "runtime/data/map_file.h"
 
+#include <iterator>
 #include <utility>
 
 #include "base/bytes.h"
@@ -8,28 +9,27 @@
 
 namespace runtime {
 
+namespace {
+
+// The header's eight int32 words, in file order.
+constexpr int32_t TileMap::*kHeaderWords[] = {
+    &TileMap::width,       &TileMap::height,      &TileMap::tileSize,  &TileMap::sheetImage,
+    &TileMap::tilesPerRow, &TileMap::outsideTile, &TileMap::areaWidth, &TileMap::areaHeight,
+};
+static_assert(sizeof kHeaderWords / sizeof kHeaderWords[0] * 4 == MAP_FILE_HEADER_SIZE);
+
+}  // namespace
+
 TileMap ReadMapFileHeader(const uint8_t* bytes) {
     TileMap map;
-    map.width = base::LoadLE<int32_t>(bytes, 0);
-    map.height = base::LoadLE<int32_t>(bytes, 4);
-    map.tileSize = base::LoadLE<int32_t>(bytes, 8);
-    map.sheetImage = base::LoadLE<int32_t>(bytes, 12);
-    map.tilesPerRow = base::LoadLE<int32_t>(bytes, 16);
-    map.outsideTile = base::LoadLE<int32_t>(bytes, 20);
-    map.areaWidth = base::LoadLE<int32_t>(bytes, 24);
-    map.areaHeight = base::LoadLE<int32_t>(bytes, 28);
+    for (size_t i = 0; i < std::size(kHeaderWords); ++i)
+        map.*kHeaderWords[i] = base::LoadLE<int32_t>(bytes, 4 * i);
     return map;
 }
 
 void WriteMapFileHeader(const TileMap& map, uint8_t* bytes) {
-    base::StoreLE<int32_t>(bytes, 0, map.width);
-    base::StoreLE<int32_t>(bytes, 4, map.height);
-    base::StoreLE<int32_t>(bytes, 8, map.tileSize);
-    base::StoreLE<int32_t>(bytes, 12, map.sheetImage);
-    base::StoreLE<int32_t>(bytes, 16, map.tilesPerRow);
-    base::StoreLE<int32_t>(bytes, 20, map.outsideTile);
-    base::StoreLE<int32_t>(bytes, 24, map.areaWidth);
-    base::StoreLE<int32_t>(bytes, 28, map.areaHeight);
+    for (size_t i = 0; i < std::size(kHeaderWords); ++i)
+        base::StoreLE<int32_t>(bytes, 4 * i, map.*kHeaderWords[i]);
 }
 
 std::optional<TileMap> MapParse(std::span<const uint8_t> file) {

@@ -30,8 +30,9 @@ EmitterSize SizeOf(const EventRecord& record) {
 }
 
 int64_t BytesOf(EmitterSize size) {
-    return size.slots *
-           (int64_t{sizeof(Particle)} + int64_t{size.trailPoints} * sizeof(TrailPoint));
+    constexpr int64_t kParticle = sizeof(Particle);
+    constexpr int64_t kPoint = sizeof(TrailPoint);
+    return int64_t{size.slots} * (kParticle + int64_t{size.trailPoints} * kPoint);
 }
 
 }  // namespace
