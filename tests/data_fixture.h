@@ -1,0 +1,48 @@
+// A test that reads game files: a scratch game folder, the headless backend recording message
+// boxes, and the event table, particle storage and end flag reset around each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+#include "runtime/data/particle_store.h"
+#include "runtime/event/event_table.h"
+#include "runtime/shell/end_request.h"
+#include "test_support.h"
+
+class GameFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SelectBackend(platform::BackendKind::Headless);
+        dir_ = test_support::MakeScratchDir();
+        ASSERT_TRUE(platform::SetGameDirectory(dir_));
+        runtime::g_endRequested = false;
+    }
+    void TearDown() override {
+        runtime::EmitterFreeParticles();
+        runtime::EventTableRelease();
+        platform::ShutdownBackend();
+    }
+
+    void Write(const std::string& name, std::span<const uint8_t> bytes) const {
+        test_support::WriteFile(dir_ + "/" + name, std::string(bytes.begin(), bytes.end()));
+    }
+    // The texts of the message boxes shown so far, all with the system's caption.
+    static std::vector<std::string> Messages() {
+        std::vector<std::string> texts;
+        for (const auto& message : platform::headless::Messages()) {
+            EXPECT_EQ(message.caption, "Morv-Engine v2.4.5");
+            texts.push_back(message.text);
+        }
+        return texts;
+    }
+
+    std::string dir_;
+};
