@@ -1,0 +1,47 @@
+// A small scene for script tests: event records with the variable and command tables filled,
+// and an assembler that writes scripts by handler name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/event/event_record.h"
+
+namespace test_support {
+
+// Assembles script lines written as "[label:] Command [operand...]", up to four operands:
+// an integer is a literal, a number with a point a value in hundredths ("1.5" is 150), a
+// variable name its number, "@label" the line of a label ("@end" is 50). Missing operands
+// are 0 and the script is padded with NoOp to 50 lines. A line it cannot read fails the test.
+std::vector<runtime::ScriptLine> AssembleScript(const std::vector<std::string>& lines);
+
+// A scene of `events` records plus the scratch record, installed as the event table, with the
+// accessor and command tables filled. The globals are put back when it goes.
+class ScriptScene {
+public:
+    explicit ScriptScene(int32_t events);
+    ~ScriptScene();
+    ScriptScene(const ScriptScene&) = delete;
+    ScriptScene& operator=(const ScriptScene&) = delete;
+
+    runtime::EventRecord& operator[](int32_t index) { return records_[size_t(index)]; }
+    // An active object of kind 1 that has started (cScrCnt 1) and runs event `script`.
+    void MakeObject(int32_t index, int32_t script);
+    // Writes the script into event `index`, which becomes an active record of kind 10.
+    void WriteScript(int32_t index, const std::vector<std::string>& lines);
+
+    // Variables by name, through the accessor tables.
+    float Get(int32_t event, const std::string& name);
+    void Set(int32_t event, const std::string& name, float value);
+    // Sets variables from "name=value" words: "i0=5 f0=-1.5".
+    void Assign(int32_t event, const std::string& assignments);
+
+private:
+    std::vector<runtime::EventRecord> records_;
+};
+
+// Variable number of a name; fails the test for an unknown name.
+int32_t VarNumber(const std::string& name);
+
+}  // namespace test_support
