@@ -10,6 +10,7 @@
 #include "commands/command_table.h"
 #include "runtime/event/event_table.h"
 #include "runtime/event/object_body.h"
+#include "runtime/script/script_runner.h"
 #include "runtime/vars/vars.h"
 
 namespace test_support {
@@ -110,6 +111,11 @@ void ScriptScene::WriteScript(int32_t index, const std::vector<std::string>& lin
     for (int32_t n = 0; n < SCRIPT_LINE_COUNT; ++n) ScriptView(e).SetLine(n, script[size_t(n)]);
 }
 
+void ScriptScene::Run(int32_t self, const std::vector<std::string>& lines) {
+    WriteScript(records_[size_t(self)].I32(OBJ_SCRIPT_EVENT), lines);
+    EventRunScript(self);
+}
+
 float ScriptScene::Get(int32_t event, const std::string& name) {
     return ReadVar(VarNumber(name), records_[size_t(event)].Body());
 }
@@ -124,6 +130,24 @@ void ScriptScene::Assign(int32_t event, const std::string& assignments) {
         ASSERT_NE(equals, std::string::npos) << word;
         Set(event, word.substr(0, equals), std::stof(word.substr(equals + 1)));
     }
+}
+
+void ScriptScene::ExpectVars(int32_t event, const std::string& expected,
+                             const std::string& context) {
+    for (const std::string& word : Words(expected)) {
+        const size_t equals = word.find('=');
+        ASSERT_NE(equals, std::string::npos) << word;
+        const std::string name = word.substr(0, equals);
+        EXPECT_EQ(Get(event, name), std::stof(word.substr(equals + 1))) << context << ": " << name;
+    }
+}
+
+CommandScene::CommandScene() : ScriptScene(8) {
+    for (const int32_t object : {0, 1, kSelf, 3}) MakeObject(object, 7);
+    WriteScript(4, {"AddVar i1 0 1.0"});
+    WriteScript(5, {"AddVar i2 0 1.0"});
+    (*this)[6].SetState(EVSTATE_ACTIVE);
+    (*this)[6].SetKind(EVKIND_ROUTE);
 }
 
 }  // namespace test_support

@@ -31,14 +31,28 @@ public:
     // Writes the script into event `index`, which becomes an active record of kind 10.
     void WriteScript(int32_t index, const std::vector<std::string>& lines);
 
+    // Writes the lines as the script of object `self` and runs it once.
+    void Run(int32_t self, const std::vector<std::string>& lines);
+
     // Variables by name, through the accessor tables.
     float Get(int32_t event, const std::string& name);
     void Set(int32_t event, const std::string& name, float value);
     // Sets variables from "name=value" words: "i0=5 f0=-1.5".
     void Assign(int32_t event, const std::string& assignments);
+    // Expects the values of "name=value" words; `context` names the case in a failure.
+    void ExpectVars(int32_t event, const std::string& expected, const std::string& context);
 
 private:
     std::vector<runtime::EventRecord> records_;
+};
+
+// The scene the command tests share: object 2 runs script 7; objects 0, 1 and 3; scripts 4
+// ("AddVar i1 0 1.0") and 5 ("AddVar i2 0 1.0"), which self can call; a route 6.
+struct CommandScene : ScriptScene {
+    static constexpr int32_t kSelf = 2;
+    CommandScene();
+    using ScriptScene::Run;
+    void Run(const std::vector<std::string>& lines) { ScriptScene::Run(kSelf, lines); }
 };
 
 // Variable number of a name; fails the test for an unknown name.
