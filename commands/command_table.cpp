@@ -287,8 +287,10 @@ constexpr CommandSlot kCommandSlots[] = {
 };
 // clang-format on
 
+// Stops at the first difference, which keeps the compile-time check of all pairs cheap.
 constexpr bool SameName(const char* a, const char* b) {
-    return std::string_view(a) == std::string_view(b);
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
 }
 constexpr bool NamesAreUnique() {
     for (size_t i = 0; i < std::size(kCommandSlots); ++i)

@@ -36,18 +36,19 @@ EvCmdHandler CommandAt(int32_t command) {
 // ends the run, as does running out of the budget. Both records are looked up afresh for
 // every line: a command may end self's part in the table or change the script's lines.
 void RunLines(int32_t self, int32_t script) {
+    EventRecord* me = SelfRecord(self);
+    if (me == nullptr) return;
+    me->SetI32(OBJ_PC, 0);
     if (g_runDepth == 0) g_linesLeft = SCRIPT_RUN_LINE_BUDGET;
     ++g_runDepth;
     int32_t pc = 0;
-    if (EventRecord* me = SelfRecord(self)) me->SetI32(OBJ_PC, pc);
     while (g_linesLeft > 0) {
         const EventRecord* record = EventAt(script);
         if (record == nullptr) break;
         --g_linesLeft;
         const ScriptLine line = ScriptView(*record).Line(pc);
         CommandAt(line.command)(self, line.a1, line.a2, line.a3, line.a4);
-        EventRecord* me = SelfRecord(self);
-        if (me == nullptr) break;
+        if ((me = SelfRecord(self)) == nullptr) break;
         pc = base::WrapAdd(me->I32(OBJ_PC), 1);
         me->SetI32(OBJ_PC, pc);
         if (pc < 0 || pc >= SCRIPT_LINE_COUNT) break;
