@@ -14,63 +14,67 @@ using runtime::NoOp;
 
 namespace {
 
+// The operands of a slot for printing scripts, one letter each: 'v' a variable number, 'h' a
+// literal in hundredths, 'n' any other number (an event, a line, a count, a flag, unused).
 struct CommandSlot {
     const char* name;
     EvCmdHandler handler;
+    const char* operands;
 };
 
-// A slot whose handler is not part of the program yet: it has its name and runs NoOp.
-constexpr CommandSlot Later(const char* name) { return {name, &NoOp}; }
+// A slot whose handler is not part of the program yet: it has its name, runs NoOp, and its
+// operands print as numbers.
+constexpr CommandSlot Later(const char* name) { return {name, &NoOp, "nnnn"}; }
 
 // Every slot, in slot order.
 // clang-format off
 constexpr CommandSlot kCommandSlots[] = {
-    {"NoOp", &NoOp},  // 0
-    {"FirstRunBranch", &EvCmdFirstRunBranch},  // 1
+    {"NoOp", &NoOp, "nnnn"},  // 0
+    {"FirstRunBranch", &EvCmdFirstRunBranch, "nnnn"},  // 1
     Later("PlayAudio"),  // 2
     Later("StopAudio"),  // 3
-    {"BranchIfNonZero", &EvCmdBranchIfNonZero},  // 4
-    {"Goto", &EvCmdGoto},  // 5
-    {"SetVar", &EvCmdSetVar},  // 6
-    {"GetEventVar", &EvCmdGetEventVar},  // 7
-    {"End", &EvCmdEnd},  // 8
-    {"EraseEvent", &EvCmdEraseEvent},  // 9
-    {"StopEvent", &EvCmdStopEvent},  // 10
-    {"StartEvent", &EvCmdStartEvent},  // 11
+    {"BranchIfNonZero", &EvCmdBranchIfNonZero, "vnnn"},  // 4
+    {"Goto", &EvCmdGoto, "nvnn"},  // 5
+    {"SetVar", &EvCmdSetVar, "vvhn"},  // 6
+    {"GetEventVar", &EvCmdGetEventVar, "vnvv"},  // 7
+    {"End", &EvCmdEnd, "nnnn"},  // 8
+    {"EraseEvent", &EvCmdEraseEvent, "nnvn"},  // 9
+    {"StopEvent", &EvCmdStopEvent, "nnvn"},  // 10
+    {"StartEvent", &EvCmdStartEvent, "nnvn"},  // 11
     Later("ClearScreen"),  // 12
     Later("PlaySound"),  // 13, the handler only when the sound device is ready
-    {"AddVar", &EvCmdAddVar},  // 14
-    {"MulVar", &EvCmdMulVar},  // 15
-    {"LoopVar", &EvCmdLoopVar},  // 16
-    {"ResetEvent", &EvCmdResetEvent},  // 17
+    {"AddVar", &EvCmdAddVar, "vvhn"},  // 14
+    {"MulVar", &EvCmdMulVar, "vvhn"},  // 15
+    {"LoopVar", &EvCmdLoopVar, "vnnn"},  // 16
+    {"ResetEvent", &EvCmdResetEvent, "nnnn"},  // 17
     Later("RandomVar"),  // 18
     Later("HitBoxRange"),  // 19
-    {"CallEvent", &EvCmdCallEvent},  // 20
+    {"CallEvent", &EvCmdCallEvent, "nvnn"},  // 20
     Later("MoveByInput8"),  // 21
-    {"AndVar", &EvCmdAndVar},  // 22
-    {"XorVar", &EvCmdXorVar},  // 23
+    {"AndVar", &EvCmdAndVar, "vvnv"},  // 22
+    {"XorVar", &EvCmdXorVar, "vvnv"},  // 23
     Later("FindErasedEvent"),  // 24
     Later("FindStoppedEvent"),  // 25
-    {"AddVarLimited", &EvCmdAddVarLimited},  // 26
+    {"AddVarLimited", &EvCmdAddVarLimited, "vvhh"},  // 26
     Later("DebugPrintVar"),  // 27
     Later("ApplyVelocity"),  // 28
     Later("ApplyVelocityWithParent"),  // 29
     Later("ActivateInArea"),  // 30
     Later("StopOutsideArea"),  // 31
-    {"SubVar", &EvCmdSubVar},  // 32
-    {"SubVarLimited", &EvCmdSubVarLimited},  // 33
+    {"SubVar", &EvCmdSubVar, "vvhn"},  // 32
+    {"SubVarLimited", &EvCmdSubVarLimited, "vvhh"},  // 33
     Later("LaunchEvents"),  // 34
     Later("KeepInArea"),  // 35
     Later("ChangeScene"),  // 36
     Later("Quit"),  // 37
     Later("EraseOutsideArea"),  // 38
-    {"IfEqual", &EvCmdIfEqual},  // 39
-    {"IfNotEqual", &EvCmdIfNotEqual},  // 40
-    {"IfLessEqual", &EvCmdIfLessEqual},  // 41
-    {"IfGreaterEqual", &EvCmdIfGreaterEqual},  // 42
-    {"IfLess", &EvCmdIfLess},  // 43
-    {"IfGreater", &EvCmdIfGreater},  // 44
-    {"DecayVar", &EvCmdDecayVar},  // 45
+    {"IfEqual", &EvCmdIfEqual, "vvhn"},  // 39
+    {"IfNotEqual", &EvCmdIfNotEqual, "vvhn"},  // 40
+    {"IfLessEqual", &EvCmdIfLessEqual, "vvhn"},  // 41
+    {"IfGreaterEqual", &EvCmdIfGreaterEqual, "vvhn"},  // 42
+    {"IfLess", &EvCmdIfLess, "vvhn"},  // 43
+    {"IfGreater", &EvCmdIfGreater, "vvhn"},  // 44
+    {"DecayVar", &EvCmdDecayVar, "vvhh"},  // 45
     Later("AimAtEvent"),  // 46
     Later("AddRandomVar"),  // 47
     Later("SetVelocityDir256"),  // 48
@@ -93,13 +97,13 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("SetVelocityDir16"),  // 65
     Later("AddVelocityDir16"),  // 66
     Later("GetDirToEvent16"),  // 67
-    {"GetDigit", &EvCmdGetDigit},  // 68
-    {"ShiftRightVar", &EvCmdShiftRightVar},  // 69
-    {"ShiftLeftVar", &EvCmdShiftLeftVar},  // 70
+    {"GetDigit", &EvCmdGetDigit, "vnvn"},  // 68
+    {"ShiftRightVar", &EvCmdShiftRightVar, "vnvn"},  // 69
+    {"ShiftLeftVar", &EvCmdShiftLeftVar, "vnvn"},  // 70
     Later("GetDistanceToEvent"),  // 71
-    {"BranchIfActive", &EvCmdBranchIfActive},  // 72
-    {"OrVar", &EvCmdOrVar},  // 73
-    {"SetEventVar", &EvCmdSetEventVar},  // 74
+    {"BranchIfActive", &EvCmdBranchIfActive, "nnnv"},  // 72
+    {"OrVar", &EvCmdOrVar, "vvnv"},  // 73
+    {"SetEventVar", &EvCmdSetEventVar, "vvhv"},  // 74
     Later("HitCircleBounce"),  // 75
     Later("MapCollide"),  // 76
     Later("SpawnAtOffset"),  // 77
@@ -123,7 +127,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("StopMidi"),  // 95
     Later("PlayCd"),  // 96
     Later("StopCd"),  // 97
-    {"DivVar", &EvCmdDivVar},  // 98
+    {"DivVar", &EvCmdDivVar, "vvhn"},  // 98
     Later("RecordInput"),  // 99
     Later("PlayRecordedInput"),  // 100
     Later("SaveRecord"),  // 101
@@ -134,12 +138,12 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("MoveAngleSum"),  // 106
     Later("PadChanged"),  // 107
     Later("PadAny"),  // 108
-    {"ClampVar", &EvCmdClampVar},  // 109
+    {"ClampVar", &EvCmdClampVar, "vvhn"},  // 109
     Later("VelocityDirCode"),  // 110
     Later("AddPolarVelocity"),  // 111
     Later("SetScale"),  // 112
     Later("AccelerateDir256"),  // 113
-    {"MulAddVar", &EvCmdMulAddVar},  // 114
+    {"MulAddVar", &EvCmdMulAddVar, "vvhv"},  // 114
     Later("VelocityDirCodeB"),  // 115
     Later("FindNearestOnLayer"),  // 116
     Later("HitCirclePush"),  // 117
@@ -151,22 +155,22 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("SpawnFan"),  // 123
     Later("PlayMidi"),  // 124
     Later("AddPolar"),  // 125
-    {"GotoIfInRange", &EvCmdGotoIfInRange},  // 126
-    {"CallIfInRange", &EvCmdCallIfInRange},  // 127
+    {"GotoIfInRange", &EvCmdGotoIfInRange, "vnnn"},  // 126
+    {"CallIfInRange", &EvCmdCallIfInRange, "vnnn"},  // 127
     Later("GetMapTile"),  // 128
     Later("SetMapTile"),  // 129
     Later("ShowMessage"),  // 130
     Later("SetTextFont"),  // 131
     Later("SetTextColor"),  // 132
     Later("SetTextParams14"),  // 133
-    {"SetPosition", &EvCmdSetPosition},  // 134
-    {"SetVelocity", &EvCmdSetVelocity},  // 135
-    {"SetHitBox", &EvCmdSetHitBox},  // 136
+    {"SetPosition", &EvCmdSetPosition, "vvhh"},  // 134
+    {"SetVelocity", &EvCmdSetVelocity, "vvhh"},  // 135
+    {"SetHitBox", &EvCmdSetHitBox, "nnnn"},  // 136
     Later("SaveGame"),  // 137
     Later("LoadGame"),  // 138
     Later("GetSavedGlobal"),  // 139
     Later("ShowMessageShadow"),  // 140
-    {"AbsVar", &EvCmdAbsVar},  // 141
+    {"AbsVar", &EvCmdAbsVar, "vvnn"},  // 141
     Later("Present"),  // 142
     Later("VelocityDirCodeC"),  // 143
     Later("LaunchUnlinkedEvents"),  // 144
@@ -197,9 +201,9 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("SetTextParams14B"),  // 169
     Later("SetTextParams18"),  // 170
     Later("SetTextParams23"),  // 171
-    {"GetEventVarPair", &EvCmdGetEventVarPair},  // 172
-    {"GetEventVarB", &EvCmdGetEventVarB},  // 173
-    {"GetEventVarPairB", &EvCmdGetEventVarPairB},  // 174
+    {"GetEventVarPair", &EvCmdGetEventVarPair, "vvnn"},  // 172
+    {"GetEventVarB", &EvCmdGetEventVarB, "vnnn"},  // 173
+    {"GetEventVarPairB", &EvCmdGetEventVarPairB, "vvnn"},  // 174
     Later("HitRect"),  // 175
     Later("SetSavedGlobal"),  // 176
     Later("ActivateInView"),  // 177
@@ -218,11 +222,11 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("EmitParticlesFromVars"),  // 190
     Later("ParticlesVsCircle"),  // 191
     Later("PlaySoundParams"),  // 192
-    {"ModVar", &EvCmdModVar},  // 193
+    {"ModVar", &EvCmdModVar, "vvvh"},  // 193
     Later("Sin256"),  // 194
     Later("Cos256"),  // 195
     Later("ReplaceMapTiles"),  // 196
-    {"SetDrawRect", &EvCmdSetDrawRect},  // 197
+    {"SetDrawRect", &EvCmdSetDrawRect, "nvvv"},  // 197
     Later("DebugPrintVarNamed"),  // 198
     Later("SeekAudio"),  // 199
     Later("SetAudioRate"),  // 200
@@ -231,7 +235,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("ParticlesVsRectB"),  // 203
     Later("Sin4096"),  // 204
     Later("Cos4096"),  // 205
-    {"CallIfElse", &EvCmdCallIfElse},  // 206
+    {"CallIfElse", &EvCmdCallIfElse, "vnnn"},  // 206
     Later("SetPolarVelocity4096"),  // 207
     Later("AddVelocityDir4096"),  // 208
     Later("GetDirToEvent4096"),  // 209
@@ -258,11 +262,11 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("DebugPrintEventVar"),  // 230
     Later("FollowParentCentred"),  // 231
     Later("CopyParentState"),  // 232
-    {"BranchIfStopped", &EvCmdBranchIfStopped},  // 233
-    {"BranchIfErased", &EvCmdBranchIfErased},  // 234
+    {"BranchIfStopped", &EvCmdBranchIfStopped, "nnnv"},  // 233
+    {"BranchIfErased", &EvCmdBranchIfErased, "nnnv"},  // 234
     Later("DebugPrintVarBits"),  // 235
     Later("SyncParentState"),  // 236
-    {"SetLabelChar", &EvCmdSetLabelChar},  // 237
+    {"SetLabelChar", &EvCmdSetLabelChar, "nvnn"},  // 237
     Later("SetAnimationMapped"),  // 238
     Later("BindPadButton"),  // 239
     Later("SetEmitterParam"),  // 240
@@ -298,7 +302,17 @@ constexpr bool NamesAreUnique() {
             if (SameName(kCommandSlots[i].name, kCommandSlots[j].name)) return false;
     return true;
 }
+constexpr bool OperandsAreKnown() {
+    for (const CommandSlot& slot : kCommandSlots) {
+        for (int k = 0; k < 4; ++k)
+            if (slot.operands[k] != 'v' && slot.operands[k] != 'h' && slot.operands[k] != 'n')
+                return false;
+        if (slot.operands[4] != '\0') return false;
+    }
+    return true;
+}
 static_assert(std::size(kCommandSlots) == COMMAND_COUNT, "one entry per slot");
+static_assert(OperandsAreKnown(), "four operand letters per slot, each v, h or n");
 static_assert(NamesAreUnique(), "a name names one slot");
 
 }  // namespace
@@ -311,6 +325,11 @@ void CmdInitTable() {
 const char* CommandName(int32_t command) {
     if (command < 0 || command >= COMMAND_COUNT) return nullptr;
     return kCommandSlots[command].name;
+}
+
+const char* CommandOperands(int32_t command) {
+    if (command < 0 || command >= COMMAND_COUNT) return "nnnn";
+    return kCommandSlots[command].operands;
 }
 
 int32_t FindCommand(std::string_view name) {

@@ -14,5 +14,9 @@ void CmdInitTable();
 const char* CommandName(int32_t command);
 // The slot of a name, or -1 when no slot has it.
 int32_t FindCommand(std::string_view name);
+// What the four operands of a slot are, for printing scripts: "vvhn" for SetVar, one letter
+// each, 'v' a variable number, 'h' a literal in hundredths, 'n' any other number. Slots
+// without a handler yet, and numbers outside the table, give "nnnn".
+const char* CommandOperands(int32_t command);
 
 }  // namespace commands

@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "runtime/event/emitter_body.h"
 #include "runtime/script/command_operands.h"
 
 namespace commands {
@@ -14,11 +13,7 @@ using base::WrapMul;
 namespace {
 
 inline constexpr int32_t NOW_FLAG_ERASED = 2;  // cNowFlg of an erased object
-inline constexpr int32_t RESET_WORK[] = {1, 0, 0, 0};
-
-bool HasObjectBody(int32_t kind) {
-    return kind == EVKIND_OBJECT || (kind >= EVKIND_LAYER && kind <= EVKIND_LAYER_BY_Y);
-}
+inline constexpr int32_t RESET_WORK[OBJ_WORK_COUNT] = {1, 0, 0, 0};
 
 // The source rectangle of the initial frame. Animation strips start at x 0 of the image, so
 // the base cell's x1 is not added; a sheet without cells per row has no cell to show and the
@@ -87,7 +82,7 @@ void ChangeState(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t targe
     e->SetState(target);
     const bool reset = a2 != 0;
     const int32_t kind = e->Kind();
-    if (HasObjectBody(kind)) {
+    if (KindHasObjectHead(kind)) {
         if (target == EVSTATE_ERASED) e->SetI32(OBJ_cNowFlg, NOW_FLAG_ERASED);
         if (target != EVSTATE_ACTIVE && reset) e->SetI32(OBJ_cScrCnt, 0);
         if (target == EVSTATE_ACTIVE) {

@@ -1,6 +1,5 @@
 #include "commands/field_setters.h"
 
-#include "runtime/event/emitter_body.h"
 #include "runtime/script/command_operands.h"
 
 namespace commands {

@@ -5,7 +5,6 @@
 
 #include "commands/event_state.h"
 #include "commands/field_setters.h"
-#include "runtime/event/emitter_body.h"
 #include "runtime/event/object_body.h"
 #include "tests/script_fixture.h"
 

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <cmath>
-#include <map>
 #include <sstream>
 
 #include "commands/command_table.h"
@@ -12,6 +9,7 @@
 #include "runtime/event/object_body.h"
 #include "runtime/script/script_runner.h"
 #include "runtime/vars/vars.h"
+#include "tools/gamedata/source_form.h"
 
 namespace test_support {
 
@@ -26,25 +24,6 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-bool ParseInt(const std::string& text, int32_t& value) {
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && at == end;
-}
-
-int32_t Operand(const std::string& word, const std::map<std::string, int32_t>& labels) {
-    int32_t value = 0;
-    if (ParseInt(word, value)) return value;
-    if (word.find('.') != std::string::npos) return int32_t(std::lround(std::stod(word) * 100));
-    if (word[0] == '@') {
-        const auto label = labels.find(word.substr(1));
-        if (label != labels.end()) return label->second;
-        ADD_FAILURE() << "unknown label " << word;
-        return 0;
-    }
-    return VarNumber(word);
-}
-
 }  // namespace
 
 int32_t VarNumber(const std::string& name) {
@@ -54,28 +33,22 @@ int32_t VarNumber(const std::string& name) {
 }
 
 std::vector<ScriptLine> AssembleScript(const std::vector<std::string>& lines) {
-    std::map<std::string, int32_t> labels{{"end", SCRIPT_LINE_COUNT}};
-    std::vector<std::vector<std::string>> words;
-    for (const std::string& line : lines) {
-        words.push_back(Words(line));
-        std::vector<std::string>& w = words.back();
-        if (!w.empty() && w[0].back() == ':') {
-            labels[w[0].substr(0, w[0].size() - 1)] = int32_t(words.size() - 1);
-            w.erase(w.begin());
-        }
+    std::string source = "event-file\n[0] script active\n";
+    for (size_t n = 0; n < lines.size(); ++n) {
+        if (Words(lines[n]).empty()) continue;
+        const size_t colon = lines[n].find(':');
+        const bool labelled = colon != std::string::npos && lines[n].find(' ') > colon;
+        source += "line " + std::to_string(n) + (labelled ? " " : ": ") + lines[n] + "\n";
     }
+    std::string error;
+    const auto file = gamedata::ParseEventSource(source, &error);
     std::vector<ScriptLine> script(SCRIPT_LINE_COUNT);
-    EXPECT_LE(words.size(), script.size());
-    for (size_t n = 0; n < words.size() && n < script.size(); ++n) {
-        const std::vector<std::string>& w = words[n];
-        if (w.empty()) continue;
-        const int32_t command = commands::FindCommand(w[0]);
-        EXPECT_GE(command, 0) << "unknown command " << w[0];
-        EXPECT_LE(w.size(), 5u) << lines[n];
-        int32_t operands[4] = {};
-        for (size_t k = 1; k < w.size() && k <= 4; ++k) operands[k - 1] = Operand(w[k], labels);
-        script[n] = {command, operands[0], operands[1], operands[2], operands[3]};
+    if (!file) {
+        ADD_FAILURE() << error << "\n" << source;
+        return script;
     }
+    for (int32_t n = 0; n < SCRIPT_LINE_COUNT; ++n)
+        script[size_t(n)] = ScriptView(file->events[0]).Line(n);
     return script;
 }
 

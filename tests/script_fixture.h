@@ -10,10 +10,9 @@
 
 namespace test_support {
 
-// Assembles script lines written as "[label:] Command [operand...]", up to four operands:
-// an integer is a literal, a number with a point a value in hundredths ("1.5" is 150), a
-// variable name its number, "@label" the line of a label ("@end" is 50). Missing operands
-// are 0 and the script is padded with NoOp to 50 lines. A line it cannot read fails the test.
+// Assembles script lines written as "[label:] Command [operand...]" in the source form of
+// script lines, numbering them from 0; the script is padded with NoOp to 50 lines. A line the
+// source form refuses fails the test.
 std::vector<runtime::ScriptLine> AssembleScript(const std::vector<std::string>& lines);
 
 // A scene of `events` records plus the scratch record, installed as the event table, with the

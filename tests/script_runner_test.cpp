@@ -214,7 +214,7 @@ TEST_F(Runner, AScriptFrameByFrame) {
         "SetVar i0 0 10.0",
         "step: SubVarLimited i0 0 3.0 0",
         "AddVar cXnpos 0 -2.5",
-        "IfEqual i0 0 0 @end",
+        "IfEqual i0 0 0 50",
         "EraseEvent 0",
     });
     const float expected[][3] = {{7, 97.5f, 2}, {4, 95, 3}, {1, 92.5f, 4}, {0, 90, 4}};
