@@ -33,21 +33,27 @@ EvCmdHandler CommandAt(int32_t command) {
 
 // Lines of `script` from line 0, each handler called with self, until the PC that handlers
 // leave points outside the script. PC = -1 after a handler is a jump to line 0; anything below
-// ends the run, as does running out of the budget. Both records are looked up afresh for
-// every line: a command may end self's part in the table or change the script's lines.
+// ends the run, as does running out of the budget. Self's record is looked up afresh after
+// every line, the script's whenever a command has replaced the table: either may then be gone.
 void RunLines(int32_t self, int32_t script) {
     EventRecord* me = SelfRecord(self);
-    if (me == nullptr) return;
+    const EventRecord* record = EventAt(script);
+    if (me == nullptr || record == nullptr) return;
     me->SetI32(OBJ_PC, 0);
     if (g_runDepth == 0) g_linesLeft = SCRIPT_RUN_LINE_BUDGET;
     ++g_runDepth;
+    const EventRecord* table = g_eventTable;
+    int32_t count = g_eventCount;
     int32_t pc = 0;
     while (g_linesLeft > 0) {
-        const EventRecord* record = EventAt(script);
-        if (record == nullptr) break;
         --g_linesLeft;
         const ScriptLine line = ScriptView(*record).Line(pc);
         CommandAt(line.command)(self, line.a1, line.a2, line.a3, line.a4);
+        if (g_eventTable != table || g_eventCount != count) {
+            table = g_eventTable;
+            count = g_eventCount;
+            if ((record = EventAt(script)) == nullptr) break;
+        }
         if ((me = SelfRecord(self)) == nullptr) break;
         pc = base::WrapAdd(me->I32(OBJ_PC), 1);
         me->SetI32(OBJ_PC, pc);
