@@ -1,9 +1,9 @@
 // Scripts and records from game data, run: never a crash, never a hang. Four records are
 // filled with words drawn from a generator seeded by the input, and the input is laid over
-// their start, so that even a short input gives full scripts; record 0 is made an active object running script 1, records 1 and 2 scripts whose
-// command numbers are folded into the table so that every handler gets reached. Operands with
-// the top bit clear are folded into -300..723, where variables, events and lines lie; the
-// others stay as they are.
+// their start, so that even a short input gives full scripts; record 0 is made an active object
+// running script 1, records 1 and 2 scripts whose command numbers are folded into the table so that
+// every handler gets reached. Operands with the top bit clear are folded into -300..723, where
+// variables, events and lines lie; the others stay as they are.
 #include "runtime/script/script_runner.h"
 
 #include <algorithm>
