@@ -147,6 +147,14 @@ inline constexpr size_t EMITTER_SLOT_COUNT = 0x004;    // int32
 inline constexpr size_t EMITTER_TRAIL_LENGTH = 0x008;  // int32, points per trail minus one
 inline constexpr size_t EMITTER_ORIGIN_X = 0x018;      // int32, emission point
 inline constexpr size_t EMITTER_ORIGIN_Y = 0x01C;      // int32
+// The words the event commands set: clip rectangles and the derivation flag.
+inline constexpr size_t EMITTER_CLIP_X1 = 0x140;         // 4 x int32, the emitter's own clip
+inline constexpr size_t EMITTER_DERIVED_READY = 0x150;   // int32, 0: derive at the next burst
+inline constexpr size_t EMITTER_ACTIVE_CLIP_X1 = 0x154;  // 4 x int32, the clip the routines use
+
+inline bool KindIsEmitter(int32_t kind) {
+    return kind == EVKIND_EMITTER || kind == EVKIND_EMITTER_DRAW_ONLY;
+}
 
 // Reads a text field of `size` bytes: up to its first NUL, or all of it when it has none.
 inline std::string_view BodyText(const EventRecord& record, size_t offset, size_t size) {

@@ -8,6 +8,7 @@
 #include "base/bytes.h"
 #include "runtime/data/zero_run.h"
 #include "tools/gamedata/record_builder.h"
+#include "tools/gamedata/script_source.h"
 #include "tools/gamedata/source_form.h"
 #include "tools/gamedata/source_syntax.h"
 
@@ -142,7 +143,7 @@ std::string ValueText(const EventRecord& record, const BodyField& field) {
     return {};
 }
 
-// Numbers joined by blanks, as script lines and route nodes print them.
+// Numbers joined by blanks, as route nodes print them.
 template <typename... T>
 std::string Numbers(T... values) {
     std::string text;
@@ -158,8 +159,8 @@ std::string UnitText(const EventRecord& record, const Unit& unit) {
             break;
         case UnitKind::ScriptLine: {
             const runtime::ScriptLine line = runtime::ScriptView(record).Line(unit.index);
-            text.append("line ").append(std::to_string(unit.index)).append(":");
-            text.append(Numbers(line.command, line.a1, line.a2, line.a3, line.a4));
+            text.append("line ").append(std::to_string(unit.index)).append(": ");
+            text.append(ScriptLineText(line));
             break;
         }
         case UnitKind::RouteNode: {
@@ -342,6 +343,7 @@ private:
         if (index < static_cast<int64_t>(file_.events.size()))
             return line.Error("record " + std::to_string(index) + " comes after record " +
                               std::to_string(file_.events.size() - 1));
+        if (!FinishRecord()) return false;
         file_.events.resize(static_cast<size_t>(index));
         file_.events.push_back(MakeRecord(kind, state));
         sawRecord_ = true;
@@ -354,8 +356,7 @@ private:
         if (first.string) return line.Error("expected a field name");
         if (first.text.starts_with('@')) return ReadRawField(line, record);
         const int32_t kind = record.Kind();
-        if (line.Is(0, "line") && kind == runtime::EVKIND_SCRIPT)
-            return ReadScriptLine(line, record);
+        if (line.Is(0, "line") && kind == runtime::EVKIND_SCRIPT) return script_.Read(line, record);
         if (line.Is(0, "node") && kind == runtime::EVKIND_ROUTE) return ReadRouteNode(line, record);
         if (line.Is(0, "values") && kind == runtime::EVKIND_ARRAY)
             return ReadArrayValues(line, record);
@@ -416,16 +417,9 @@ private:
         return line.Expect(2, "=") && ReadValue(line, record, field, 3);
     }
 
-    static bool ReadScriptLine(const Reader& line, EventRecord& record) {
-        int64_t n = 0;
-        runtime::ScriptLine script;
-        if (!line.Integer(1, 0, runtime::SCRIPT_LINE_COUNT - 1, n) || !line.Expect(2, ":") ||
-            !line.Int32(3, script.command) || !line.Int32(4, script.a1) ||
-            !line.Int32(5, script.a2) || !line.Int32(6, script.a3) || !line.Int32(7, script.a4) ||
-            !line.End(8))
-            return false;
-        runtime::ScriptView(record).SetLine(static_cast<int32_t>(n), script);
-        return true;
+    // The labels a script record uses are known once the record ends.
+    bool FinishRecord() {
+        return file_.events.empty() || script_.Finish(file_.events.back(), error_);
     }
 
     static bool ReadRouteNode(const Reader& line, EventRecord& record) {
@@ -454,6 +448,7 @@ private:
     }
 
     std::optional<EventFileSource> Finish(int32_t lastLine) {
+        if (!FinishRecord()) return std::nullopt;
         if (eventCount_) {
             if (*eventCount_ < static_cast<int64_t>(file_.events.size()))
                 return Fail(lastLine, "\"events " + std::to_string(*eventCount_) +
@@ -475,6 +470,7 @@ private:
     EventFileSource file_;
     std::optional<int64_t> eventCount_;
     bool sawRecord_ = false;
+    ScriptLineReader script_;
 };
 
 }  // namespace
