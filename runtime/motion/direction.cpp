@@ -26,7 +26,6 @@ void FillSine(std::array<double, N>& table, int32_t count) {
     for (size_t i = 0; i < N; ++i) table[i] = std::sin(static_cast<double>(i) * kTurn / count);
 }
 
-const double* CurrentSine() { return g_dir.count == 4096 ? g_sine4096.data() : g_sine256.data(); }
 
 }  // namespace
 
@@ -81,10 +80,15 @@ int32_t DirFromVectorOr(float dx, float dy, int32_t fallback) {
     return direction < 0 ? direction + g_dir.count : direction;
 }
 
-double DirSin(int32_t direction) { return CurrentSine()[direction & g_dir.mask]; }
-
-double DirNegCos(int32_t direction) {
-    return -CurrentSine()[(direction & g_dir.mask) + g_dir.count / 4];
+double DirTableSin(int32_t steps, int32_t direction) {
+    return steps == 4096 ? g_sine4096[direction & 4095] : g_sine256[direction & 255];
 }
+
+double DirTableCos(int32_t steps, int32_t direction) {
+    return steps == 4096 ? g_sine4096[(direction & 4095) + 1024] : g_sine256[(direction & 255) + 64];
+}
+
+double DirSin(int32_t direction) { return DirTableSin(g_dir.count, direction); }
+double DirNegCos(int32_t direction) { return -DirTableCos(g_dir.count, direction); }
 
 }  // namespace runtime
