@@ -300,6 +300,16 @@ TEST_F(Layers, SortedLayersDrawByKeyWithTiesInIndexOrder) {
     }
 }
 
+TEST_F(Layers, NaNKeysTakeTheirPlaceByInsertion) {
+    // Each member goes before the first greater key; a NaN is greater than nothing and nothing
+    // is greater than it.
+    const float keys[] = {NAN, 2, 1, NAN, 0};
+    for (int32_t i = 0; i < 5; ++i) Drawn(scene, i + 2, 0, 0, 3).SetF32(OBJ_cZnpos, keys[i]);
+    Layer(scene, 1, EVKIND_LAYER_BY_Z, 3);
+    scene.Frames(1);
+    EXPECT_EQ(DrawnEvents(), (std::vector<int32_t>{2, 6, 4, 3, 5}));
+}
+
 // What the map layer draw was given.
 struct MapCall {
     int32_t event, subX, subY, col, row, x1, y1, x2, y2;

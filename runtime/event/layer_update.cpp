@@ -1,6 +1,7 @@
 // The kinds that draw other things: layers draw their member objects (in index order, or
 // chained by Z or by Y), tile maps draw their map.
 #include <algorithm>
+#include <vector>
 
 #include "base/convert.h"
 #include "base/wrap.h"
@@ -113,35 +114,51 @@ void DrawMember(const Layer& layer, int32_t member) {
     m.SetF32(OBJ_dZoom, ownZoom);
 }
 
-// Sorted layers chain their members through the sort link, 0 ending the chain (so event 0 is
-// never a member). A link is set whenever its member is put in the chain and the walks go no
-// further than the members counted, so that whatever a file left in the links is never followed.
+// Sorted layers draw their members in key order: each next member (in index order) goes in
+// before the first one whose key is strictly greater, so equal keys keep index order. While
+// every key compares (no NaN) that order is a stable sort by key; a NaN key, which compares
+// with nothing, gets the insertion itself. The order is worked out aside rather than through
+// the members' sort links, so a link stored in a file is never followed; as the members are
+// drawn each link is left 0, as between frames it always is. Index 0 ends a chain of links, so
+// event 0 is never a member.
 template <typename Key>
-void DrawSorted(const Layer& layer, Key key) {
-    const EventSpan range = UpdateRange();
-    int32_t head = 0, count = 0;
-    for (int32_t i = std::max(range.first, 1); i < range.end; ++i) {
-        EventRecord& m = g_eventTable[i];
-        if (!IsMember(layer, m)) continue;
-        const auto own = key(m);
-        int32_t previous = 0, at = head;
-        for (int32_t walked = 0; walked < count && at != 0; ++walked) {
-            if (key(g_eventTable[at]) > own) break;
-            previous = at;
-            at = g_eventTable[at].I32(OBJ_SORT_LINK);
-        }
-        m.SetI32(OBJ_SORT_LINK, at);
-        if (previous == 0)
-            head = i;
-        else
-            g_eventTable[previous].SetI32(OBJ_SORT_LINK, i);
-        ++count;
+struct SortedMember {
+    Key key;
+    int32_t event;
+};
+
+template <typename Key>
+void InsertionOrder(std::vector<SortedMember<Key>>& members) {
+    std::vector<SortedMember<Key>> chain;
+    chain.reserve(members.size());
+    for (const SortedMember<Key>& m : members) {
+        auto at = chain.begin();
+        while (at != chain.end() && !(at->key > m.key)) ++at;
+        chain.insert(at, m);
     }
-    for (int32_t drawn = 0, at = head; drawn < count && at > 0 && at < g_eventCount; ++drawn) {
-        DrawMember(layer, at);
-        const int32_t next = g_eventTable[at].I32(OBJ_SORT_LINK);
-        g_eventTable[at].SetI32(OBJ_SORT_LINK, 0);
-        at = next;
+    members.swap(chain);
+}
+
+template <typename Key>
+void DrawSorted(const Layer& layer, Key (*key)(const EventRecord&)) {
+    static std::vector<SortedMember<Key>> members;
+    members.clear();
+    bool ordered = true;
+    const EventSpan range = UpdateRange();
+    for (int32_t i = std::max(range.first, 1); i < range.end; ++i) {
+        const EventRecord& m = g_eventTable[i];
+        if (!IsMember(layer, m)) continue;
+        members.push_back({key(m), i});
+        ordered = ordered && members.back().key == members.back().key;
+    }
+    if (ordered)
+        std::stable_sort(members.begin(), members.end(),
+                         [](const auto& a, const auto& b) { return a.key < b.key; });
+    else
+        InsertionOrder(members);
+    for (const SortedMember<Key>& m : members) {
+        DrawMember(layer, m.event);
+        g_eventTable[m.event].SetI32(OBJ_SORT_LINK, 0);
     }
 }
 
