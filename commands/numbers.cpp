@@ -13,34 +13,16 @@ using namespace runtime;
 
 namespace {
 
-constexpr int32_t ARRAY_SLOTS = 256;  // floats of one kind-4 record
-
 // lo + r (hi - lo) with r drawn now, 0 <= r < 1.
 double Between(double lo, double hi) { return lo + base::RandomUnit() * (hi - lo); }
-
-// Element `index` of the array starting at record `first`: slot index % 256 of record
-// first + index / 256, which must be an event of kind 4. A negative base or index names no
-// element, and the record is computed in 64 bits, so nothing reaches outside the table.
-struct ArrayCell {
-    EventRecord* record = nullptr;
-    size_t offset = 0;
-};
-ArrayCell ArrayAt(int32_t first, int32_t index) {
-    if (first < 0 || index < 0) return {};
-    const int64_t record = static_cast<int64_t>(first) + index / ARRAY_SLOTS;
-    if (record < 0 || record >= g_eventCount) return {};
-    EventRecord* e = EventAt(static_cast<int32_t>(record));
-    if (e == nullptr || e->Kind() != EVKIND_ARRAY) return {};
-    return {e, 4 * static_cast<size_t>(index % ARRAY_SLOTS)};
-}
 
 void SetElement(int32_t self, int32_t first, int32_t index, double value) {
     EventRecord* me = SelfRecord(self);
     if (me == nullptr) return;
     SetRetVal(*me, 0);
-    const ArrayCell cell = ArrayAt(first, index);
-    if (cell.record == nullptr) return;
-    cell.record->SetF32(cell.offset, base::StoreFloat(value));
+    const ArraySlot element = ArrayElementAt(first, index);
+    if (element.record == nullptr) return;
+    ArrayView(*element.record).SetSlot(element.slot, base::StoreFloat(value));
     SetRetVal(*me, 1);
 }
 
@@ -101,9 +83,9 @@ void EvCmdGetArrayElement(int32_t self, int32_t a1, int32_t a2, int32_t a3, int3
     EventRecord* me = SelfRecord(self);
     if (me == nullptr) return;
     SetRetVal(*me, 0);
-    const ArrayCell cell = ArrayAt(a2, PlainValue(*me, a3, a4));
-    if (cell.record == nullptr) return;
-    StoreVar(*me, a1, cell.record->F32(cell.offset));
+    const ArraySlot element = ArrayElementAt(a2, PlainValue(*me, a3, a4));
+    if (element.record == nullptr) return;
+    StoreVar(*me, a1, ArrayView(*element.record).Slot(element.slot));
     SetRetVal(*me, 1);
 }
 

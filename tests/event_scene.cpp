@@ -9,7 +9,6 @@
 #include "runtime/event/event_table.h"
 #include "runtime/event/event_update.h"
 #include "runtime/motion/motion_table.h"
-#include "runtime/vars/vars.h"
 
 namespace test_support {
 
@@ -42,29 +41,21 @@ void ResetFrameGlobals() {
 
 }  // namespace
 
-EventScene::EventScene(int32_t events) : records_(size_t(events) + 1) {
+EventScene::EventScene(int32_t events) : ScriptScene(events) {
     platform::SelectBackend(platform::BackendKind::Headless);
-    VarInitGetters();
-    VarInitSetters();
     KindInitTable();
     MotionInitTable();
     ResetFrameGlobals();
-    g_eventTable = records_.data();
-    g_eventCount = events;
     g_eventUpdateCount = events;
     g_viewRect = {0, 0, 640, 480};
     nkDraw::g_screenWidth = 640;
     nkDraw::g_screenHeight = 480;
 }
 
-EventScene::~EventScene() {
-    ResetFrameGlobals();
-    g_eventTable = nullptr;
-    g_eventCount = 0;
-}
+EventScene::~EventScene() { ResetFrameGlobals(); }
 
 EventRecord& EventScene::Object(int32_t index, float x, float y, int32_t pattern) {
-    EventRecord& e = records_[size_t(index)];
+    EventRecord& e = (*this)[index];
     e = EventRecord{};
     e.SetState(EVSTATE_ACTIVE);
     e.SetKind(EVKIND_OBJECT);
@@ -81,26 +72,21 @@ EventRecord& EventScene::Object(int32_t index, float x, float y, int32_t pattern
 
 EventRecord& EventScene::Route(int32_t index, float start, float acceleration, float deceleration,
                                std::initializer_list<RouteNode> nodes) {
-    EventRecord& e = records_[size_t(index)];
+    EventRecord& e = (*this)[index];
     e = EventRecord{};
     e.SetKind(EVKIND_ROUTE);
-    e.SetF32(ROUTE_START_SPEED, start);
-    e.SetF32(ROUTE_ACCELERATION, acceleration);
-    e.SetF32(ROUTE_DECELERATION, deceleration);
-    e.SetI16(ROUTE_START_COMMAND, 1);
-    size_t at = ROUTE_NODES;
-    for (const RouteNode& node : nodes) {
-        e.SetI16(at, node.command);
-        e.SetI16(at + 2, node.parameter);
-        e.SetI16(at + 4, node.x);
-        e.SetI16(at + 6, node.y);
-        at += ROUTE_NODE_SIZE;
-    }
+    const RouteView route(e);
+    route.SetStartSpeed(start);
+    route.SetAcceleration(acceleration);
+    route.SetDeceleration(deceleration);
+    route.SetStartCommand(1);
+    int32_t n = 0;
+    for (const RouteNode& node : nodes) route.SetNode(n++, node);
     return e;
 }
 
 EventRecord& EventScene::AnimationData(int32_t index, std::initializer_list<int32_t> lastFrames) {
-    EventRecord& e = records_[size_t(index)];
+    EventRecord& e = (*this)[index];
     e = EventRecord{};
     e.SetKind(EVKIND_ARRAY);
     size_t at = 16;
@@ -112,10 +98,10 @@ EventRecord& EventScene::AnimationData(int32_t index, std::initializer_list<int3
 }
 
 void EventScene::Follow(int32_t follower, int32_t route) {
-    EventRecord& e = records_[size_t(follower)];
+    EventRecord& e = (*this)[follower];
     e.SetI32(OBJ_cPthEvt, route);
     e.SetI16(OBJ_cPtNPoi, -1);
-    e.SetF32(OBJ_cPtNSpd, records_[size_t(route)].F32(ROUTE_START_SPEED));
+    e.SetF32(OBJ_cPtNSpd, RouteView((*this)[route]).StartSpeed());
 }
 
 void EventScene::Frames(int32_t frames) {

@@ -1,6 +1,6 @@
-// A scene for the frame tests: records installed as the event table with the kind, motion and
-// variable tables filled, builders for objects, routes and animation data, and a display type
-// that records what it is asked to draw. The globals are put back when it goes.
+// A scene for the frame tests: a script scene with the kind and motion tables filled too,
+// builders for objects, routes and animation data, and a display type that records what it is
+// asked to draw. The globals are put back when it goes.
 #pragma once
 
 #include <cstdint>
@@ -10,18 +10,14 @@
 #include "base/rect.h"
 #include "runtime/event/event_record.h"
 #include "runtime/event/object_body.h"
+#include "tests/script_fixture.h"
 
 namespace test_support {
 
-class EventScene {
+class EventScene : public ScriptScene {
 public:
     explicit EventScene(int32_t events);
     ~EventScene();
-    EventScene(const EventScene&) = delete;
-    EventScene& operator=(const EventScene&) = delete;
-
-    runtime::EventRecord& operator[](int32_t index) { return records_[size_t(index)]; }
-    int32_t Count() const { return int32_t(records_.size()) - 1; }
 
     // An active object of kind 1 that has started (cScrCnt 1), at (x, y), of no layer, drawn
     // by nothing, with motion pattern `pattern`.
@@ -36,9 +32,6 @@ public:
 
     // Runs EventUpdateAll `frames` times.
     void Frames(int32_t frames);
-
-private:
-    std::vector<runtime::EventRecord> records_;
 };
 
 // The display type slot the recording type fills, and what it saw.

@@ -5,7 +5,6 @@
 #include "engine/system/input.h"
 #include "platform/input.h"
 #include "runtime/motion/route.h"
-#include "runtime/script/script_runner.h"
 #include "runtime/shell/window_state.h"
 #include "tests/event_scene.h"
 
@@ -15,23 +14,13 @@ using namespace runtime;
 
 constexpr int32_t kSelf = 1, kRoute = 2, kScript = 3, kData = 4, kParent = 5;
 
-// Counts the runs of a script whose one line is command 200.
-int32_t g_lineRuns = 0;
-void CountLine(int32_t, int32_t, int32_t, int32_t, int32_t) { ++g_lineRuns; }
-
 class MotionPatterns : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_lineRuns = 0;
-        saved = CommandTable[200];
-        CommandTable[200] = &CountLine;
         scene.Route(kRoute, 1, 0, 0, {{ROUTECMD_PASS, 0, 100, 0}});
-        EventRecord& script = scene[kScript];
-        script.SetKind(EVKIND_SCRIPT);
-        script.SetI32(0, 200);
+        scene.WriteScript(kScript, {"AddVar i1 0 1.0"});  // counts its runs in i1
         scene.AnimationData(kData, {2});
     }
-    void TearDown() override { CommandTable[200] = saved; }
 
     // Self at (5, 2) with initial point (1, 2), velocity (1, 0), on the route, with the script
     // and the animation data.
@@ -49,9 +38,9 @@ protected:
     }
     float X() { return scene[kSelf].F32(OBJ_cXnpos); }
     int32_t Count() { return scene[kSelf].I32(OBJ_cScrCnt); }
+    float Runs() { return scene.Get(kSelf, "i1"); }
 
     test_support::EventScene scene{6};
-    EvCmdHandler saved = nullptr;
 };
 
 TEST_F(MotionPatterns, WhatEachPatternMovesAndCounts) {
@@ -76,11 +65,10 @@ TEST_F(MotionPatterns, WhatEachPatternMovesAndCounts) {
     };
     for (const auto& c : cases) {
         Self(c.pattern, c.state);
-        g_lineRuns = 0;
         MotionRun(kSelf);
         EXPECT_FLOAT_EQ(X(), c.x) << c.pattern << " " << c.state;
         EXPECT_EQ(Count(), c.count) << c.pattern << " " << c.state;
-        EXPECT_EQ(g_lineRuns, c.runs) << c.pattern << " " << c.state;
+        EXPECT_EQ(Runs(), c.runs) << c.pattern << " " << c.state;
         EXPECT_EQ(scene[kSelf].I16(OBJ_cNowFrm), c.frame) << c.pattern << " " << c.state;
     }
 }

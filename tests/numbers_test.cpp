@@ -168,4 +168,13 @@ TEST_F(NumberCommands, LineDistanceIsSignedByTheSide) {
     }
 }
 
+TEST_F(NumberCommands, ScriptsReachTheCommandsByName) {
+    scene.WriteScript(2, {});
+    scene[kSelf].SetI32(OBJ_SCRIPT_EVENT, 2);
+    scene[10].SetKind(EVKIND_ARRAY);
+    scene.Run(kSelf, {"Sin256 f0 0 64", "SetArrayElement 10 3 0 1.5", "GetArrayElement f1 10 0 3",
+                      "Cos4096 f2 0 2048", "RandomVar f3 2.0 2.0", "AddRandomVar f3 0.0 0.0"});
+    scene.ExpectVars(kSelf, "f0=1 f1=1.5 f2=-1 f3=2", "script");
+}
+
 }  // namespace

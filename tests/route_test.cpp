@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/event/emitter_body.h"
 #include "tests/event_scene.h"
 
 namespace {
