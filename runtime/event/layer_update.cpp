@@ -116,8 +116,8 @@ void DrawMember(const Layer& layer, int32_t member) {
 
 // Sorted layers draw their members in key order: each next member (in index order) goes in
 // before the first one whose key is strictly greater, so equal keys keep index order. While
-// every key compares (no NaN) that order is a stable sort by key; a NaN key, which compares
-// with nothing, gets the insertion itself. The order is worked out aside rather than through
+// every key compares (no NaN) that order is a sort by key and then index; a NaN key, which
+// compares with nothing, gets the insertion itself. The order is worked out aside rather than through
 // the members' sort links, so a link stored in a file is never followed; as the members are
 // drawn each link is left 0, as between frames it always is. Index 0 ends a chain of links, so
 // event 0 is never a member.
@@ -152,8 +152,9 @@ void DrawSorted(const Layer& layer, Key (*key)(const EventRecord&)) {
         ordered = ordered && members.back().key == members.back().key;
     }
     if (ordered)
-        std::stable_sort(members.begin(), members.end(),
-                         [](const auto& a, const auto& b) { return a.key < b.key; });
+        std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
+            return a.key < b.key || (!(b.key < a.key) && a.event < b.event);
+        });
     else
         InsertionOrder(members);
     for (const SortedMember<Key>& m : members) {
