@@ -3,7 +3,6 @@
 // values expected were worked out by hand from the rules of each.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,11 +103,7 @@ struct Expected {
 using CompiledScene = GameFolderTest;
 
 TEST_F(CompiledScene, PlaysFrameByFrameAsWorkedOutByHand) {
-    std::filesystem::create_directories(dir_ + "/src");
-    test_support::WriteFile(dir_ + "/src/stage.dat.src", kStage);
-    const auto compiled =
-        test_support::RunProgram({MORV_BUILD_EXECUTABLE, "compile", dir_ + "/src", dir_}, {}, dir_);
-    ASSERT_EQ(compiled.exitCode, 0) << compiled.stderrText;
+    ASSERT_NO_FATAL_FAILURE(Compile("stage.dat", kStage));
     ASSERT_TRUE(EventLoadFile("stage.dat"));
 
     VarInitGetters();
