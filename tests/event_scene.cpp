@@ -20,9 +20,12 @@ std::vector<DrawCall> g_draws;
 
 void RecordingDisplayType(int32_t event) {
     const EventRecord& e = g_eventTable[event];
-    g_draws.push_back({event, e.F32(OBJ_dXdwpos), e.F32(OBJ_dYdwpos), e.F32(OBJ_dZoom),
-                       {nkDraw::g_clipLeft, nkDraw::g_clipTop, nkDraw::g_clipRight,
-                        nkDraw::g_clipBottom}});
+    g_draws.push_back(
+        {event,
+         e.F32(OBJ_dXdwpos),
+         e.F32(OBJ_dYdwpos),
+         e.F32(OBJ_dZoom),
+         {nkDraw::g_clipLeft, nkDraw::g_clipTop, nkDraw::g_clipRight, nkDraw::g_clipBottom}});
 }
 
 void ResetFrameGlobals() {

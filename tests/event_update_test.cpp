@@ -59,7 +59,7 @@ TEST(EventUpdate, UnlayeredObjectsAreDrawnAtTheirFlooredPosition) {
     test_support::RecordDraws();
     Drawn(scene, 1, -0.5f, 3.25f);
     Drawn(scene, 2, 10, 10).SetState(EVSTATE_STOPPED);  // stopped: not drawn
-    Drawn(scene, 3, 10, 10, 0);                          // on a layer: not drawn here
+    Drawn(scene, 3, 10, 10, 0);                         // on a layer: not drawn here
     scene.Frames(1);
     ASSERT_EQ(DrawnEvents(), (std::vector<int32_t>{1}));
     EXPECT_FLOAT_EQ(DrawCalls()[0].x, -1.499f);
@@ -82,7 +82,8 @@ TEST(EventUpdate, LateTest) {
         uint32_t elapsed;
         bool late;
     } cases[] = {
-        {1, 1000, 18, false}, {1, 1000, 19, true},  {0, 1000, 32, false}, {0, 1000, 33, true},
+        {1, 1000, 18, false},        {1, 1000, 19, true},
+        {0, 1000, 32, false},        {0, 1000, 33, true},
         {1, 0xFFFFFFF0u, 18, false}, {1, 0xFFFFFFF0u, 19, true},  // across the wrap
     };
     for (const auto& c : cases) {
@@ -99,7 +100,8 @@ TEST(EventUpdate, LateTest) {
         EXPECT_EQ(g_frameLate, c.late ? 1 : 0) << what;
         EXPECT_EQ(g_framePhase, c.late ? phase : 1 - phase) << what;
         // Unlayered objects are drawn in late frames too; layers are not.
-        const std::vector<int32_t> drawn = c.late ? std::vector<int32_t>{0} : std::vector<int32_t>{0, 1};
+        const std::vector<int32_t> drawn =
+            c.late ? std::vector<int32_t>{0} : std::vector<int32_t>{0, 1};
         EXPECT_EQ(DrawnEvents(), drawn) << what;
     }
     // Without frame skipping the clock is not read and every frame toggles the phase.
@@ -120,9 +122,9 @@ TEST(EventUpdate, PassesCoverTheRangeAndTheUpdateCount) {
         std::vector<int32_t> counted;
     } cases[] = {
         {0, 0, 6, {1, 1, 1, 1, 1, 1}},
-        {2, 2, 3, {1, 1, 2, 1, 0, 0}},          // event 2 is in both: updated twice
-        {4, 100, 100, {1, 1, 1, 1, 2, 2}},      // counts beyond the table are cut to it
-        {-5, 7, -1, {1, 1, 0, 0, 0, 0}},        // the range's events that exist: 0 and 1
+        {2, 2, 3, {1, 1, 2, 1, 0, 0}},      // event 2 is in both: updated twice
+        {4, 100, 100, {1, 1, 1, 1, 2, 2}},  // counts beyond the table are cut to it
+        {-5, 7, -1, {1, 1, 0, 0, 0, 0}},    // the range's events that exist: 0 and 1
         {1000, 2, 2, {1, 1, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -215,7 +217,8 @@ TEST_F(Layers, MembersScrollWithTheLayerInsideItsClip) {
     const base::Rect clip{0, 20, 300, 480};  // the draw rectangle cut to the view and screen
     // x: member - trunc(10.5) ; y: member - trunc(-2.5 - 0.999) = member + 3
     const float minusTwo = FloorForDrawing(-2);
-    EXPECT_EQ(DrawCalls(), (std::vector<DrawCall>{{0, 2, 8, 100, clip}, {4, minusTwo, 3, 100, clip}}));
+    EXPECT_EQ(DrawCalls(),
+              (std::vector<DrawCall>{{0, 2, 8, 100, clip}, {4, minusTwo, 3, 100, clip}}));
     EXPECT_EQ(nkDraw::g_clipLeft, 0);  // back to the view rectangle
     EXPECT_EQ(nkDraw::g_clipBottom, 480);
 
@@ -275,8 +278,8 @@ TEST_F(Layers, SortedLayersDrawByKeyWithTiesInIndexOrder) {
         int32_t index;
         float z, y;
         int32_t hitY2;
-    } members[] = {{0, -9, -9, 0}, {2, 5, 10.9f, 0}, {3, 1, 4, 6}, {4, 5, 12, -2}, {5, -1, 30, 0},
-                   {6, 1, 0, 9}};
+    } members[] = {{0, -9, -9, 0}, {2, 5, 10.9f, 0}, {3, 1, 4, 6},
+                   {4, 5, 12, -2}, {5, -1, 30, 0},   {6, 1, 0, 9}};
     for (const auto& m : members) {
         EventRecord& e = Drawn(scene, m.index, 0, m.y, 3);
         e.SetF32(OBJ_cZnpos, m.z);
@@ -295,7 +298,8 @@ TEST_F(Layers, SortedLayersDrawByKeyWithTiesInIndexOrder) {
         test_support::ClearDrawCalls();
         scene.Frames(1);
         EXPECT_EQ(DrawnEvents(), c.order) << c.kind;
-        for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(scene[i].I32(OBJ_SORT_LINK), i == 0 ? 0x7FFFFFFF : 0) << i;
+        for (int32_t i = 0; i < 8; ++i)
+            EXPECT_EQ(scene[i].I32(OBJ_SORT_LINK), i == 0 ? 0x7FFFFFFF : 0) << i;
         scene[0].SetI32(OBJ_SORT_LINK, 0x7FFFFFFF);
     }
 }
@@ -338,8 +342,8 @@ TEST(TileMapLayer, SubTileOffsetsAndFirstCells) {
         {-40, 0, 0, 0, {{1, -8, 0, -3, -1, 0, 0, 640, 480}}},  // lowered to -40.999
         // Its own rectangle: the lowering is judged with the rectangle's corner added.
         {5, 17, 1, 0, {{1, -5, 11, -1, 0, -10, 10, 200, 100}}},
-        {40, 0, 0, 1, {}},   // tile size 0: no draw
-        {40, 0, 0, 2, {}},   // no such map
+        {40, 0, 0, 1, {}},  // tile size 0: no draw
+        {40, 0, 0, 2, {}},  // no such map
         {40, 0, 0, -1, {}},
     };
     for (const auto& c : cases) {

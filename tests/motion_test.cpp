@@ -1,9 +1,8 @@
-#include "runtime/motion/motion_table.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/system/input.h"
 #include "platform/input.h"
+#include "runtime/motion/motion_table.h"
 #include "runtime/motion/route.h"
 #include "runtime/shell/window_state.h"
 #include "tests/event_scene.h"
@@ -57,10 +56,8 @@ TEST_F(MotionPatterns, WhatEachPatternMovesAndCounts) {
         {1, EVSTATE_STOPPED, 5, 1, 1, 0},  // the script still runs
         {3, EVSTATE_ACTIVE, 5, 2, 1, 0},   // the script only
         {6, EVSTATE_ACTIVE, 7, 2, 0, 1},   // route, velocity, animation
-        {8, EVSTATE_STOPPED, 5, 1, 0, 0},
-        {4, EVSTATE_ACTIVE, 5, 1, 0, 0},   // the empty slots
-        {11, EVSTATE_ACTIVE, 5, 1, 0, 0},
-        {12, EVSTATE_ACTIVE, 5, 1, 0, 0},  // outside the table
+        {8, EVSTATE_STOPPED, 5, 1, 0, 0}, {4, EVSTATE_ACTIVE, 5, 1, 0, 0},   // the empty slots
+        {11, EVSTATE_ACTIVE, 5, 1, 0, 0}, {12, EVSTATE_ACTIVE, 5, 1, 0, 0},  // outside the table
         {-1, EVSTATE_ACTIVE, 5, 1, 0, 0},
     };
     for (const auto& c : cases) {
@@ -148,7 +145,9 @@ TEST_F(MotionPatterns, FollowParentShowsWithTheLinkedFrame) {
         int32_t parentState;
         int16_t parentFrame;
         int32_t state;
-    } cases[] = {{EVSTATE_ACTIVE, 3, 400}, {EVSTATE_ACTIVE, 2, 300}, {EVSTATE_STOPPED, 3, 300},
+    } cases[] = {{EVSTATE_ACTIVE, 3, 400},
+                 {EVSTATE_ACTIVE, 2, 300},
+                 {EVSTATE_STOPPED, 3, 300},
                  {EVSTATE_ACTIVE, 3, 400}};
     for (const auto& c : cases) {
         parent.SetState(c.parentState);

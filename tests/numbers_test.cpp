@@ -58,7 +58,7 @@ TEST_F(NumberCommands, SineTablesWhateverTheDirectionCount) {
         int32_t direction;
         double expected;
     } cases[] = {
-        {&EvCmdSin256, 64, 1.0},   {&EvCmdCos256, 64, 0.0},  {&EvCmdCos4096, 0, 1.0},
+        {&EvCmdSin256, 64, 1.0},    {&EvCmdCos256, 64, 0.0},   {&EvCmdCos4096, 0, 1.0},
         {&EvCmdSin4096, 1024, 1.0}, {&EvCmdSin256, -64, -1.0}, {&EvCmdCos256, 256 + 128, -1.0},
     };
     for (const int32_t count : {256, 4096}) {
@@ -81,9 +81,9 @@ TEST_F(NumberCommands, ArrayElementsOverRunsOfArrayRecords) {
     const struct {
         int32_t base, index, record, slot, result;
     } cases[] = {
-        {10, 300, 11, 44, 1}, {10, 0, 10, 0, 1},   {10, -1, -1, 0, 0},
+        {10, 300, 11, 44, 1}, {10, 0, 10, 0, 1},          {10, -1, -1, 0, 0},
         {12, 0, -1, 0, 0},    {11, 300, -1, 0, 0},  // event 12 is not an array
-        {-1, 300, -1, 0, 0},  // a negative base, though it lands on a record
+        {-1, 300, -1, 0, 0},                        // a negative base, though it lands on a record
         {13, 1000, -1, 0, 0}, {13, 2147483647, -1, 0, 0},  // beyond the table
     };
     for (const auto& c : cases) {
@@ -113,7 +113,8 @@ TEST_F(NumberCommands, LocalTimeFromTheClock) {
     platform::headless::SetLocalTime({2024, 2, 29, 23, 59, 58, 999, 4});
     EvCmdGetLocalTime(kSelf, Var("b0"), 0, 0, 0);
     std::vector<float> values;
-    for (const char* name : {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8"}) values.push_back(Get(name));
+    for (const char* name : {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8"})
+        values.push_back(Get(name));
     EXPECT_EQ(values, (std::vector<float>{2024, 2, 29, 23, 59, 58, 999, 4, 0}));
     EvCmdGetLocalTime(kSelf, VAR_COUNT - 3, 0, 0, 0);  // numbers past the last are ignored
     platform::headless::SetLocalTime({});
@@ -153,7 +154,8 @@ TEST_F(NumberCommands, LineDistanceIsSignedByTheSide) {
     const struct {
         float px, py, ax, ay, bx, by, expected;
     } cases[] = {
-        {5, 3, 0, 0, 10, 0, -3}, {5, -3, 0, 0, 10, 0, 3},
+        {5, 3, 0, 0, 10, 0, -3},
+        {5, -3, 0, 0, 10, 0, 3},
         {3, 4, 0, 0, 0, 0, 5},  // A = B: the distance from A
     };
     for (const auto& c : cases) {

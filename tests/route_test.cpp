@@ -32,7 +32,8 @@ protected:
     EventRecord& follower() { return scene[kFollower]; }
     Position Step() {
         RouteStep(kFollower);
-        return {follower().F32(OBJ_cXnpos), follower().F32(OBJ_cYnpos), follower().I16(OBJ_cPtNPoi)};
+        return {follower().F32(OBJ_cXnpos), follower().F32(OBJ_cYnpos),
+                follower().I16(OBJ_cPtNPoi)};
     }
     std::vector<Position> Steps(int n) {
         std::vector<Position> out;
@@ -51,9 +52,11 @@ protected:
 };
 
 TEST_F(RouteFollowing, PassPassRestartLoopsForEver) {
-    Follow(100, {{ROUTECMD_PASS, 0, 10, 0}, {ROUTECMD_PASS, 0, 10, 10}, {ROUTECMD_RESTART, 0, 0, 10}});
-    EXPECT_EQ(Steps(6), (std::vector<Position>{{10, 0, 0}, {10, 10, 1}, {0, 10, -1},
-                                               {10, 0, 0}, {10, 10, 1}, {0, 10, -1}}));
+    Follow(100,
+           {{ROUTECMD_PASS, 0, 10, 0}, {ROUTECMD_PASS, 0, 10, 10}, {ROUTECMD_RESTART, 0, 0, 10}});
+    EXPECT_EQ(Steps(6),
+              (std::vector<Position>{
+                  {10, 0, 0}, {10, 10, 1}, {0, 10, -1}, {10, 0, 0}, {10, 10, 1}, {0, 10, -1}}));
 }
 
 TEST_F(RouteFollowing, ReachingNeedsMoreSpeedThanDistance) {
@@ -94,7 +97,8 @@ TEST_F(RouteFollowing, SpeedCommandsShapeTheFollowingSegment) {
     EXPECT_EQ(Speeds(6), (std::vector<float>{1.5f, 2.0f, 2.5f, 3.0f, 3.0f, 3.0f}));
     Follow(3, {{ROUTECMD_DECELERATE, 100, 0, 0}, {ROUTECMD_PASS, 0, 500, 0}}, 0, 0.5f);
     EXPECT_EQ(Speeds(6), (std::vector<float>{2.5f, 2.0f, 1.5f, 1.0f, 1.0f, 1.0f}));
-    Follow(1, {{ROUTECMD_SET_SPEED, 250, 0, 0}, {ROUTECMD_STOP, 0, 2, 0}, {ROUTECMD_PASS, 0, 9, 0}});
+    Follow(1,
+           {{ROUTECMD_SET_SPEED, 250, 0, 0}, {ROUTECMD_STOP, 0, 2, 0}, {ROUTECMD_PASS, 0, 9, 0}});
     EXPECT_EQ(Speeds(3), (std::vector<float>{2.5f, 0.0f, 0.0f}));
     // The route's own pair is in force before the first node.
     EventRecord& f = Follow(1, {{ROUTECMD_PASS, 0, 500, 0}}, 0.25f);
@@ -105,7 +109,12 @@ TEST_F(RouteFollowing, SpeedCommandsShapeTheFollowingSegment) {
 }
 
 TEST_F(RouteFollowing, JumpPlacesAtOnceAndReanchorLooksOnInTheSameFrame) {
-    Follow(100, {{ROUTECMD_JUMP, 5, 0, 0}, {}, {}, {}, {}, {ROUTECMD_PASS, 0, 40, 7},
+    Follow(100, {{ROUTECMD_JUMP, 5, 0, 0},
+                 {},
+                 {},
+                 {},
+                 {},
+                 {ROUTECMD_PASS, 0, 40, 7},
                  {ROUTECMD_PASS, 0, 41, 7}});
     EXPECT_EQ(Steps(2), (std::vector<Position>{{40, 7, 5}, {41, 7, 6}}));
 
@@ -116,7 +125,8 @@ TEST_F(RouteFollowing, JumpPlacesAtOnceAndReanchorLooksOnInTheSameFrame) {
     EXPECT_EQ(follower().I16(OBJ_ROUTE_ORIGIN_X), 40);
 
     // Parameters that name no node pass.
-    Follow(100, {{ROUTECMD_JUMP, 120, 3, 0}, {ROUTECMD_REANCHOR, -1, 6, 0}, {ROUTECMD_PASS, 0, 9, 0}});
+    Follow(100,
+           {{ROUTECMD_JUMP, 120, 3, 0}, {ROUTECMD_REANCHOR, -1, 6, 0}, {ROUTECMD_PASS, 0, 9, 0}});
     EXPECT_EQ(Steps(3), (std::vector<Position>{{3, 0, 0}, {6, 0, 1}, {9, 0, 2}}));
     EXPECT_EQ(follower().I16(OBJ_ROUTE_ORIGIN_X), 0);
 }
@@ -125,7 +135,8 @@ TEST_F(RouteFollowing, ReanchorOnlyRouteEndsTheStep) {
     // Every node re-anchors onto itself at one spot: each arrival examines the next node at
     // once, for ever, unless the step stops after a round of nodes.
     Follow(1, {});
-    for (int16_t n = 0; n < ROUTE_NODE_COUNT; ++n) scene[kRoute].SetI16(ROUTE_NODES + 8 * n, ROUTECMD_REANCHOR);
+    for (int16_t n = 0; n < ROUTE_NODE_COUNT; ++n)
+        scene[kRoute].SetI16(ROUTE_NODES + 8 * n, ROUTECMD_REANCHOR);
     for (int16_t n = 0; n < ROUTE_NODE_COUNT; ++n) scene[kRoute].SetI16(ROUTE_NODES + 8 * n + 2, n);
     EXPECT_EQ(Step(), (Position{0, 0, 119}));
     EXPECT_EQ(Step(), (Position{0, 0, 119}));
@@ -146,8 +157,10 @@ TEST_F(RouteFollowing, FollowerFieldsOutOfRange) {
 }
 
 TEST_F(RouteFollowing, NodesActOnOtherEvents) {
-    EventRecord& f = Follow(100, {{ROUTECMD_STOP_EVENT, kOther, 0, 0}, {ROUTECMD_ERASE_EVENT, 99, 0, 0},
-                                  {ROUTECMD_START_EVENT, kOther, 5, 0}, {ROUTECMD_EMIT, kEmitter, 6, 0},
+    EventRecord& f = Follow(100, {{ROUTECMD_STOP_EVENT, kOther, 0, 0},
+                                  {ROUTECMD_ERASE_EVENT, 99, 0, 0},
+                                  {ROUTECMD_START_EVENT, kOther, 5, 0},
+                                  {ROUTECMD_EMIT, kEmitter, 6, 0},
                                   {ROUTECMD_EMIT, kOther, 7, 0}});
     f.SetI32(OBJ_CENTRE_X, 3);
     f.SetI32(OBJ_CENTRE_Y, -2);

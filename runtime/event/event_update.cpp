@@ -23,7 +23,9 @@ constinit std::array<KindUpdateFn, KIND_COUNT> KindUpdateTable = [] {
 namespace {
 
 // Header counts are kept as the file holds them; the frame cuts them to the table.
-int32_t ClampToTable(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, g_eventCount)); }
+int32_t ClampToTable(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, 0, g_eventCount));
+}
 
 void RunKind(int32_t event) {
     const int32_t kind = g_eventTable[event].Kind();

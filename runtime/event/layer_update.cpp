@@ -22,7 +22,12 @@ namespace {
 // The Direct3D quad display types: a layer's zoom scales these members about its centre.
 bool IsZoomedQuad(int32_t drawFn) {
     switch (drawFn) {
-        case 35: case 36: case 41: case 42: case 43: case 48: return true;
+        case 35:
+        case 36:
+        case 41:
+        case 42:
+        case 43:
+        case 48: return true;
         default: return false;
     }
 }
@@ -36,19 +41,20 @@ bool RunAndShouldDraw(int32_t event) {
 
 void RestoreViewClip() {
     nkDraw::SetClipRect(g_viewRect.x1, g_viewRect.y1, g_viewRect.x2, g_viewRect.y2);
-    if (nk4D::g_use3D != 0) nk4D::SetViewport(g_viewRect.x1, g_viewRect.y1, g_viewRect.x2, g_viewRect.y2);
+    if (nk4D::g_use3D != 0)
+        nk4D::SetViewport(g_viewRect.x1, g_viewRect.y1, g_viewRect.x2, g_viewRect.y2);
 }
 
 void SetOwnClip(const EventRecord& e) {
-    nkDraw::SetViewClip(e.I32(OBJ_dDrawX1), e.I32(OBJ_dDrawY1), e.I32(OBJ_dDrawX2), e.I32(OBJ_dDrawY2));
+    nkDraw::SetViewClip(e.I32(OBJ_dDrawX1), e.I32(OBJ_dDrawY1), e.I32(OBJ_dDrawX2),
+                        e.I32(OBJ_dDrawY2));
 }
 
 // The layer's view of its members: clip, filters, centre and zoom.
 struct Layer {
-    int32_t event;
     int32_t layer;  // dLayer of the members
     float centreX, centreY;
-    float zoom;  // dZoom in hundredths
+    float zoom;              // dZoom in hundredths
     bool zoomScalesMembers;  // dFallSp: the members' own zoom multiplies the layer's
     float x, y;
 };
@@ -64,8 +70,7 @@ Layer BeginLayer(int32_t event) {
             l.I32(OBJ_dWaveSz) != 0 ? display::FILTER_LINEAR : display::FILTER_POINT;
         nk4D::SetFilter(display::g_minFilterMode, display::g_magFilterMode);
     }
-    return {event,
-            l.I32(OBJ_dLayer),
+    return {l.I32(OBJ_dLayer),
             static_cast<float>(l.I32(OBJ_CENTRE_X)),
             static_cast<float>(l.I32(OBJ_CENTRE_Y)),
             base::StoreFloat(l.F32(OBJ_dZoom) * 0.01),
@@ -75,12 +80,15 @@ Layer BeginLayer(int32_t event) {
 }
 
 bool IsMember(const Layer& layer, const EventRecord& m) {
-    return m.Kind() == EVKIND_OBJECT && StateIsActive(m.State()) && m.I32(OBJ_dLayer) == layer.layer;
+    return m.Kind() == EVKIND_OBJECT && StateIsActive(m.State()) &&
+           m.I32(OBJ_dLayer) == layer.layer;
 }
 
 // One coordinate of a zoomed quad member: scaled by g about the layer's centre.
-float ZoomedPosition(float centre, double g, float memberPos, int32_t memberCentre, float layerPos) {
-    const double offset = (static_cast<double>(memberPos) + memberCentre) - (static_cast<double>(layerPos) + centre);
+float ZoomedPosition(float centre, double g, float memberPos, int32_t memberCentre,
+                     float layerPos) {
+    const double offset =
+        (static_cast<double>(memberPos) + memberCentre) - (static_cast<double>(layerPos) + centre);
     return base::StoreFloat(centre + g * offset - memberCentre);
 }
 
@@ -90,8 +98,12 @@ void DrawMember(const Layer& layer, int32_t member) {
     if (!IsZoomedQuad(drawFn)) {
         const int32_t scrollX = base::FloatToInt(FloorForDrawing(layer.x));
         const int32_t scrollY = base::FloatToInt(FloorForDrawing(layer.y));
-        m.SetF32(OBJ_dXdwpos, FloorForDrawing(base::StoreFloat(static_cast<double>(m.F32(OBJ_cXnpos)) - scrollX)));
-        m.SetF32(OBJ_dYdwpos, FloorForDrawing(base::StoreFloat(static_cast<double>(m.F32(OBJ_cYnpos)) - scrollY)));
+        m.SetF32(
+            OBJ_dXdwpos,
+            FloorForDrawing(base::StoreFloat(static_cast<double>(m.F32(OBJ_cXnpos)) - scrollX)));
+        m.SetF32(
+            OBJ_dYdwpos,
+            FloorForDrawing(base::StoreFloat(static_cast<double>(m.F32(OBJ_cYnpos)) - scrollY)));
         display::DrawEvent(drawFn, member);
         return;
     }
@@ -117,8 +129,8 @@ void DrawMember(const Layer& layer, int32_t member) {
 // Sorted layers draw their members in key order: each next member (in index order) goes in
 // before the first one whose key is strictly greater, so equal keys keep index order. While
 // every key compares (no NaN) that order is a sort by key and then index; a NaN key, which
-// compares with nothing, gets the insertion itself. The order is worked out aside rather than through
-// the members' sort links, so a link stored in a file is never followed; as the members are
+// compares with nothing, gets the insertion itself. The order is worked out aside rather than
+// through the members' sort links, so a link stored in a file is never followed; as the members are
 // drawn each link is left 0, as between frames it always is. Index 0 ends a chain of links, so
 // event 0 is never a member.
 template <typename Key>
@@ -206,7 +218,8 @@ void KindUpdateMap(int32_t event) {
                              ? g_tileMaps[static_cast<size_t>(map)].tileSize
                              : 0;
     const int32_t drawFn = p.I32(OBJ_dDrawFn);
-    if (tile > 0 && static_cast<uint32_t>(drawFn) < static_cast<uint32_t>(display::MAP_LAYER_DRAW_COUNT)) {
+    if (tile > 0 &&
+        static_cast<uint32_t>(drawFn) < static_cast<uint32_t>(display::MAP_LAYER_DRAW_COUNT)) {
         float sx = p.F32(OBJ_cXnpos), sy = p.F32(OBJ_cYnpos);
         if (static_cast<double>(sx) + view.x1 < 0) sx = LowerForDrawing(sx);
         if (static_cast<double>(sy) + view.y1 < 0) sy = LowerForDrawing(sy);

@@ -90,8 +90,8 @@ void AnimSetSourceRect(EventRecord& object, int32_t frame) {
     const int32_t width = object.I32(OBJ_CELL_WIDTH);
     const int32_t height = object.I32(OBJ_CELL_HEIGHT);
     const int32_t left = base::WrapMul(frame % cellsPerRow, width);
-    const int32_t top = base::WrapAdd(base::WrapMul(frame / cellsPerRow, height),
-                                      object.I32(OBJ_BASE_Y1));
+    const int32_t top =
+        base::WrapAdd(base::WrapMul(frame / cellsPerRow, height), object.I32(OBJ_BASE_Y1));
     object.SetI32(OBJ_dDrawX1, left);
     object.SetI32(OBJ_dDrawX2, base::WrapAdd(left, width));
     object.SetI32(OBJ_dDrawY1, top);

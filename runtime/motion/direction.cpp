@@ -94,7 +94,8 @@ double DirTableSin(int32_t steps, int32_t direction) {
 }
 
 double DirTableCos(int32_t steps, int32_t direction) {
-    return steps == 4096 ? g_sine4096[(direction & 4095) + 1024] : g_sine256[(direction & 255) + 64];
+    return steps == 4096 ? g_sine4096[(direction & 4095) + 1024]
+                         : g_sine256[(direction & 255) + 64];
 }
 
 double DirSin(int32_t direction) { return DirTableSin(g_dir.count, direction); }

@@ -135,10 +135,12 @@ void MotionFollowParent(int32_t event) {
     const EventRecord* parent = EventAt(base::WrapAdd(event, e->I32(OBJ_cParent)));
     if (parent == nullptr) return;
     ResetIfNotStarted(event, *e);
-    e->SetF32(OBJ_cXnpos, base::StoreFloat(e->I32(OBJ_cInitX) + static_cast<double>(parent->F32(OBJ_cXnpos))));
-    e->SetF32(OBJ_cYnpos, base::StoreFloat(e->I32(OBJ_cInitY) + static_cast<double>(parent->F32(OBJ_cYnpos))));
-    const bool shown = StateIsActive(parent->State()) &&
-                       parent->I16(OBJ_cNowFrm) == e->I32(OBJ_LINKED_FRAME);
+    e->SetF32(OBJ_cXnpos,
+              base::StoreFloat(e->I32(OBJ_cInitX) + static_cast<double>(parent->F32(OBJ_cXnpos))));
+    e->SetF32(OBJ_cYnpos,
+              base::StoreFloat(e->I32(OBJ_cInitY) + static_cast<double>(parent->F32(OBJ_cYnpos))));
+    const bool shown =
+        StateIsActive(parent->State()) && parent->I16(OBJ_cNowFrm) == e->I32(OBJ_LINKED_FRAME);
     e->SetState(shown ? EVSTATE_ACTIVE : EVSTATE_STOPPED);
     CountIfActive(*e);
 }

@@ -54,10 +54,10 @@ void Decelerate(EventRecord& f, const EventRecord& route, int16_t parameter) {
 void Emit(const EventRecord& f, int32_t emitter) {
     EventRecord* e = EventAt(emitter);
     if (e == nullptr || !KindIsEmitter(e->Kind())) return;
-    e->SetI32(EMITTER_ORIGIN_X, base::FloatToInt(static_cast<double>(f.I32(OBJ_CENTRE_X)) +
-                                                 f.F32(OBJ_cXnpos)));
-    e->SetI32(EMITTER_ORIGIN_Y, base::FloatToInt(static_cast<double>(f.I32(OBJ_CENTRE_Y)) +
-                                                 f.F32(OBJ_cYnpos)));
+    e->SetI32(EMITTER_ORIGIN_X,
+              base::FloatToInt(static_cast<double>(f.I32(OBJ_CENTRE_X)) + f.F32(OBJ_cXnpos)));
+    e->SetI32(EMITTER_ORIGIN_Y,
+              base::FloatToInt(static_cast<double>(f.I32(OBJ_CENTRE_Y)) + f.F32(OBJ_cYnpos)));
     display::EmitterEmit(emitter);
 }
 
@@ -83,10 +83,10 @@ bool ReachNode(int32_t event, EventRecord& f, const EventRecord& route, const Ro
             f.SetI16(OBJ_cPtNPoi, p);
             const int32_t x = base::FloatToInt(f.F32(OBJ_cXnpos));
             const int32_t y = base::FloatToInt(f.F32(OBJ_cYnpos));
-            f.SetI16(OBJ_ROUTE_ORIGIN_X,
-                     static_cast<int16_t>(base::WrapSub(base::WrapSub(x, anchor.x), f.I32(OBJ_cInitX))));
-            f.SetI16(OBJ_ROUTE_ORIGIN_Y,
-                     static_cast<int16_t>(base::WrapSub(base::WrapSub(y, anchor.y), f.I32(OBJ_cInitY))));
+            f.SetI16(OBJ_ROUTE_ORIGIN_X, static_cast<int16_t>(base::WrapSub(
+                                             base::WrapSub(x, anchor.x), f.I32(OBJ_cInitX))));
+            f.SetI16(OBJ_ROUTE_ORIGIN_Y, static_cast<int16_t>(base::WrapSub(
+                                             base::WrapSub(y, anchor.y), f.I32(OBJ_cInitY))));
             return f.I16(OBJ_cPtWait) == 0;
         }
         case ROUTECMD_STOP: f.SetF32(OBJ_cPtNSpd, 0.0f); break;
