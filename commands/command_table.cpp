@@ -3,7 +3,9 @@
 #include "commands/event_state.h"
 #include "commands/field_setters.h"
 #include "commands/flow.h"
+#include "commands/numbers.h"
 #include "commands/variables.h"
+#include "runtime/motion/route.h"
 #include "runtime/script/script_runner.h"
 
 namespace commands {
@@ -47,7 +49,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"MulVar", &EvCmdMulVar, "vvhn"},  // 15
     {"LoopVar", &EvCmdLoopVar, "vnnn"},  // 16
     {"ResetEvent", &EvCmdResetEvent, "nnnn"},  // 17
-    Later("RandomVar"),  // 18
+    {"RandomVar", &EvCmdRandomVar, "vhhn"},  // 18
     Later("HitBoxRange"),  // 19
     {"CallEvent", &EvCmdCallEvent, "nvnn"},  // 20
     Later("MoveByInput8"),  // 21
@@ -76,7 +78,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"IfGreater", &EvCmdIfGreater, "vvhn"},  // 44
     {"DecayVar", &EvCmdDecayVar, "vvhh"},  // 45
     Later("AimAtEvent"),  // 46
-    Later("AddRandomVar"),  // 47
+    {"AddRandomVar", &EvCmdAddRandomVar, "vhhn"},  // 47
     Later("SetVelocityDir256"),  // 48
     Later("AddVelocityDir256"),  // 49
     Later("FindNearestEvent"),  // 50
@@ -213,18 +215,18 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("SpawnLinkedReverse"),  // 181
     Later("LoadSavedEvent"),  // 182
     Later("StoreSavedEvent"),  // 183
-    Later("SetArrayElement"),  // 184
-    Later("SetArrayElementVar"),  // 185
-    Later("GetArrayElement"),  // 186
-    Later("GetLocalTime"),  // 187
+    {"SetArrayElement", &EvCmdSetArrayElement, "nnvh"},  // 184
+    {"SetArrayElementVar", &EvCmdSetArrayElementVar, "nvvh"},  // 185
+    {"GetArrayElement", &EvCmdGetArrayElement, "vnvn"},  // 186
+    {"GetLocalTime", &EvCmdGetLocalTime, "vnnn"},  // 187
     Later("ParticlesVsRect"),  // 188
     Later("SetParticleParam"),  // 189
     Later("EmitParticlesFromVars"),  // 190
     Later("ParticlesVsCircle"),  // 191
     Later("PlaySoundParams"),  // 192
     {"ModVar", &EvCmdModVar, "vvvh"},  // 193
-    Later("Sin256"),  // 194
-    Later("Cos256"),  // 195
+    {"Sin256", &EvCmdSin256, "vvnn"},  // 194
+    {"Cos256", &EvCmdCos256, "vvnn"},  // 195
     Later("ReplaceMapTiles"),  // 196
     {"SetDrawRect", &EvCmdSetDrawRect, "nvvv"},  // 197
     Later("DebugPrintVarNamed"),  // 198
@@ -233,8 +235,8 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("ZoomFromDepth"),  // 201
     Later("OrbitParent"),  // 202
     Later("ParticlesVsRectB"),  // 203
-    Later("Sin4096"),  // 204
-    Later("Cos4096"),  // 205
+    {"Sin4096", &EvCmdSin4096, "vvnn"},  // 204
+    {"Cos4096", &EvCmdCos4096, "vvnn"},  // 205
     {"CallIfElse", &EvCmdCallIfElse, "vnnn"},  // 206
     Later("SetPolarVelocity4096"),  // 207
     Later("AddVelocityDir4096"),  // 208
@@ -242,17 +244,17 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("HitRectZoom"),  // 210
     Later("HitCircleScaled"),  // 211
     Later("HitBoxDepthB"),  // 212
-    Later("RandomBetweenVars"),  // 213
+    {"RandomBetweenVars", &EvCmdRandomBetweenVars, "vvvn"},  // 213
     Later("SetColorKeyMode"),  // 214
     Later("MapSlope"),  // 215
     Later("GetMapSize"),  // 216
-    Later("StepCounter"),  // 217
+    {"StepCounter", &EvCmdStepCounter, "vvnn"},  // 217
     Later("SetDrawColor"),  // 218
     Later("DrawLine"),  // 219
     Later("DrawBox"),  // 220
     Later("FillBox"),  // 221
     Later("DrawEllipse"),  // 222
-    Later("LineDistance"),  // 223
+    {"LineDistance", &EvCmdLineDistance, "vvvv"},  // 223
     Later("MoveDir4096"),  // 224
     Later("StepAnimationC"),  // 225
     Later("StepAnimationD"),  // 226
@@ -286,7 +288,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("GroupHitParticlesB"),  // 254
     Later("HitParticlesC"),  // 255
     Later("HitParticlesD"),  // 256
-    Later("RouteStep"),  // 257
+    {"RouteStep", &runtime::EvCmdRouteStep, "nnnn"},  // 257
     Later("RideEvent"),  // 258
 };
 // clang-format on

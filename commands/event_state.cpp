@@ -2,13 +2,12 @@
 
 #include <iterator>
 
+#include "runtime/motion/animation.h"
 #include "runtime/script/command_operands.h"
 
 namespace commands {
 
 using namespace runtime;
-using base::WrapAdd;
-using base::WrapMul;
 
 namespace {
 
@@ -26,16 +25,7 @@ void ResetSourceRect(EventRecord& e) {
         e.SetI32(OBJ_dDrawY2, e.I32(OBJ_BASE_Y2));
         return;
     }
-    const int32_t cellsPerRow = e.I32(OBJ_CELLS_PER_ROW);
-    if (cellsPerRow <= 0) return;
-    const int32_t frame = e.I16(OBJ_INIT_FRAME);
-    const int32_t width = e.I32(OBJ_CELL_WIDTH), height = e.I32(OBJ_CELL_HEIGHT);
-    const int32_t top = WrapAdd(e.I32(OBJ_BASE_Y1), WrapMul(frame / cellsPerRow, height));
-    const int32_t left = WrapMul(frame % cellsPerRow, width);
-    e.SetI32(OBJ_dDrawY1, top);
-    e.SetI32(OBJ_dDrawY2, WrapAdd(top, height));
-    e.SetI32(OBJ_dDrawX1, left);
-    e.SetI32(OBJ_dDrawX2, WrapAdd(left, width));
+    AnimSetSourceRect(e, e.I16(OBJ_INIT_FRAME));
 }
 
 void Reset(EventRecord& e) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,6 +34,15 @@ protected:
 
     void Write(const std::string& name, std::span<const uint8_t> bytes) const {
         test_support::WriteFile(dir_ + "/" + name, std::string(bytes.begin(), bytes.end()));
+    }
+    // Writes `source` as src/NAME.src and compiles it with morv-build into the game folder as
+    // NAME.
+    void Compile(const std::string& name, const std::string& source) const {
+        std::filesystem::create_directories(dir_ + "/src");
+        test_support::WriteFile(dir_ + "/src/" + name + ".src", source);
+        const auto compiled = test_support::RunProgram(
+            {MORV_BUILD_EXECUTABLE, "compile", dir_ + "/src", dir_}, {}, dir_);
+        ASSERT_EQ(compiled.exitCode, 0) << compiled.stderrText;
     }
     // The texts of the message boxes shown so far, all with the system's caption.
     static std::vector<std::string> Messages() {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -119,11 +118,7 @@ constexpr const char* kStage = R"(event-file
 using CompiledScript = GameFolderTest;
 
 TEST_F(CompiledScript, RunsFrameByFrameAsWritten) {
-    std::filesystem::create_directories(dir_ + "/src");
-    test_support::WriteFile(dir_ + "/src/stage.dat.src", kStage);
-    const auto compiled =
-        test_support::RunProgram({MORV_BUILD_EXECUTABLE, "compile", dir_ + "/src", dir_}, {}, dir_);
-    ASSERT_EQ(compiled.exitCode, 0) << compiled.stderrText;
+    ASSERT_NO_FATAL_FAILURE(Compile("stage.dat", kStage));
     const auto dumped =
         test_support::RunProgram({MORV_BUILD_EXECUTABLE, "dump", dir_ + "/stage.dat"}, {}, dir_);
     EXPECT_NE(dumped.stdoutText.find("line 0: FirstRunBranch 0 2 0 0\n"), std::string::npos);

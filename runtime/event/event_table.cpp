@@ -48,7 +48,7 @@ void EventClearScratch() {
 }
 
 ArraySlot ArrayElementAt(int32_t first, int32_t index) {
-    if (index < 0) return {};
+    if (first < 0 || index < 0) return {};
     const int64_t record = static_cast<int64_t>(first) + index / ARRAY_SLOTS;
     if (record < 0 || record >= g_eventCount) return {};
     EventRecord* event = EventAt(static_cast<int32_t>(record));

@@ -36,7 +36,8 @@ EventRecord* EventScratch();
 void EventClearScratch();
 
 // Element `index` of the array that starts at record `first`: slot index % 256 of record
-// first + index / 256. The record is null when that record is not an event of kind 4.
+// first + index / 256. The record is null when that record is not an event of kind 4, and for
+// a negative first record or index, which name no element.
 struct ArraySlot {
     EventRecord* record = nullptr;
     int32_t slot = 0;
