@@ -26,6 +26,10 @@ struct SceneLoadProgress {
     int32_t total = 0;
 };
 SceneLoadProgress SceneLoadStatus();
+// Forgets a load in progress: the next SceneLoadStep starts with the unload.
+void SceneLoadReset();
+// After SceneLoadStep returned -1: the message naming scene g_sceneNumber, and the end flag.
+void SceneShowLoadFailure();
 
 // The scene start after SceneLoadStep returned 1: the event flats, the carried-over data, the
 // colour keys, the clip, the requested saved state, then the end of loading (or of the game).
@@ -51,7 +55,8 @@ void SceneRestoreCarryOver();
 void SceneFreeCarryOver();
 
 // Releases every resource of the scene and its tables, stops the tune, clears the held input
-// and reseeds the random generator with g_randomSeed. Safe on a scene loaded only in part.
+// and reseeds the random generator with g_randomSeed. Safe on a scene loaded only in part,
+// whose load it abandons.
 void SceneUnloadData();
 
 }  // namespace runtime

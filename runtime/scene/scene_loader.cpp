@@ -1,6 +1,7 @@
 // The loader's state machine: states 0-2 unload and count, 3 loads the maps and the events,
 // 4 works out what the images are needed as, 5 loads one resource per call, 6 finishes.
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/d3d/d3d.h"
 #include "engine/draw/objects.h"
@@ -103,10 +104,11 @@ bool LoadMapsAndEvents() {
 
 void LoadImage(const SceneEntry& entry, int32_t entryIndex) {
     const int32_t k = g_loader.nextImage++;
-    if (k >= g_loader.images) return;
+    const size_t images = g_sceneImages.size() / 2;
+    if (k >= g_loader.images || static_cast<size_t>(k) >= images) return;
     const uint8_t use = g_loader.imageUse[static_cast<size_t>(k)];
     const size_t video = static_cast<size_t>(k);
-    const size_t copy = static_cast<size_t>(g_loader.images + k);
+    const size_t copy = images + video;
     if (entry.Kind() == SCENERES_IMAGE) {
         if (use & IMGUSE_2D)
             g_sceneImages[video] = nkDraw::LoadObject(entry.Text(), nkDraw::DOKIND_VIDEO, nullptr);
@@ -237,6 +239,14 @@ int32_t SceneLoadStep() {
             return 1;
     }
 }
+
+void SceneShowLoadFailure() {
+    char text[256];
+    std::snprintf(text, sizeof text, kSceneEventsMessage, g_sceneNumber);
+    ShowMessageAndEnd(text);
+}
+
+void SceneLoadReset() { g_loader = {}; }
 
 SceneLoadProgress SceneLoadStatus() { return {g_loader.state, g_loader.handled, g_loader.total}; }
 

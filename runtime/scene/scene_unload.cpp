@@ -55,6 +55,7 @@ void ClearHeldInput() {
 }  // namespace
 
 void SceneUnloadData() {
+    SceneLoadReset();
     ReleaseImages();
     ReleaseAudio();
     g_tileMaps = {};
