@@ -106,6 +106,11 @@ protected:
                                   PackRows(24, {{topLeft, 0xFFFFFF}, {0x00FF00, 0x0000FF}})}));
     }
 
+    static std::vector<std::string> MessagesSince(size_t count) {
+        const std::vector<std::string> all = MessageTexts();
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(count, all.size())), all.end()};
+    }
+
     struct Loaded {
         int32_t result = 0;
         int32_t calls = 0;
@@ -161,7 +166,7 @@ TEST_F(SceneLoader, ThreeImagesASoundAndAnEventFileTakeEightCalls) {
     EXPECT_TRUE(MessageTexts().empty());
 }
 
-TEST_F(SceneLoader, AScenThatCannotLoadGivesMinusOneAndTheMessageWithItsNumber) {
+TEST_F(SceneLoader, ASceneThatCannotLoadGivesMinusOneAndTheMessageWithItsNumber) {
     WriteImage("a.bmp");
     WriteEvents("e.dat", {Object(0, 0)});
     const struct {
@@ -177,8 +182,7 @@ TEST_F(SceneLoader, AScenThatCannotLoadGivesMinusOneAndTheMessageWithItsNumber) 
         {"scene-file\n[4]\n map none.map\n events e.dat\n image a.bmp\n", 4, 2, {kMapFileMessage}},
     };
     for (const auto& c : cases) {
-        platform::ShutdownBackend();
-        platform::SelectBackend(platform::BackendKind::Headless);
+        const size_t before = MessageTexts().size();
         g_endRequested = false;
         WriteScene(c.source);
         const Loaded loaded = Load(c.scene);
@@ -190,7 +194,7 @@ TEST_F(SceneLoader, AScenThatCannotLoadGivesMinusOneAndTheMessageWithItsNumber) 
         messages.push_back(
             "シーン:#" + std::to_string(c.scene) +
             " のイベントファイルの呼び出しに失敗しました。\nアプリケーションを終了します。");
-        EXPECT_EQ(MessageTexts(), messages) << c.source;
+        EXPECT_EQ(MessagesSince(before), messages) << c.source;
         EXPECT_TRUE(g_endRequested);
     }
 }
@@ -501,15 +505,14 @@ TEST_F(SceneLoader, ARequestedStateThatCannotBeReadEndsTheGame) {
         {1, 1, kTempStateReadMessage},  // the temporary state first, and only it
     };
     for (const auto& c : cases) {
-        platform::ShutdownBackend();
-        platform::SelectBackend(platform::BackendKind::Headless);
+        const size_t before = MessageTexts().size();
         g_endRequested = false;
         g_sceneLoadPending = g_busy = 1;
         WriteScene("scene-file\n[1]\n events e.dat\n");
         g_reloadStart = c.reload;
         g_loadRequest = c.load;
         LoadAndStart(1);
-        EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(MessagesSince(before), std::vector<std::string>{c.message});
         EXPECT_TRUE(g_endRequested);
         EXPECT_EQ(g_reloadStart, 0);
         EXPECT_EQ(g_loadRequest, c.reload ? c.load : 0);
