@@ -63,7 +63,12 @@ std::optional<std::vector<uint8_t>> CompileSource(std::string_view source, std::
         if (!text) return std::nullopt;
         return TextFileBytes({text->complement, {}, text->text});
     }
-    if (error) *error = "line 1: expected \"event-file\", \"map\" or \"text\"";
+    if (kind == "scene-file") {
+        std::optional<SceneFileSource> scene = ParseSceneSource(source, error);
+        if (!scene) return std::nullopt;
+        return SceneFileBytes(*scene);
+    }
+    if (error) *error = "line 1: expected \"event-file\", \"map\", \"text\" or \"scene-file\"";
     return std::nullopt;
 }
 
@@ -71,6 +76,9 @@ std::optional<std::string> DumpFile(std::span<const uint8_t> file, std::optional
     if (!kind || *kind == FileKind::Event)
         if (std::optional<EventFileSource> source = ReadEventFile(file))
             return PrintEventSource(*source);
+    if (kind == FileKind::Scene || (!kind && IsWholeSceneFile(file)))
+        if (std::optional<SceneFileSource> source = ReadSceneFile(file))
+            return PrintSceneSource(*source);
     if (!kind || *kind == FileKind::Map)
         if (std::optional<MapSource> source = ReadMapFile(file)) return PrintMapSource(*source);
     if (!kind || *kind == FileKind::Text) return PrintTextSource(ReadTextFile(file));

@@ -78,4 +78,16 @@ std::optional<runtime::TextFileContents> TextFromUtf8(std::span<const std::strin
     return contents;
 }
 
+std::vector<uint8_t> SceneFileBytes(const SceneFileSource& source,
+                                    std::optional<size_t> truncateTo) {
+    std::vector<uint8_t> file(runtime::SCENE_FILE_HEADER_SIZE);
+    const int32_t last = source.last.value_or(static_cast<int32_t>(source.entries.size()) - 1);
+    base::StoreLE<int32_t>(file.data(), 0, last);
+    for (const runtime::SceneEntry& entry : source.entries)
+        file.insert(file.end(), std::begin(entry.bytes), std::end(entry.bytes));
+    file.insert(file.end(), source.tail.begin(), source.tail.end());
+    if (truncateTo && *truncateTo < file.size()) file.resize(*truncateTo);
+    return file;
+}
+
 }  // namespace gamedata

@@ -12,6 +12,7 @@
 #include "runtime/data/event_file.h"
 #include "runtime/data/map_file.h"
 #include "runtime/data/text_file.h"
+#include "runtime/scene/scene_file.h"
 
 namespace gamedata {
 
@@ -48,5 +49,16 @@ std::vector<uint8_t> TextFileBytes(const runtime::TextFileContents& contents);
 // Messages written in UTF-8, encoded as CP932; nothing when one of them cannot be.
 std::optional<runtime::TextFileContents> TextFromUtf8(std::span<const std::string> messages,
                                                       bool complement = false);
+
+// Everything a scene file holds.
+struct SceneFileSource {
+    std::vector<runtime::SceneEntry> entries;
+    std::optional<int32_t> last;  // the first word N; by default the index of the last entry
+    std::vector<uint8_t> tail;    // bytes after the entries
+};
+
+// The scene file: N, the entries, the tail; `truncateTo` cuts it to that many bytes.
+std::vector<uint8_t> SceneFileBytes(const SceneFileSource& source,
+                                    std::optional<size_t> truncateTo = std::nullopt);
 
 }  // namespace gamedata

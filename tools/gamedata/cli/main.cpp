@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: morv-build compile SOURCE_DIR OUTPUT_DIR\n"
-    "       morv-build dump FILE [--as event|map|text]\n";
+    "       morv-build dump FILE [--as event|map|text|scene]\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -45,6 +45,7 @@ std::optional<gamedata::FileKind> KindNamed(const char* name) {
     if (std::strcmp(name, "event") == 0) return gamedata::FileKind::Event;
     if (std::strcmp(name, "map") == 0) return gamedata::FileKind::Map;
     if (std::strcmp(name, "text") == 0) return gamedata::FileKind::Text;
+    if (std::strcmp(name, "scene") == 0) return gamedata::FileKind::Scene;
     return std::nullopt;
 }
 
