@@ -16,8 +16,11 @@ struct Random {
     }
 };
 
-// The game's one generator: every random value of the system is drawn from it, in program
-// order, so that a scene's sequence depends only on its seed and the input (replays rely on it).
+// The one generator every random value of the program is drawn from, in program order: scene
+// loads and replays seed it, so that a scene's sequence depends only on its seed and the input.
 inline Random g_random;
+
+// A draw scaled into 0 <= r < 1.
+inline double RandomUnit() { return g_random.Next() / 32768.0; }
 
 }  // namespace base

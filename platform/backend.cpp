@@ -78,4 +78,6 @@ uint32_t NowMs() { return detail::CurrentServices().clock->NowMs(); }
 
 void SleepMs(uint32_t ms) { detail::CurrentServices().clock->SleepMs(ms); }
 
+LocalTime LocalNow() { return detail::CurrentServices().clock->LocalNow(); }
+
 }  // namespace platform

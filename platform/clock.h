@@ -5,15 +5,28 @@
 
 namespace platform {
 
+// A local date and time of day.
+struct LocalTime {
+    int32_t year = 2000;
+    int32_t month = 1;  // 1-12
+    int32_t day = 1;    // of the month
+    int32_t hour = 0, minute = 0, second = 0, millisecond = 0;
+    int32_t weekday = 6;  // 0 = Sunday
+    friend bool operator==(const LocalTime&, const LocalTime&) = default;
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;
     virtual uint32_t NowMs() = 0;
     virtual void SleepMs(uint32_t ms) = 0;
+    virtual LocalTime LocalNow() = 0;
 };
 
 // Unsigned 32-bit milliseconds; differences are taken unsigned, so a wrap is harmless.
 uint32_t NowMs();
 void SleepMs(uint32_t ms);
+// The wall clock in the local time zone.
+LocalTime LocalNow();
 
 }  // namespace platform

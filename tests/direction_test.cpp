@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "runtime/motion/direction.h"
+
+#include "runtime/vars/vars.h"
+#include "tests/event_scene.h"
 
 namespace {
 
@@ -64,6 +68,72 @@ TEST(DirectionGrid, EightStepsRoundHalvesAwayFromZero) {
     };
     for (const auto& c : cases) EXPECT_EQ(g_dirGrid8.At(c.dx, c.dy), c.expected) << c.dx << "," << c.dy;
     EXPECT_EQ(g_dirGrid128.At(127, 0), 32);
+    for (const auto& [dx, dy, expected] : {std::tuple{0, -127, 0}, {127, 0, 2}, {0, 127, 4},
+                                          {-127, 0, 6}, {1, -1, 1}})
+        EXPECT_EQ(g_dirGrid8.At(dx, dy), expected) << dx << "," << dy;
+}
+
+TEST(DirectionTables, NegativeDirectionsAndTheExtraQuarter) {
+    for (const int32_t n : {256, 4096}) {
+        DirSetCount(n);
+        DirInitAll();
+        EXPECT_DOUBLE_EQ(DirSin(-1), DirSin(n - 1));
+        EXPECT_DOUBLE_EQ(DirSin(n - 1), std::sin(2 * M_PI * (n - 1) / n));
+        // The cosine of the last direction lies in the quarter past the turn.
+        EXPECT_DOUBLE_EQ(DirNegCos(n - 1), -std::sin(2 * M_PI * (n - 1 + n / 4) / n));
+    }
+    DirSetCount(256);
+    EXPECT_EQ(Nearest(2.5), 3);
+    EXPECT_EQ(Nearest(-2.5), -3);
+    EXPECT_EQ(Nearest(-2.49), -2);
+}
+
+// Object 1 at (10, 10) with centre offset (4, 4) aims at object 2 and moves.
+class DirectionEvents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DirSetCount(256);
+        DirInitAll();
+        EventRecord& self = scene[1];
+        scene.Object(1, 10, 10);
+        self.SetI32(OBJ_CENTRE_X, 4);
+        self.SetI32(OBJ_CENTRE_Y, 4);
+        scene.Object(2, 40, 14);  // centre (40, 14): straight right of (14, 14)
+        f0 = FindVar("f0")->number;
+        f1 = FindVar("f1")->number;
+    }
+    test_support::EventScene scene{3};
+    int32_t f0 = 0, f1 = 0;
+};
+
+TEST_F(DirectionEvents, AimAtAnEventOrItself) {
+    EventAimAt(1, 2, 0, f0);
+    EXPECT_EQ(ReadVar(f0, scene[1].Body()), 64.0f);
+    WriteVar(f1, scene[1].Body(), 2.9f);  // the target from a variable, truncated
+    EventAimAt(1, 0, f1, f0);
+    EXPECT_EQ(ReadVar(f0, scene[1].Body()), 64.0f);
+
+    // Aimed at itself: from the next position back to the current one.
+    scene[1].SetF32(OBJ_cYnpos, 5);
+    EventAimAt(1, 1, 0, f0);
+    EXPECT_EQ(ReadVar(f0, scene[1].Body()), 128.0f);
+
+    // A target outside the table leaves the variable.
+    for (const int32_t outside : {3, -1, 1000}) {
+        WriteVar(f0, scene[1].Body(), -5.0f);
+        EventAimAt(1, outside, 0, f0);
+        EXPECT_EQ(ReadVar(f0, scene[1].Body()), -5.0f) << outside;
+    }
+}
+
+TEST_F(DirectionEvents, MoveByDirectionFromLiteralsOrVariables) {
+    EventMoveByDirection(1, 64 + 256, 0, 250, 0);  // right, masked; 2.5 pixels
+    EXPECT_FLOAT_EQ(scene[1].F32(OBJ_cXnpos), 12.5f);
+    EXPECT_FLOAT_EQ(scene[1].F32(OBJ_cYnpos), 10.0f);
+    WriteVar(f0, scene[1].Body(), 0.0f);  // up
+    WriteVar(f1, scene[1].Body(), 3.0f);
+    EventMoveByDirection(1, 64, f0, 999, f1);
+    EXPECT_FLOAT_EQ(scene[1].F32(OBJ_cYnpos), 7.0f);
 }
 
 }  // namespace

@@ -9,19 +9,22 @@
 
 #include "base/bytes.h"
 #include "base/random.h"
+#include "engine/d3d/d3d.h"
 #include "engine/draw/blit.h"
+#include "engine/draw/clip.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/pixel_format.h"
 #include "engine/draw/screen.h"
 #include "engine/system/input.h"
 #include "engine_fixture.h"
+#include "runtime/data/event_file.h"
 
 class DrawTest : public EngineTest, public ::testing::WithParamInterface<int32_t> {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        nkDraw::g_viewRect = {};
-        nkDraw::g_viewClipViewport = nullptr;
+        runtime::g_viewRect = {};
+        nk4D::g_use3D = 0;
         nkSystem::g_frameDelta = 0;
         base::g_random.Seed(1);
     }

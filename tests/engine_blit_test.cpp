@@ -118,15 +118,16 @@ TEST_P(BlitTest, ClipSettersCutToTheScreenAndTheView) {
     EXPECT_EQ((base::Rect{nkDraw::g_clipLeft, nkDraw::g_clipTop, nkDraw::g_clipRight, nkDraw::g_clipBottom}),
               (base::Rect{0, 0, 64, 48}));
 
-    static base::Rect viewport;
-    nkDraw::g_viewRect = {-8, 4, 40, 100};
+    runtime::g_viewRect = {-8, 4, 40, 100};
     nkDraw::SetViewClip(2, 0, 50, 30);
     EXPECT_EQ((base::Rect{nkDraw::g_clipLeft, nkDraw::g_clipTop, nkDraw::g_clipRight, nkDraw::g_clipBottom}),
               (base::Rect{2, 4, 40, 30}));
-    nkDraw::g_viewClipViewport = [](int32_t l, int32_t t, int32_t r, int32_t b) { viewport = {l, t, r, b}; };
+    EXPECT_EQ(nk4D::g_viewport, base::Rect{}) << "no viewport while Direct3D drawing is off";
+    nk4D::g_use3D = 1;
     nkDraw::SetViewClip(-20, -20, 30, 200);
-    EXPECT_EQ(viewport, (base::Rect{-8, 4, 30, 100})) << "the viewport takes the rectangle before the screen cut";
+    EXPECT_EQ(nk4D::g_viewport, (base::Rect{-8, 4, 30, 100})) << "the viewport takes the rectangle before the screen cut";
     EXPECT_EQ(nkDraw::g_clipBottom, 48);
+    nk4D::g_viewport = {};
 }
 
 TEST_P(BlitTest, StretchFollowsTheCapability) {

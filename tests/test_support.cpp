@@ -38,11 +38,11 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-RunResult RunMorv(const std::string& dir, const std::vector<std::string>& args,
-                  const std::vector<std::string>& env) {
+RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                     const std::string& dir) {
+    const std::string outPath = dir + "/.stdout";
     const std::string errPath = dir + "/.stderr";
-    std::vector<std::string> argStore = {MORV_EXECUTABLE, dir};
-    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<std::string> argStore = args;
     std::vector<char*> argv;
     for (std::string& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -57,7 +57,10 @@ RunResult RunMorv(const std::string& dir, const std::vector<std::string>& args,
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
     RunResult result;
@@ -67,8 +70,16 @@ RunResult RunMorv(const std::string& dir, const std::vector<std::string>& args,
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
+    result.stdoutText = ReadFile(outPath);
     result.stderrText = ReadFile(errPath);
     return result;
+}
+
+RunResult RunMorv(const std::string& dir, const std::vector<std::string>& args,
+                  const std::vector<std::string>& env) {
+    std::vector<std::string> argv = {MORV_EXECUTABLE, dir};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, env, dir);
 }
 
 }  // namespace test_support

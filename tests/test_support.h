@@ -13,9 +13,14 @@ std::string ReadFile(const std::string& path);
 
 struct RunResult {
     int exitCode = -1;
+    std::string stdoutText;
     std::string stderrText;
 };
 
+// Runs the program argv[0] with the extra environment `env` ("NAME=value"); its output is kept
+// in files under `dir`.
+RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                     const std::string& dir);
 // Runs the morv executable with `args` and the extra environment `env` ("NAME=value"), in `dir`.
 RunResult RunMorv(const std::string& dir, const std::vector<std::string>& args,
                   const std::vector<std::string>& env);

@@ -1,4 +1,4 @@
-// The clip and the clipped copies. The copies clip against the ClipRect alone and leave the rest
+// The clipped copies. They clip against the ClipRect alone and leave the rest
 // to the surface, which refuses a rectangle not wholly inside either surface: a cell beyond its
 // sheet, or a composition larger than the object it goes into, draws nothing rather than part.
 #include "engine/draw/blit.h"
@@ -10,9 +10,6 @@
 #include "engine/draw/screen.h"
 
 namespace nkDraw {
-
-base::Rect g_viewRect;
-void (*g_viewClipViewport)(int32_t, int32_t, int32_t, int32_t) = nullptr;
 
 namespace {
 
@@ -27,22 +24,6 @@ platform::HR Checked(platform::HR hr) {
 }
 
 }  // namespace
-
-void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    g_clipLeft = std::max(left, 0);
-    g_clipTop = std::max(top, 0);
-    g_clipRight = std::min(right, g_screenWidth);
-    g_clipBottom = std::min(bottom, g_screenHeight);
-}
-
-void SetViewClip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    left = std::max(left, g_viewRect.left);
-    top = std::max(top, g_viewRect.top);
-    right = std::min(right, g_viewRect.right);
-    bottom = std::min(bottom, g_viewRect.bottom);
-    SetClipRect(left, top, right, bottom);
-    if (g_viewClipViewport) g_viewClipViewport(left, top, right, bottom);
-}
 
 platform::HR CopyClipped(platform::Surface* target, int64_t x, int64_t y, platform::Surface* source,
                          int64_t srcLeft, int64_t srcTop, int64_t srcRight, int64_t srcBottom, bool keyed) {

@@ -1,5 +1,6 @@
-// nkDraw: the clip rectangle and the clipped copies of object rectangles onto the draw target or
-// onto another object, the copy of a screen rectangle into an object, and the stretched copy.
+// nkDraw: the clipped copies of object rectangles onto the draw target or onto another object,
+// the copy of a screen rectangle into an object, and the stretched copy (the clip's setters are
+// in clip.h).
 // Source rectangles are {srcLeft, srcTop, srcRight, srcBottom}, right and bottom exclusive.
 #pragma once
 
@@ -10,17 +11,6 @@
 #include "platform/surface.h"
 
 namespace nkDraw {
-
-// The scene's view rectangle (x1, y1, x2, y2); the game data loader stores it.
-extern base::Rect g_viewRect;
-// Given the rectangle that SetViewClip cut to the view, while the 3D layer draws (it sets this
-// hook when Direct3D drawing is on); null: there is no 3D viewport to move.
-extern void (*g_viewClipViewport)(int32_t left, int32_t top, int32_t right, int32_t bottom);
-
-// ClipRect := the rectangle cut to the screen.
-void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
-// The rectangle cut to g_viewRect goes to SetClipRect, and to the 3D viewport.
-void SetViewClip(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 // Copies of an object rectangle at (x, y), cut by the clip; a rectangle that is then not wholly
 // inside both surfaces draws nothing. The keyed pair skips the source's colour key.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/display.h"
 
 namespace platform::headless {
@@ -33,6 +34,8 @@ void SetAnswer(bool yes);
 void SetClock(uint32_t ms);
 void AdvanceClock(uint32_t ms);
 void SetClockStepPerPresent(uint32_t ms);
+// The local time the clock reports; initially 2000-01-01 00:00:00.000, a Saturday.
+void SetLocalTime(const LocalTime& time);
 
 const CapturedFrame* LastFrame();
 uint32_t PresentCount();

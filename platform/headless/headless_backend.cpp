@@ -15,6 +15,7 @@ struct State {
     bool answer = false;
     uint32_t clock = 0;
     uint32_t stepPerPresent = 0;
+    LocalTime localTime;
     std::optional<CapturedFrame> lastFrame;
     uint32_t presents = 0;
     std::optional<WindowSpec> window;
@@ -86,6 +87,7 @@ public:
     uint32_t NowMs() override { return g_state.clock; }
     // A sleep is the program telling the clock to move; nothing waits for real.
     void SleepMs(uint32_t ms) override { g_state.clock += ms; }
+    LocalTime LocalNow() override { return g_state.localTime; }
 };
 
 }  // namespace
@@ -106,6 +108,7 @@ void SetAnswer(bool yes) { g_state.answer = yes; }
 void SetClock(uint32_t ms) { g_state.clock = ms; }
 void AdvanceClock(uint32_t ms) { g_state.clock += ms; }
 void SetClockStepPerPresent(uint32_t ms) { g_state.stepPerPresent = ms; }
+void SetLocalTime(const LocalTime& time) { g_state.localTime = time; }
 const CapturedFrame* LastFrame() { return g_state.lastFrame ? &*g_state.lastFrame : nullptr; }
 uint32_t PresentCount() { return g_state.presents; }
 const WindowSpec* OpenedWindow() { return g_state.window ? &*g_state.window : nullptr; }

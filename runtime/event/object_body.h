@@ -1,7 +1,7 @@
 // The object body: the layout that objects, layers and tile maps share (kinds 1, 11-14).
 // Offsets count from the start of the body; event data and save files store it unchanged, so
 // every word below, reserved ones included, is part of those formats. Fields named after a
-// script variable carry its name; the others have no variable.
+// script variable carry its name; the head fields without a variable are in event_record.h.
 #pragma once
 
 #include <cstddef>
@@ -13,18 +13,14 @@ namespace runtime {
 
 inline constexpr size_t OBJ_cInitX = 0x000;          // int32
 inline constexpr size_t OBJ_cInitY = 0x004;          // int32
-inline constexpr size_t OBJ_INIT_Z = 0x008;          // int32, Z after a reset
 inline constexpr size_t OBJ_cHitRan = 0x00C;         // int32
 inline constexpr size_t OBJ_cParent = 0x010;         // int32, parent index minus own index
 inline constexpr size_t OBJ_cMAngle = 0x014;         // int32
 inline constexpr size_t OBJ_cMSpeed = 0x018;         // float
-inline constexpr size_t OBJ_SORT_LINK = 0x01C;       // int32, work field of sorted layers
 inline constexpr size_t OBJ_dLayer = 0x020;          // int32
 inline constexpr size_t OBJ_cHitDir = 0x024;         // int32
 inline constexpr size_t OBJ_cActEvt = 0x028;         // int32
-inline constexpr size_t OBJ_WORK = 0x02C;            // 4 x int32, the reset sets 1, 0, 0, 0
 inline constexpr size_t OBJ_cDataCp = 0x03C;         // int32
-inline constexpr size_t OBJ_LAST_ANIM = 0x040;       // int32
 inline constexpr size_t OBJ_cXpos = 0x044;           // float
 inline constexpr size_t OBJ_cYpos = 0x048;           // float
 inline constexpr size_t OBJ_cZpos = 0x04C;           // float
@@ -33,15 +29,9 @@ inline constexpr size_t OBJ_cYnpos = 0x054;          // float
 inline constexpr size_t OBJ_cZnpos = 0x058;          // float
 inline constexpr size_t OBJ_dSXsiz = 0x05C;          // float
 inline constexpr size_t OBJ_dSYsiz = 0x060;          // float
-inline constexpr size_t OBJ_BASE_X1 = 0x064;         // int32, base cell rectangle
 inline constexpr size_t OBJ_BASE_Y1 = 0x068;         // int32, script variable cAnimY
-inline constexpr size_t OBJ_BASE_X2 = 0x06C;         // int32
-inline constexpr size_t OBJ_BASE_Y2 = 0x070;         // int32
-inline constexpr size_t OBJ_ANIM_EVENT = 0x074;      // int32, record of the frame ranges
 inline constexpr size_t OBJ_cNowAnm = 0x078;         // int16
-inline constexpr size_t OBJ_INIT_ANIM = 0x07A;       // int16
 inline constexpr size_t OBJ_cNowFrm = 0x07C;         // int16
-inline constexpr size_t OBJ_INIT_FRAME = 0x07E;      // int16
 inline constexpr size_t OBJ_cAnimSp = 0x080;         // int32
 inline constexpr size_t OBJ_dAngle = 0x084;          // int32
 inline constexpr size_t OBJ_dDwType = 0x088;         // int32
@@ -50,8 +40,6 @@ inline constexpr size_t OBJ_cPthEvt = 0x090;         // int32
 inline constexpr size_t OBJ_cPtNSpd = 0x094;         // float
 inline constexpr size_t OBJ_cPtNPoi = 0x098;         // int16
 inline constexpr size_t OBJ_cPtWait = 0x09A;         // int16
-inline constexpr size_t OBJ_ROUTE_ORIGIN_X = 0x09C;  // int16
-inline constexpr size_t OBJ_ROUTE_ORIGIN_Y = 0x09E;  // int16
 inline constexpr size_t OBJ_dWaveWt = 0x0A0;         // int32, also dTilXSp
 inline constexpr size_t OBJ_dWaveSz = 0x0A4;         // int32, also dTilYSp
 inline constexpr size_t OBJ_dWaveSp = 0x0A8;         // int32, also dDwSize and cTexRev
@@ -61,19 +49,12 @@ inline constexpr size_t OBJ_dBlend = 0x0B4;          // int32
 inline constexpr size_t OBJ_dZoom = 0x0B8;           // float
 inline constexpr size_t OBJ_dDrawFn = 0x0BC;         // int32
 inline constexpr size_t OBJ_dBMPID = 0x0C0;          // int32
-inline constexpr size_t OBJ_CELLS_PER_ROW = 0x0C4;   // int32
-inline constexpr size_t OBJ_CELL_WIDTH = 0x0C8;      // int32
-inline constexpr size_t OBJ_CELL_HEIGHT = 0x0CC;     // int32
-inline constexpr size_t OBJ_MOTION_PATTERN = 0x0D0;  // int32
 inline constexpr size_t OBJ_cXadd = 0x0D4;           // float
 inline constexpr size_t OBJ_cYadd = 0x0D8;           // float
 inline constexpr size_t OBJ_cZadd = 0x0DC;           // float
 inline constexpr size_t OBJ_RESERVED_E0 = 0x0E0;     // 2 x int32
 inline constexpr size_t OBJ_f0 = 0x0E8;              // 12 x float, fk at +4k
-inline constexpr size_t OBJ_SCRIPT_EVENT = 0x118;    // int32
-inline constexpr size_t OBJ_PC = 0x11C;              // int32
 inline constexpr size_t OBJ_cRetVal = 0x120;         // int32
-inline constexpr size_t OBJ_LINKED_FRAME = 0x124;    // int32
 inline constexpr size_t OBJ_cAnmCnt = 0x128;         // int32
 inline constexpr size_t OBJ_cHitEvt = 0x12C;         // int32
 inline constexpr size_t OBJ_cHitX1 = 0x130;          // int32
@@ -86,9 +67,6 @@ inline constexpr size_t OBJ_b0 = 0x148;              // 64 x int32, bk at +4k
 inline constexpr size_t OBJ_i0 = 0x248;              // 64 x int32
 inline constexpr size_t OBJ_l0 = 0x348;              // 32 x int32
 inline constexpr size_t OBJ_RESERVED_3C8 = 0x3C8;    // int32
-inline constexpr size_t OBJ_LABEL = 0x3CC;           // 12 bytes of text
-inline constexpr size_t OBJ_CENTRE_X = 0x3D8;        // int32, centre offset (cCentX)
-inline constexpr size_t OBJ_CENTRE_Y = 0x3DC;        // int32, centre offset (cCentY)
 inline constexpr size_t OBJ_dDrawX1 = 0x3E0;         // int32
 inline constexpr size_t OBJ_dDrawY1 = 0x3E4;         // int32
 inline constexpr size_t OBJ_dDrawX2 = 0x3E8;         // int32
@@ -102,10 +80,6 @@ inline constexpr size_t OBJ_F_COUNT = 12;
 inline constexpr size_t OBJ_B_COUNT = 64;
 inline constexpr size_t OBJ_I_COUNT = 64;
 inline constexpr size_t OBJ_L_COUNT = 32;
-inline constexpr size_t OBJ_LABEL_SIZE = 12;
-
-// Offsets of the route body (kind 3) that followers read.
-inline constexpr size_t ROUTE_START_SPEED = 0x004;  // float
 
 namespace object_body_layout {
 

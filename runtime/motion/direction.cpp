@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <vector>
 
@@ -26,7 +27,6 @@ void FillSine(std::array<double, N>& table, int32_t count) {
     for (size_t i = 0; i < N; ++i) table[i] = std::sin(static_cast<double>(i) * kTurn / count);
 }
 
-const double* CurrentSine() { return g_dir.count == 4096 ? g_sine4096.data() : g_sine256.data(); }
 
 }  // namespace
 
@@ -46,26 +46,34 @@ void DirSetCount(int32_t count) {
 
 int32_t Nearest(double x) { return base::FloatToInt(x >= 0 ? x + 0.5 : x - 0.5); }
 
-void DirInitTables(DirGrid& grid, int32_t steps) {
-    grid.steps = steps;
+// Every grid holds the same angles in its own number of steps: each angle is computed once and
+// rounded for each grid, which gives the grids one at a time would.
+static void DirInitGrids(std::initializer_list<std::pair<DirGrid*, int32_t>> grids) {
+    for (const auto& [grid, steps] : grids) grid->steps = steps;
     for (int32_t dy = 1 - DirGrid::kHalf; dy < DirGrid::kHalf; ++dy)
         for (int32_t dx = 1 - DirGrid::kHalf; dx < DirGrid::kHalf; ++dx) {
-            int32_t direction = Nearest(std::atan2(dx, -dy) * steps / kTurn);
-            if (direction < 0) direction += steps;
-            grid.cells[static_cast<size_t>(dy + DirGrid::kHalf - 1) * DirGrid::kSide +
-                       (dx + DirGrid::kHalf - 1)] = static_cast<uint8_t>(direction);
+            const double angle = std::atan2(dx, -dy);
+            const size_t cell = static_cast<size_t>(dy + DirGrid::kHalf - 1) * DirGrid::kSide +
+                                static_cast<size_t>(dx + DirGrid::kHalf - 1);
+            for (const auto& [grid, steps] : grids) {
+                int32_t direction = Nearest(angle * steps / kTurn);
+                if (direction < 0) direction += steps;
+                grid->cells[cell] = static_cast<uint8_t>(direction);
+            }
         }
     FillSine(g_sine256, 256);
     FillSine(g_sine4096, 4096);
 }
 
+void DirInitTables(DirGrid& grid, int32_t steps) { DirInitGrids({{&grid, steps}}); }
+
 void DirInitAll() {
     if (g_dir.step == 0) DirSetCount(g_dir.count);
-    DirInitTables(g_dirGrid128, 128);
-    DirInitTables(g_dirGrid64, 64);
-    DirInitTables(g_dirGrid32, 32);
-    DirInitTables(g_dirGrid16, 16);
-    DirInitTables(g_dirGrid8, 8);
+    DirInitGrids({{&g_dirGrid128, 128},
+                  {&g_dirGrid64, 64},
+                  {&g_dirGrid32, 32},
+                  {&g_dirGrid16, 16},
+                  {&g_dirGrid8, 8}});
 }
 
 // atan2 keeps signed zeros: (0, 0) gives atan2(0, -0) = pi, that is DirCount / 2.
@@ -81,10 +89,16 @@ int32_t DirFromVectorOr(float dx, float dy, int32_t fallback) {
     return direction < 0 ? direction + g_dir.count : direction;
 }
 
-double DirSin(int32_t direction) { return CurrentSine()[direction & g_dir.mask]; }
-
-double DirNegCos(int32_t direction) {
-    return -CurrentSine()[(direction & g_dir.mask) + g_dir.count / 4];
+double DirTableSin(int32_t steps, int32_t direction) {
+    return steps == 4096 ? g_sine4096[direction & 4095] : g_sine256[direction & 255];
 }
+
+double DirTableCos(int32_t steps, int32_t direction) {
+    return steps == 4096 ? g_sine4096[(direction & 4095) + 1024]
+                         : g_sine256[(direction & 255) + 64];
+}
+
+double DirSin(int32_t direction) { return DirTableSin(g_dir.count, direction); }
+double DirNegCos(int32_t direction) { return -DirTableCos(g_dir.count, direction); }
 
 }  // namespace runtime

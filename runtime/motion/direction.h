@@ -42,5 +42,16 @@ int32_t DirFromVector(double dx, double dy);
 int32_t DirFromVectorOr(float dx, float dy, int32_t fallback);
 double DirSin(int32_t direction);
 double DirNegCos(int32_t direction);
+// The sine and cosine of a direction in the table of 4096 steps, or else of 256, whatever the
+// direction count; the direction is masked into the turn.
+double DirTableSin(int32_t steps, int32_t direction);
+double DirTableCos(int32_t steps, int32_t direction);
+
+// Writes into variable a3 of self the direction from self's centre to the centre of event t
+// (t = variable a2 truncated when a2 is not 0, else a1). Aimed at itself, self takes the
+// direction from its next position back to its current one. A t outside the table does nothing.
+void EventAimAt(int32_t self, int32_t a1, int32_t a2, int32_t a3);
+// Moves self's next position by the speed pair (a4, a3) in the direction plain pair (a2, a1).
+void EventMoveByDirection(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
 
 }  // namespace runtime

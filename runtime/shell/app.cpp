@@ -9,6 +9,8 @@
 #include "platform/message_box.h"
 #include "platform/png_writer.h"
 #include "platform/run_settings.h"
+#include "runtime/scene/scene_file.h"
+#include "runtime/shell/end_request.h"
 
 namespace runtime {
 namespace {
@@ -51,11 +53,11 @@ int AppMain(int argc, char** argv) {
     platform::SelectBackend(headless ? platform::BackendKind::Headless : platform::BackendKind::Sdl);
     const platform::RunSettings settings = platform::ReadRunSettings();
 
-    if (!platform::SetGameDirectory(line.gameDirectory) ||
-        !platform::ResolveGameFile("scene.scn")) {
-        platform::ShowWarning(platform::kMessageCaption,
-                              "シーンファイルが開けませんでした。\nアプリケーションを終了します。");
-    }
+    // A game folder that cannot be entered has no scene file either.
+    if (!platform::SetGameDirectory(line.gameDirectory))
+        ShowMessageAndEnd(kSceneFileMessage);
+    else
+        SceneLoadFile(kSceneFileName);
 
     if (headless) WriteScreenshot(settings);
     platform::ShutdownBackend();

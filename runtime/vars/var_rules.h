@@ -8,6 +8,7 @@
 
 #include "base/bytes.h"
 #include "base/convert.h"
+#include "base/wrap.h"
 #include "runtime/event/event_record.h"
 
 namespace runtime::vars {
@@ -21,15 +22,9 @@ inline int32_t ToFlag(float value) { return base::FloatToInt(value) != 0 ? 1 : 0
 inline float FlagValue(int32_t word) { return word != 0 ? 1.0f : 0.0f; }
 
 // Integer arithmetic on data wraps as 32-bit unsigned arithmetic does.
-inline int32_t WrapAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t WrapSub(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-inline int32_t WrapMul(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
+using base::WrapAdd;
+using base::WrapMul;
+using base::WrapSub;
 
 template <typename T, size_t Offset>
 constexpr bool FitsBody() {

@@ -1,0 +1,28 @@
+#include "engine/draw/clip.h"
+
+#include <algorithm>
+
+#include "engine/d3d/d3d.h"
+#include "engine/draw/screen.h"
+#include "runtime/data/event_file.h"
+
+namespace nkDraw {
+
+void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    g_clipLeft = std::max(left, 0);
+    g_clipTop = std::max(top, 0);
+    g_clipRight = std::min(right, g_screenWidth);
+    g_clipBottom = std::min(bottom, g_screenHeight);
+}
+
+void SetViewClip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    const runtime::ViewRect& view = runtime::g_viewRect;
+    left = std::max(left, view.x1);
+    top = std::max(top, view.y1);
+    right = std::min(right, view.x2);
+    bottom = std::min(bottom, view.y2);
+    SetClipRect(left, top, right, bottom);
+    if (nk4D::g_use3D != 0) nk4D::SetViewport(left, top, right, bottom);
+}
+
+}  // namespace nkDraw

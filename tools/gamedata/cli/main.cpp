@@ -1,0 +1,62 @@
+// morv-build: compiles a game folder from its source form, and dumps game files back into it.
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "tools/gamedata/source_form.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: morv-build compile SOURCE_DIR OUTPUT_DIR\n"
+    "       morv-build dump FILE [--as event|map|text|scene]\n";
+
+int Usage() {
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+int Compile(const char* sourceDir, const char* outputDir) {
+    std::string errors;
+    if (gamedata::CompileFolder(sourceDir, outputDir, &errors)) return 0;
+    std::fputs(errors.c_str(), stderr);
+    return 1;
+}
+
+int Dump(const char* path, std::optional<gamedata::FileKind> kind) {
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadWholeFile(path, bytes)) {
+        std::fprintf(stderr, "%s: cannot be read\n", path);
+        return 1;
+    }
+    std::optional<std::string> source = gamedata::DumpFile(bytes, kind);
+    if (!source) {
+        std::fprintf(stderr, "%s: not a file of that kind, or one the game would refuse\n", path);
+        return 1;
+    }
+    std::fwrite(source->data(), 1, source->size(), stdout);
+    return 0;
+}
+
+std::optional<gamedata::FileKind> KindNamed(const char* name) {
+    if (std::strcmp(name, "event") == 0) return gamedata::FileKind::Event;
+    if (std::strcmp(name, "map") == 0) return gamedata::FileKind::Map;
+    if (std::strcmp(name, "text") == 0) return gamedata::FileKind::Text;
+    if (std::strcmp(name, "scene") == 0) return gamedata::FileKind::Scene;
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "compile") == 0) return Compile(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return Dump(argv[2], std::nullopt);
+    if (argc == 5 && std::strcmp(argv[1], "dump") == 0 && std::strcmp(argv[3], "--as") == 0) {
+        const std::optional<gamedata::FileKind> kind = KindNamed(argv[4]);
+        return kind ? Dump(argv[2], kind) : Usage();
+    }
+    return Usage();
+}

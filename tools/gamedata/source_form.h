@@ -1,0 +1,59 @@
+// The source form of the game data files, described in README.md: readable, diffable text that
+// compiles to the binary files and that every binary file dumps back to, so that compiling a
+// dump gives the file's unpacked bytes again.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/data/map_file.h"
+#include "tools/gamedata/writers.h"
+
+namespace gamedata {
+
+struct MapSource {
+    runtime::TileMap map;
+    std::vector<uint8_t> tail;  // bytes after the cells
+};
+
+struct TextSource {
+    bool complement = false;
+    std::string text;  // the whole text, CP932, separators included
+};
+
+// Parsing and printing of each kind; a parse error names the line.
+std::optional<EventFileSource> ParseEventSource(std::string_view source, std::string* error);
+std::string PrintEventSource(const EventFileSource& file);
+std::optional<MapSource> ParseMapSource(std::string_view source, std::string* error);
+std::string PrintMapSource(const MapSource& map);
+std::optional<TextSource> ParseTextSource(std::string_view source, std::string* error);
+std::string PrintTextSource(const TextSource& text);
+std::optional<SceneFileSource> ParseSceneSource(std::string_view source, std::string* error);
+std::string PrintSceneSource(const SceneFileSource& scene);
+
+// Binary files as sources: nothing when the runtime would refuse the file.
+std::optional<EventFileSource> ReadEventFile(std::span<const uint8_t> file);
+std::optional<MapSource> ReadMapFile(std::span<const uint8_t> file);
+TextSource ReadTextFile(std::span<const uint8_t> file);
+// Nothing for a file shorter than its first word; entries past N or past the end are tail.
+std::optional<SceneFileSource> ReadSceneFile(std::span<const uint8_t> file);
+// The file holds exactly N + 1 entries: how a dump tells a scene file from the other kinds.
+bool IsWholeSceneFile(std::span<const uint8_t> file);
+
+enum class FileKind { Event, Map, Text, Scene };
+
+// Compiles one source of any kind, told apart by its first line.
+std::optional<std::vector<uint8_t>> CompileSource(std::string_view source, std::string* error);
+// Dumps a binary file of the given kind, or of the first kind that reads it (event data, a whole
+// scene file, map, text); nothing when the file is not of the kind asked for.
+std::optional<std::string> DumpFile(std::span<const uint8_t> file, std::optional<FileKind> kind);
+
+// Compiles a game folder: every "NAME.src" below `sourceDir` becomes "NAME" at the same place
+// below `outputDir`; every other file is copied. Errors name the file and line; false if any.
+bool CompileFolder(const std::string& sourceDir, const std::string& outputDir, std::string* errors);
+
+}  // namespace gamedata
