@@ -16,9 +16,37 @@ void CopyKeyed(uint8_t* dst, int32_t dstPitch, const uint8_t* src, int32_t srcPi
     for (int32_t y = 0; y < rows; ++y) {
         auto* out = reinterpret_cast<Pixel*>(dst + static_cast<ptrdiff_t>(dstPitch) * y);
         const auto* in = reinterpret_cast<const Pixel*>(src + static_cast<ptrdiff_t>(srcPitch) * y);
-        for (int32_t x = 0; x < width; ++x)
-            if ((in[x] & mask) != keyRgb) out[x] = in[x];
+        // Written as a select rather than a skipped store, so that the loop vectorises.
+        for (int32_t x = 0; x < width; ++x) out[x] = (in[x] & mask) != keyRgb ? in[x] : out[x];
     }
+}
+
+// One row of up to 64 bytes of a plain copy. Rows of sprites, tiles and font cells are short:
+// two overlapping fixed-size moves cost less than a call of memcpy.
+inline void CopyShortRow(uint8_t* dst, const uint8_t* src, size_t bytes) {
+    auto move = [&](auto chunk) {
+        decltype(chunk) head, tail;
+        std::memcpy(&head, src, sizeof head);
+        std::memcpy(&tail, src + bytes - sizeof tail, sizeof tail);
+        std::memcpy(dst, &head, sizeof head);
+        std::memcpy(dst + bytes - sizeof tail, &tail, sizeof tail);
+    };
+    struct Chunk16 {
+        uint64_t words[2];
+    };
+    struct Chunk32 {
+        uint64_t words[4];
+    };
+    if (bytes > 32 && bytes <= 64)
+        move(Chunk32{});
+    else if (bytes >= 16 && bytes <= 32)
+        move(Chunk16{});
+    else if (bytes >= 8 && bytes < 16)
+        move(uint64_t{});
+    else if (bytes >= 4 && bytes < 8)
+        move(uint32_t{});
+    else
+        std::memcpy(dst, src, bytes);
 }
 
 void FillRows32(uint8_t* first, int32_t pitch, int32_t width, int32_t rows, uint32_t pixel) {
@@ -45,6 +73,44 @@ void FillRows16(uint8_t* first, int32_t pitch, int32_t width, int32_t rows, uint
 }
 
 bool Overlaps(const base::Rect& a, const base::Rect& b) { return !base::Intersect(a, b).Empty(); }
+
+// The rows of `area` copied aside, for a copy within one surface whose rectangles overlap: the
+// source is taken whole before any of it is overwritten.
+struct StagedRows {
+    std::vector<uint8_t> bytes;
+    int32_t pitch = 0;
+};
+
+StagedRows StageRows(const Surface& surface, const base::Rect& area) {
+    StagedRows staged;
+    const size_t rowBytes = static_cast<size_t>(area.Width()) * surface.BytesPerPixel();
+    staged.pitch = static_cast<int32_t>(rowBytes);
+    staged.bytes.resize(rowBytes * area.Height());
+    for (int32_t row = 0; row < area.Height(); ++row)
+        std::memcpy(staged.bytes.data() + rowBytes * row,
+                    surface.Row(area.top + row) + static_cast<size_t>(area.left) * surface.BytesPerPixel(), rowBytes);
+    return staged;
+}
+
+template <typename Pixel>
+void StretchRows(const LockInfo& target, const base::Rect& dest, const LockInfo& source,
+                 const base::Rect& sourceRect) {
+    const base::Rect visible = base::Intersect(dest, {0, 0, target.width, target.height});
+    if (visible.Empty()) return;
+    const int64_t destWidth = int64_t{dest.right} - dest.left, destHeight = int64_t{dest.bottom} - dest.top;
+    const int64_t sourceWidth = sourceRect.Width(), sourceHeight = sourceRect.Height();
+    std::vector<int32_t> columns(static_cast<size_t>(visible.Width()));
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int64_t column = int64_t{visible.left} - dest.left + static_cast<int64_t>(i);
+        columns[i] = sourceRect.left + static_cast<int32_t>(column * sourceWidth / destWidth);
+    }
+    for (int32_t y = visible.top; y < visible.bottom; ++y) {
+        const int64_t row = sourceRect.top + (int64_t{y} - dest.top) * sourceHeight / destHeight;
+        const auto* in = reinterpret_cast<const Pixel*>(source.pixels + static_cast<ptrdiff_t>(source.pitch) * row);
+        auto* out = reinterpret_cast<Pixel*>(target.pixels + static_cast<ptrdiff_t>(target.pitch) * y) + visible.left;
+        for (size_t i = 0; i < columns.size(); ++i) out[i] = in[columns[i]];
+    }
+}
 
 }  // namespace
 
@@ -136,16 +202,12 @@ HR Surface::BltFast(int32_t x, int32_t y, Surface& source, const base::Rect& sou
     const int32_t width = sourceRect.Width(), rows = sourceRect.Height();
     const uint8_t* src = source.Row(sourceRect.top) + static_cast<size_t>(sourceRect.left) * bpp;
     int32_t srcPitch = source.pitch_;
-    // Within one surface the copy behaves like memmove: overlapping source rows are taken
-    // before any of them is overwritten.
-    std::vector<uint8_t> staged;
+    // Within one surface the copy behaves like memmove.
+    StagedRows staged;
     if (&source == this && Overlaps(sourceRect, dest)) {
-        srcPitch = width * bpp;
-        staged.resize(static_cast<size_t>(srcPitch) * rows);
-        for (int32_t row = 0; row < rows; ++row)
-            std::memcpy(staged.data() + static_cast<size_t>(srcPitch) * row,
-                        src + static_cast<size_t>(source.pitch_) * row, static_cast<size_t>(srcPitch));
-        src = staged.data();
+        staged = StageRows(*this, sourceRect);
+        src = staged.bytes.data();
+        srcPitch = staged.pitch;
     }
     uint8_t* dst = Row(y) + static_cast<size_t>(x) * bpp;
     if (sourceKey && source.sourceKey_) {
@@ -155,10 +217,43 @@ HR Surface::BltFast(int32_t x, int32_t y, Surface& source, const base::Rect& sou
             CopyKeyed<uint32_t>(dst, pitch_, src, srcPitch, width, rows, format_.RgbMask(), *source.sourceKey_);
         return HR::Ok;
     }
-    for (int32_t row = 0; row < rows; ++row)
-        std::memcpy(dst + static_cast<size_t>(pitch_) * row, src + static_cast<size_t>(srcPitch) * row,
-                    static_cast<size_t>(width) * bpp);
+    const size_t rowBytes = static_cast<size_t>(width) * bpp;
+    const ptrdiff_t dstPitch = pitch_;
+    if (rowBytes > 64) {
+        for (int32_t row = 0; row < rows; ++row, dst += dstPitch, src += srcPitch) std::memcpy(dst, src, rowBytes);
+    } else {
+        for (int32_t row = 0; row < rows; ++row, dst += dstPitch, src += srcPitch) CopyShortRow(dst, src, rowBytes);
+    }
     return HR::Ok;
+}
+
+HR Surface::BltStretch(const base::Rect& dest, Surface& source, const base::Rect& sourceRect) {
+    HR hr = Usable();
+    if (hr == HR::Ok && &source != this) hr = source.Usable();
+    if (hr != HR::Ok) return hr;
+    if (source.format_.layout != format_.layout) return HR::Unsupported;
+    if (dest.Empty() || !Bounds().Contains(dest) || sourceRect.Empty() || !source.Bounds().Contains(sourceRect))
+        return HR::InvalidRect;
+    LockInfo from{source.pixels_.data(), source.pitch_, source.width_, source.height_, source.format_};
+    base::Rect fromRect = sourceRect;
+    StagedRows staged;
+    if (&source == this && Overlaps(sourceRect, dest)) {
+        staged = StageRows(*this, sourceRect);
+        from = {staged.bytes.data(), staged.pitch, sourceRect.Width(), sourceRect.Height(), format_};
+        fromRect = {0, 0, sourceRect.Width(), sourceRect.Height()};
+    }
+    const LockInfo to{pixels_.data(), pitch_, width_, height_, format_};
+    StretchPixels(to, dest, from, fromRect);
+    return HR::Ok;
+}
+
+void StretchPixels(const LockInfo& target, const base::Rect& dest, const LockInfo& source,
+                   const base::Rect& sourceRect) {
+    if (target.format.bits != source.format.bits || dest.Empty() || sourceRect.Empty()) return;
+    if (target.format.bits == 16)
+        StretchRows<uint16_t>(target, dest, source, sourceRect);
+    else
+        StretchRows<uint32_t>(target, dest, source, sourceRect);
 }
 
 HR Surface::Restore() {

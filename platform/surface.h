@@ -35,6 +35,13 @@ struct LockInfo {
 
 inline constexpr int32_t kMaxSurfaceSide = 16384;
 
+// The nearest-pixel stretch of `sourceRect` of `source` over `dest` of `target` (same pixel
+// size): destination column i of `dest` takes source column left + floor(i x srcW / dstW), rows
+// likewise. Only the part of `dest` inside `target` is written, as a text context clips; the
+// caller makes sure `sourceRect` lies inside `source` and both rectangles are not empty.
+void StretchPixels(const LockInfo& target, const base::Rect& dest, const LockInfo& source,
+                   const base::Rect& sourceRect);
+
 class Surface {
 public:
     Surface() = default;
@@ -73,6 +80,9 @@ public:
     // Copies `sourceRect` of `source` to (x, y). With `sourceKey`, source pixels whose RGB bits
     // equal the source's colour key are skipped. Both surfaces must share one format.
     HR BltFast(int32_t x, int32_t y, Surface& source, const base::Rect& sourceRect, bool sourceKey);
+    // Stretches `sourceRect` of `source` over `dest`, nearest pixel, no colour key; `dest` must
+    // lie wholly inside this surface.
+    HR BltStretch(const base::Rect& dest, Surface& source, const base::Rect& sourceRect);
     void SetSourceColorKey(std::optional<uint32_t> key) { sourceKey_ = key; }
     std::optional<uint32_t> SourceColorKey() const { return sourceKey_; }
 

@@ -81,6 +81,22 @@ TEST(Surface, CopiesRefuseRectanglesNotWhollyInsideEitherSurface) {
     }
 }
 
+TEST(Surface, CopiesOfEveryRowWidthMoveExactlyTheirPixels) {
+    // Short rows take fixed-size moves of their own; each width must stop at its last pixel.
+    for (const auto layout : {PixelLayout::Rgb565, PixelLayout::Xrgb8888}) {
+        platform::Surface source = Numbered(40, 3, layout);
+        for (int32_t width = 1; width <= 40; ++width) {
+            platform::Surface dest;
+            ASSERT_EQ(dest.Create(44, 3, layout), HR::Ok);
+            ASSERT_EQ(dest.BltFast(1, 1, source, {0, 1, width, 2}, false), HR::Ok);
+            for (int32_t x = 0; x < 44; ++x)
+                ASSERT_EQ(At(dest, x, 1), x >= 1 && x <= width ? static_cast<uint32_t>(40 + x) : 0u)
+                    << "width " << width << " at " << x;
+            ASSERT_EQ(At(dest, 1, 0) | At(dest, 1, 2), 0u);
+        }
+    }
+}
+
 TEST(Surface, KeyedCopiesCompareOnlyTheRgbBits) {
     const struct {
         PixelLayout layout;

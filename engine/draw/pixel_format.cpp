@@ -13,8 +13,6 @@ void DeriveChannel(uint32_t mask, uint32_t& max, uint16_t& shift, uint16_t& pack
     packShift = static_cast<uint16_t>(max == 63 ? shift + 1 : shift);
 }
 
-uint32_t Channel(uint32_t byte, uint32_t max, uint16_t shift) { return ((byte * (max + 1)) >> 8) << shift; }
-
 }  // namespace
 
 PixelFormatInfo g_pixelFormat;
@@ -31,14 +29,11 @@ bool DerivePixelFormatInfo(const platform::PixelFormat& format, PixelFormatInfo&
     info.halfMask2 = info.halfMask | info.halfMask << 16;
     info.whitePixel = info.redMax << info.redShift | info.greenMax << info.greenShift |
                       info.blueMax << info.blueShift;
+    info.redMask = format.redMask;
+    info.greenMask = format.greenMask;
+    info.blueMask = format.blueMask;
     out = info;
     return true;
-}
-
-uint32_t ColorrefToPixel(const PixelFormatInfo& info, uint32_t colorref) {
-    return Channel(colorref & 0xFF, info.redMax, info.redShift) |
-           Channel((colorref >> 8) & 0xFF, info.greenMax, info.greenShift) |
-           Channel((colorref >> 16) & 0xFF, info.blueMax, info.blueShift);
 }
 
 }  // namespace nkDraw

@@ -15,6 +15,7 @@ struct PixelFormatInfo {
     uint32_t halfMask = 0;    // AND after >> 1 halves every channel
     uint32_t halfMask2 = 0;   // the same for two 16-bit pixels at once
     uint32_t whitePixel = 0;
+    uint32_t redMask = 0, greenMask = 0, blueMask = 0;  // each channel in place: max << shift
 };
 
 // Fixed by nkDraw::Screen from the back buffer.
@@ -23,7 +24,13 @@ extern PixelFormatInfo g_pixelFormat;
 // False when a channel mask is 0 (no RGB format).
 bool DerivePixelFormatInfo(const platform::PixelFormat& format, PixelFormatInfo& out);
 
-// ((byte x (max + 1)) >> 8) << shift per channel: 5-6-5 keeps R >> 3, G >> 2, B >> 3.
-uint32_t ColorrefToPixel(const PixelFormatInfo& info, uint32_t colorref);
+// ((byte x (max + 1)) >> 8) << shift per channel: 5-6-5 keeps R >> 3, G >> 2, B >> 3. Inline:
+// the pixel routines convert once per call.
+inline uint32_t ColorrefToPixel(const PixelFormatInfo& info, uint32_t colorref) {
+    auto channel = [](uint32_t byte, uint32_t max, uint16_t shift) { return ((byte * (max + 1)) >> 8) << shift; };
+    return channel(colorref & 0xFF, info.redMax, info.redShift) |
+           channel((colorref >> 8) & 0xFF, info.greenMax, info.greenShift) |
+           channel((colorref >> 16) & 0xFF, info.blueMax, info.blueShift);
+}
 
 }  // namespace nkDraw

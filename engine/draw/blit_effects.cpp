@@ -1,0 +1,470 @@
+// The effect blits. Each operation is one pixel rule; the straight and the rotating walks apply
+// it over the pixel type, so the 16-bit and 32-bit twins differ only in the pixel width and,
+// for the 50 % blend, in the mask. Arithmetic on the float arguments is done in double; only
+// 1 - alpha is rounded to single precision, once per call.
+#include "engine/draw/blit_effects.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <vector>
+
+#include "base/convert.h"
+#include "base/rect.h"
+#include "engine/draw/objects.h"
+#include "engine/draw/pixel_format.h"
+#include "engine/draw/primitives_internal.h"
+#include "engine/draw/screen.h"
+
+namespace nkDraw {
+namespace {
+
+// ---- Surfaces ----
+
+template <typename Pixel>
+struct Pixels {
+    Pixel* first = nullptr;
+    int64_t pitch = 0;  // in pixels
+    int64_t width = 0, height = 0;
+
+    Pixel* Row(int64_t y) const { return first + y * pitch; }
+};
+
+// The object's surface and then the draw target, locked for the call and unlocked on leaving.
+template <typename Pixel>
+class LockedPair {
+public:
+    explicit LockedPair(int32_t obj) : source_(ObjectSurface(obj)), target_(g_drawTarget) {
+        if (!source_ || !target_ || !Lock(*source_, sourcePixels_)) return;
+        if (!Lock(*target_, targetPixels_)) {
+            source_->Unlock();
+            return;
+        }
+        locked_ = true;
+    }
+    ~LockedPair() {
+        if (!locked_) return;
+        target_->Unlock();
+        source_->Unlock();
+    }
+    LockedPair(const LockedPair&) = delete;
+    LockedPair& operator=(const LockedPair&) = delete;
+
+    explicit operator bool() const { return locked_; }
+    const Pixels<Pixel>& Source() const { return sourcePixels_; }
+    const Pixels<Pixel>& Target() const { return targetPixels_; }
+
+private:
+    // A locked surface of the other depth is let go again: its pixels are not of this width.
+    static bool Lock(platform::Surface& surface, Pixels<Pixel>& out) {
+        platform::LockInfo lock;
+        if (!platform::Succeeded(surface.Lock(lock))) return false;
+        if (lock.format.bits != 8 * sizeof(Pixel)) {
+            surface.Unlock();
+            return false;
+        }
+        out = {reinterpret_cast<Pixel*>(lock.pixels), lock.pitch / static_cast<int64_t>(sizeof(Pixel)), lock.width,
+               lock.height};
+        return true;
+    }
+
+    platform::Surface* source_;
+    platform::Surface* target_;
+    Pixels<Pixel> sourcePixels_, targetPixels_;
+    bool locked_ = false;
+};
+
+// The ClipRect cut to the draw target, in 64 bits.
+struct Window {
+    int64_t left, top, right, bottom;
+};
+
+Window TargetClip() {
+    if (!g_drawTarget) return {0, 0, 0, 0};
+    return {std::max(g_clipLeft, 0), std::max(g_clipTop, 0), std::min(g_clipRight, g_drawTarget->Width()),
+            std::min(g_clipBottom, g_drawTarget->Height())};
+}
+
+// ---- Pixel rules ----
+//
+// A rule gives the destination's new value from a source pixel s (not 0) and the destination d.
+// A cheap rule is worked out for every pixel and kept only where s is not 0, so that its loop
+// has no branch to mispredict; the others are worked out only where s is not 0.
+
+struct ChannelFormat {
+    uint32_t max;
+    uint32_t shift;
+    uint32_t bits;  // of max
+};
+
+std::array<ChannelFormat, 3> Channels() {
+    const PixelFormatInfo& f = g_pixelFormat;
+    auto channel = [](uint32_t max, uint32_t shift) { return ChannelFormat{max, shift, uint32_t(std::bit_width(max))}; };
+    return {channel(f.redMax, f.redShift), channel(f.greenMax, f.greenShift), channel(f.blueMax, f.blueShift)};
+}
+
+// The destination := the rule's result for every channel; bits outside the channels are dropped.
+template <typename ChannelRule>
+uint32_t PerChannel(const std::array<ChannelFormat, 3>& channels, uint32_t s, uint32_t d, const ChannelRule& rule) {
+    uint32_t out = 0;
+    for (size_t k = 0; k < 3; ++k) {
+        const ChannelFormat& c = channels[k];
+        out |= rule(k, s >> c.shift & c.max, d >> c.shift & c.max) << c.shift;
+    }
+    return out;
+}
+
+// Halves both pixels whole: the mask clears each channel's top bit after the shift, so the sum
+// never carries into the next channel. The 32-bit mask keeps the fourth byte too.
+template <typename Pixel>
+struct HalfBlend {
+    static constexpr bool kCheap = true;
+    uint32_t mask = sizeof(Pixel) == 2 ? g_pixelFormat.halfMask : g_pixelFormat.halfMask2;
+
+    uint32_t operator()(uint32_t s, uint32_t d) const { return ((s >> 1) & mask) + ((d >> 1) & mask); }
+};
+
+struct AddBlend {
+    static constexpr bool kCheap = true;
+    primitives::ChannelMasks masks;
+
+    uint32_t operator()(uint32_t s, uint32_t d) const { return masks.SaturatedSum(s, d); }
+};
+
+// min(trunc(d x (1 - alpha) + s x alpha), max), the minimum taken unsigned so that a negative
+// result (alpha outside 0..1) also gives max.
+struct OpacityFormula {
+    double alpha, keep;
+
+    explicit OpacityFormula(float a) : alpha(a), keep(base::StoreFloat(1.0 - a)) {}
+    uint32_t operator()(uint32_t d, uint32_t s, uint32_t max) const {
+        return std::min(static_cast<uint32_t>(base::FloatToInt(d * keep + s * alpha)), max);
+    }
+};
+
+struct DirectOpacity {
+    static constexpr bool kCheap = false;
+    OpacityFormula formula;
+    std::array<ChannelFormat, 3> channels = Channels();
+
+    uint32_t operator()(uint32_t s, uint32_t d) const {
+        return PerChannel(channels, s, d, [&](size_t k, uint32_t sk, uint32_t dk) {
+            return formula(dk, sk, channels[k].max);
+        });
+    }
+};
+
+// The same results read from a table of every (d, s) pair per channel, built with the formula.
+class TableOpacity {
+public:
+    static constexpr bool kCheap = true;
+
+    explicit TableOpacity(const OpacityFormula& formula) : channels_(Channels()) {
+        for (size_t k = 0; k < 3; ++k) {
+            const ChannelFormat& c = channels_[k];
+            if (k > 0 && channels_[k - 1].max == c.max) {
+                tables_[k] = tables_[k - 1];
+                continue;
+            }
+            tables_[k] = &storage_[k];
+            storage_[k].resize(size_t{1} << (2 * c.bits));
+            for (uint32_t d = 0; d <= c.max; ++d)
+                for (uint32_t s = 0; s <= c.max; ++s) storage_[k][d << c.bits | s] = static_cast<uint8_t>(formula(d, s, c.max));
+        }
+    }
+    TableOpacity(const TableOpacity&) = delete;
+    TableOpacity& operator=(const TableOpacity&) = delete;
+
+    // Worth it once the pixels' channel computations outnumber the tables' entries; channels
+    // wider than 8 bits are never tabled.
+    static bool WorthIt(int64_t area) {
+        const std::array<ChannelFormat, 3> channels = Channels();
+        int64_t entries = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            if (channels[k].bits > 8) return false;
+            if (k == 0 || channels[k - 1].max != channels[k].max) entries += int64_t{1} << (2 * channels[k].bits);
+        }
+        return area * 3 >= entries;
+    }
+
+    uint32_t operator()(uint32_t s, uint32_t d) const {
+        return PerChannel(channels_, s, d, [&](size_t k, uint32_t sk, uint32_t dk) {
+            return uint32_t{(*tables_[k])[dk << channels_[k].bits | sk]};
+        });
+    }
+
+private:
+    std::array<ChannelFormat, 3> channels_;
+    std::array<std::vector<uint8_t>, 3> storage_;
+    std::array<const std::vector<uint8_t>*, 3> tables_{};
+};
+
+// min(d + trunc(s x factor), max), in unsigned 32-bit sums; trunc(s x factor) of every channel
+// value comes from a table built for the call.
+class AddFactorBlend {
+public:
+    static constexpr bool kCheap = true;
+
+    explicit AddFactorBlend(float factor) : channels_(Channels()) {
+        for (size_t k = 0; k < 3; ++k) {
+            added_[k].resize(size_t{channels_[k].max} + 1);
+            for (size_t s = 0; s < added_[k].size(); ++s)
+                added_[k][s] = static_cast<uint32_t>(base::FloatToInt(static_cast<double>(s) * factor));
+        }
+    }
+
+    uint32_t operator()(uint32_t s, uint32_t d) const {
+        return PerChannel(channels_, s, d, [&](size_t k, uint32_t sk, uint32_t dk) {
+            return std::min(dk + added_[k][sk], channels_[k].max);
+        });
+    }
+
+private:
+    std::array<ChannelFormat, 3> channels_;
+    std::array<std::vector<uint32_t>, 3> added_;
+};
+
+struct Store {
+    static constexpr bool kCheap = true;
+    uint32_t operator()(uint32_t s, uint32_t) const { return s; }
+};
+
+// What the walks are given: a maker that hands the walk its rule for the visible area.
+template <typename Rule>
+struct Fixed {
+    Rule rule;
+    template <typename Walk>
+    void Apply(int64_t, Walk&& walk) const {
+        walk(rule);
+    }
+};
+
+struct Opacity {
+    float alpha;
+    template <typename Walk>
+    void Apply(int64_t area, Walk&& walk) const {
+        const OpacityFormula formula(alpha);
+        if (TableOpacity::WorthIt(area))
+            walk(TableOpacity(formula));
+        else
+            walk(DirectOpacity{formula});
+    }
+};
+
+struct AddFactor {
+    float factor;
+    template <typename Walk>
+    void Apply(int64_t, Walk&& walk) const {
+        walk(AddFactorBlend(factor));
+    }
+};
+
+template <typename Pixel, typename Rule>
+void BlendPixel(const Rule& rule, Pixel s, Pixel& d) {
+    if constexpr (Rule::kCheap) {
+        // A mask rather than a condition, which the compiler would turn back into a branch.
+        const Pixel keep = static_cast<Pixel>(s != 0 ? 0 : ~Pixel{0});
+        const Pixel blended = static_cast<Pixel>(rule(s, d));
+        d = static_cast<Pixel>((blended & ~keep) | (d & keep));
+    } else if (s != 0) {
+        d = static_cast<Pixel>(rule(s, d));
+    }
+}
+
+// ---- Walks ----
+
+// The source rectangle at (x, y), cut as the straight blits cut it: by the clip (cut to the
+// target) first, returning 1 when nothing is left before anything is locked; then, locked, by the
+// source surface, whose missing part draws nothing.
+template <typename Pixel, typename Maker>
+int32_t StraightBlit(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
+                     int32_t srcBottom, const Maker& maker) {
+    const Window clip = TargetClip();
+    int64_t atX = x, atY = y, left = srcLeft, top = srcTop;
+    int64_t width = int64_t{srcRight} - srcLeft, height = int64_t{srcBottom} - srcTop;
+    if (atX + width > clip.right) width = clip.right - atX;
+    if (atY + height > clip.bottom) height = clip.bottom - atY;
+    if (atX < clip.left) {
+        width -= clip.left - atX;
+        left += clip.left - atX;
+        atX = clip.left;
+    }
+    if (atY < clip.top) {
+        height -= clip.top - atY;
+        top += clip.top - atY;
+        atY = clip.top;
+    }
+    if (width < 0 || height < 0) return 1;
+    const LockedPair<Pixel> locked(obj);
+    if (!locked) return 0;
+    const Pixels<Pixel>& source = locked.Source();
+    if (left < 0) {
+        atX -= left;
+        width += left;
+        left = 0;
+    }
+    if (top < 0) {
+        atY -= top;
+        height += top;
+        top = 0;
+    }
+    width = std::min(width, source.width - left);
+    height = std::min(height, source.height - top);
+    if (width <= 0 || height <= 0) return 1;
+    maker.Apply(width * height, [&](const auto& rule) {
+        for (int64_t r = 0; r < height; ++r) {
+            const Pixel* in = source.Row(top + r) + left;
+            Pixel* out = locked.Target().Row(atY + r) + atX;
+            for (int64_t c = 0; c < width; ++c) BlendPixel(rule, in[c], out[c]);
+        }
+    });
+    return 1;
+}
+
+struct Rotation {
+    int32_t angle;
+    bool zoomed;
+    double zoom;  // with `zoomed`
+};
+
+// Inverse mapping of every visible destination pixel into the source, by running sums of the
+// sine table's values (sin and cos x 360) and one division by 360 per coordinate. Only the
+// visible window is walked; each row's sums start from their closed form, which the running sums
+// would reach exactly, so huge rectangles cost only what shows.
+template <typename Pixel, typename Maker>
+int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom, const Rotation& rotation,
+                   int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom,
+                   const Maker& maker) {
+    const int64_t width = int64_t{dstRight} - dstLeft, height = int64_t{dstBottom} - dstTop;
+    const int64_t srcWidth = int64_t{srcRight} - srcLeft, srcHeight = int64_t{srcBottom} - srcTop;
+    const Window clip = TargetClip();
+    const int64_t xStart = dstLeft < clip.left ? clip.left - dstLeft : 0;
+    const int64_t xEnd = clip.right < dstRight ? clip.right - dstLeft : width;
+    const int64_t yStart = dstTop < clip.top ? clip.top - dstTop : 0;
+    const int64_t yEnd = clip.bottom < dstBottom ? clip.bottom - dstTop : height;
+    if (xEnd < xStart || yEnd < yStart) return 1;
+    if (rotation.zoomed && !(rotation.zoom > 0)) return 1;
+    const LockedPair<Pixel> locked(obj);
+    if (!locked) return 0;
+    const Pixels<Pixel>& source = locked.Source();
+
+    const int32_t angle = (rotation.angle % 360 + 360) % 360;
+    const int64_t sine = g_sineTable[angle], cosine = g_sineTable[angle + 90];
+    const int64_t halfWidth = rotation.zoomed ? base::FloatToInt(rotation.zoom * static_cast<double>(width >> 1))
+                                              : width >> 1;
+    const int64_t halfHeight = rotation.zoomed ? base::FloatToInt(rotation.zoom * static_cast<double>(height >> 1))
+                                               : height >> 1;
+    const int64_t offsetX = (width - srcWidth) >> 1, offsetY = (height - srcHeight) >> 1;
+    const double inverse = rotation.zoomed ? 1 / rotation.zoom : 1;
+    // Source columns and rows that exist: inside the rectangle and inside the surface.
+    const int64_t sxLow = std::max<int64_t>(0, -int64_t{srcLeft});
+    const int64_t sxHigh = std::min(srcWidth, source.width - srcLeft);
+    const int64_t syLow = std::max<int64_t>(0, -int64_t{srcTop});
+    const int64_t syHigh = std::min(srcHeight, source.height - srcTop);
+    auto toSource = [&](int64_t q) {
+        return rotation.zoomed ? int64_t{base::FloatToInt(static_cast<double>(q) * inverse)} : q;
+    };
+    maker.Apply((xEnd - xStart) * (yEnd - yStart), [&](const auto& rule) {
+        for (int64_t y = yStart; y < yEnd; ++y) {
+            int64_t u = 360 * halfWidth + (xStart - halfWidth) * cosine - (y - halfHeight) * sine;
+            int64_t v = 360 * halfHeight + (xStart - halfWidth) * sine + (y - halfHeight) * cosine;
+            Pixel* out = locked.Target().Row(dstTop + y) + dstLeft;
+            for (int64_t x = xStart; x < xEnd; ++x, u += cosine, v += sine) {
+                const int64_t sx = toSource(u / 360 - offsetX), sy = toSource(v / 360 - offsetY);
+                if (sx >= sxLow && sx < sxHigh && sy >= syLow && sy < syHigh)
+                    BlendPixel(rule, source.Row(srcTop + sy)[srcLeft + sx], out[x]);
+            }
+        }
+    });
+    return 1;
+}
+
+}  // namespace
+
+int32_t BlitHalf16(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
+                   int32_t srcBottom) {
+    return StraightBlit<uint16_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Fixed<HalfBlend<uint16_t>>{});
+}
+int32_t BlitHalf32(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
+                   int32_t srcBottom) {
+    return StraightBlit<uint32_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Fixed<HalfBlend<uint32_t>>{});
+}
+
+int32_t BlitAlpha16(int32_t x, int32_t y, float alpha, int32_t obj, int32_t srcLeft, int32_t srcTop,
+                    int32_t srcRight, int32_t srcBottom) {
+    return StraightBlit<uint16_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Opacity{alpha});
+}
+int32_t BlitAlpha32(int32_t x, int32_t y, float alpha, int32_t obj, int32_t srcLeft, int32_t srcTop,
+                    int32_t srcRight, int32_t srcBottom) {
+    return StraightBlit<uint32_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Opacity{alpha});
+}
+
+int32_t BlitAdd16(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
+                  int32_t srcBottom) {
+    return StraightBlit<uint16_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Fixed<AddBlend>{});
+}
+int32_t BlitAdd32(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
+                  int32_t srcBottom) {
+    return StraightBlit<uint32_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, Fixed<AddBlend>{});
+}
+
+int32_t BlitAddAlpha16(int32_t x, int32_t y, float factor, int32_t obj, int32_t srcLeft, int32_t srcTop,
+                       int32_t srcRight, int32_t srcBottom) {
+    return StraightBlit<uint16_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, AddFactor{factor});
+}
+int32_t BlitAddAlpha32(int32_t x, int32_t y, float factor, int32_t obj, int32_t srcLeft, int32_t srcTop,
+                       int32_t srcRight, int32_t srcBottom) {
+    return StraightBlit<uint32_t>(x, y, obj, srcLeft, srcTop, srcRight, srcBottom, AddFactor{factor});
+}
+
+int32_t BlitRotate16(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom, int32_t angle,
+                     int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom) {
+    return RotateBlit<uint16_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, false, 1}, obj, srcLeft, srcTop,
+                                srcRight, srcBottom, Fixed<Store>{});
+}
+int32_t BlitRotate32(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom, int32_t angle,
+                     int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom) {
+    return RotateBlit<uint32_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, false, 1}, obj, srcLeft, srcTop,
+                                srcRight, srcBottom, Fixed<Store>{});
+}
+
+int32_t BlitRotateZoom16(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom, int32_t angle,
+                         float zoom, int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
+                         int32_t srcBottom) {
+    return RotateBlit<uint16_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, true, zoom}, obj, srcLeft, srcTop,
+                                srcRight, srcBottom, Fixed<Store>{});
+}
+int32_t BlitRotateZoom32(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom, int32_t angle,
+                         float zoom, int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
+                         int32_t srcBottom) {
+    return RotateBlit<uint32_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, true, zoom}, obj, srcLeft, srcTop,
+                                srcRight, srcBottom, Fixed<Store>{});
+}
+
+int32_t BlitRotateZoomAlpha16(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom,
+                              int32_t angle, float zoom, float alpha, int32_t obj, int32_t srcLeft,
+                              int32_t srcTop, int32_t srcRight, int32_t srcBottom) {
+    return RotateBlit<uint16_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, true, zoom}, obj, srcLeft, srcTop,
+                                srcRight, srcBottom, Opacity{alpha});
+}
+int32_t BlitRotateZoomAlpha32(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom,
+                              int32_t angle, float zoom, float alpha, int32_t obj, int32_t srcLeft,
+                              int32_t srcTop, int32_t srcRight, int32_t srcBottom) {
+    return RotateBlit<uint32_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, true, zoom}, obj, srcLeft, srcTop,
+                                srcRight, srcBottom, Opacity{alpha});
+}
+
+int32_t BlitRotateZoomAdd16(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom,
+                            int32_t angle, float zoom, float factor, int32_t obj, int32_t srcLeft,
+                            int32_t srcTop, int32_t srcRight, int32_t srcBottom) {
+    return RotateBlit<uint16_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, true, zoom}, obj, srcLeft, srcTop,
+                                srcRight, srcBottom, AddFactor{factor});
+}
+int32_t BlitRotateZoomAdd32(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom,
+                            int32_t angle, float zoom, float factor, int32_t obj, int32_t srcLeft,
+                            int32_t srcTop, int32_t srcRight, int32_t srcBottom) {
+    return RotateBlit<uint32_t>(dstLeft, dstTop, dstRight, dstBottom, {angle, true, zoom}, obj, srcLeft, srcTop,
+                                srcRight, srcBottom, AddFactor{factor});
+}
+
+}  // namespace nkDraw

@@ -1,0 +1,125 @@
+// The lock of the draw target, the pixels and the fill. Each routine is written once over the
+// pixel type; the 16-bit and 32-bit twins below differ only in it.
+#include "engine/draw/primitives.h"
+
+#include <algorithm>
+
+#include "engine/draw/objects.h"
+#include "engine/draw/primitives_internal.h"
+
+namespace nkDraw {
+
+uint16_t* g_lockPixels16 = nullptr;
+uint32_t* g_lockPixels32 = nullptr;
+int32_t g_lockPitch = 0;
+int32_t g_lockWidth = 0, g_lockHeight = 0;
+
+namespace {
+
+using namespace primitives;
+
+platform::Surface* g_lockedSurface = nullptr;
+
+void ForgetLock() {
+    g_lockedSurface = nullptr;
+    g_lockPixels16 = nullptr;
+    g_lockPixels32 = nullptr;
+    g_lockPitch = g_lockWidth = g_lockHeight = 0;
+}
+
+// A surface of the other depth is refused: the twin's pixels would not be its pixels.
+template <typename Pixel>
+int32_t LockTarget() {
+    if (!g_drawTarget) return 0;
+    platform::LockInfo lock;
+    if (!platform::Succeeded(g_drawTarget->Lock(lock))) return 0;
+    if (lock.format.bits != 8 * sizeof(Pixel)) {
+        g_drawTarget->Unlock();
+        return 0;
+    }
+    ForgetLock();
+    g_lockedSurface = g_drawTarget;
+    if constexpr (sizeof(Pixel) == 2)
+        g_lockPixels16 = reinterpret_cast<uint16_t*>(lock.pixels);
+    else
+        g_lockPixels32 = reinterpret_cast<uint32_t*>(lock.pixels);
+    g_lockPitch = lock.pitch / static_cast<int32_t>(sizeof(Pixel));
+    g_lockWidth = lock.width;
+    g_lockHeight = lock.height;
+    return 1;
+}
+
+template <typename Pixel>
+int32_t PutPixel(int32_t x, int32_t y, uint32_t colorref) {
+    if (!Inside(DrawableClip<Pixel>(), x, y)) return 0;
+    PixelAt<Pixel>(x, y) = static_cast<Pixel>(ColorrefToPixel(g_pixelFormat, colorref));
+    return 1;
+}
+
+template <typename Pixel>
+uint32_t AddPixelValue(int32_t x, int32_t y, uint32_t colorref) {
+    const bool onSurface = LockedPixels<Pixel>() && x >= 0 && x < g_lockWidth && y >= 0 && y < g_lockHeight;
+    return AddColor(colorref).Apply(onSurface ? PixelAt<Pixel>(x, y) : 0);
+}
+
+template <typename Pixel>
+int32_t AddPixel(int32_t x, int32_t y, uint32_t colorref) {
+    if (!Inside(DrawableClip<Pixel>(), x, y)) return 0;
+    Pixel& pixel = PixelAt<Pixel>(x, y);
+    pixel = static_cast<Pixel>(AddColor(colorref).Apply(pixel));
+    return 1;
+}
+
+// The left neighbour must itself lie inside the clip, so x = clip left draws nothing.
+template <typename Pixel>
+int32_t AddPixelFromLeft(int32_t x, int32_t y, uint32_t colorref) {
+    const base::Rect clip = DrawableClip<Pixel>();
+    if (!Inside(clip, x, y) || x == clip.left) return 0;
+    PixelAt<Pixel>(x, y) = static_cast<Pixel>(AddColor(colorref).Apply(PixelAt<Pixel>(x - 1, y)));
+    return 1;
+}
+
+}  // namespace
+
+int32_t LockBackBuffer16() { return LockTarget<uint16_t>(); }
+int32_t LockBackBuffer32() { return LockTarget<uint32_t>(); }
+
+// Only while the locked surface is still the draw target: a surface released meanwhile is never
+// touched again.
+void UnlockBackBuffer() {
+    if (g_lockedSurface && g_lockedSurface == g_drawTarget) g_drawTarget->Unlock();
+    ForgetLock();
+}
+
+int32_t PutPixel16(int32_t x, int32_t y, uint32_t colorref) { return PutPixel<uint16_t>(x, y, colorref); }
+int32_t PutPixel32(int32_t x, int32_t y, uint32_t colorref) { return PutPixel<uint32_t>(x, y, colorref); }
+
+uint32_t AddPixelValue16(int32_t x, int32_t y, uint32_t colorref) { return AddPixelValue<uint16_t>(x, y, colorref); }
+uint32_t AddPixelValue32(int32_t x, int32_t y, uint32_t colorref) { return AddPixelValue<uint32_t>(x, y, colorref); }
+
+int32_t AddPixel16(int32_t x, int32_t y, uint32_t colorref) { return AddPixel<uint16_t>(x, y, colorref); }
+int32_t AddPixel32(int32_t x, int32_t y, uint32_t colorref) { return AddPixel<uint32_t>(x, y, colorref); }
+
+int32_t AddPixelFromLeft16(int32_t x, int32_t y, uint32_t colorref) {
+    return AddPixelFromLeft<uint16_t>(x, y, colorref);
+}
+int32_t AddPixelFromLeft32(int32_t x, int32_t y, uint32_t colorref) {
+    return AddPixelFromLeft<uint32_t>(x, y, colorref);
+}
+
+// An inclusive rectangle, cut to the clip and to the target; one that is then empty fills nothing.
+int32_t FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colorref) {
+    if (!g_drawTarget) return 1;
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    const int32_t left = std::max({x1, g_clipLeft, 0}), top = std::max({y1, g_clipTop, 0});
+    const int64_t right = std::min({int64_t{x2} + 1, int64_t{g_clipRight}, int64_t{g_drawTarget->Width()}});
+    const int64_t bottom = std::min({int64_t{y2} + 1, int64_t{g_clipBottom}, int64_t{g_drawTarget->Height()}});
+    if (right <= left || bottom <= top) return 1;
+    const base::Rect area{left, top, static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
+    if (g_drawTarget->Fill(&area, ColorrefToPixel(g_pixelFormat, colorref)) == platform::HR::SurfaceLost)
+        RestoreSurfaces();
+    return 1;
+}
+
+}  // namespace nkDraw
