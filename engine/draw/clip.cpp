@@ -4,7 +4,6 @@
 
 #include "engine/d3d/d3d.h"
 #include "engine/draw/screen.h"
-#include "runtime/data/event_file.h"
 
 namespace nkDraw {
 
@@ -16,7 +15,7 @@ void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 }
 
 void SetViewClip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    const runtime::ViewRect& view = runtime::g_viewRect;
+    const ViewRect& view = g_viewRect;
     left = std::max(left, view.x1);
     top = std::max(top, view.y1);
     right = std::min(right, view.x2);

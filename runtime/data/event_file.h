@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/draw/clip.h"
 #include "runtime/data/game_file.h"
 #include "runtime/event/event_record.h"
 
@@ -33,10 +34,9 @@ struct EventFileHeader {
     int32_t rangeCount = 0;
 };
 
-struct ViewRect {
-    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    friend bool operator==(const ViewRect&, const ViewRect&) = default;
-};
+// The view rectangle is the engine's (its clip setter reads it); the event file fills it.
+using nkDraw::ViewRect;
+using nkDraw::g_viewRect;
 
 // The colour-key word: byte 0 the mode, bytes 1-3 red, green and blue.
 inline constexpr int32_t COLORKEY_BLACK = 0;
@@ -66,8 +66,7 @@ struct EventFileImage {
 // S < 44, when E < 0 or E > 100000, or when the stream gives less than 44 + 1032E bytes.
 std::optional<EventFileImage> EventParseFile(std::span<const uint8_t> file);
 
-// The scene's view rectangle and colour-key word, from the trailer of its event data file.
-inline ViewRect g_viewRect;
+// The scene's colour-key word, from the trailer of its event data file.
 inline uint32_t g_sceneColorKey = 0;
 
 // Loads the scene's event data file: the header globals, a new table of E records and the
