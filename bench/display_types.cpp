@@ -3,6 +3,8 @@
 // time per sprite and subject_ms the time per frame of sprites (goal: 2,000 keyed 32 x 32
 // sprites well under 4 ms). The positions are fixed random ones over the screen; "clipped"
 // puts every other sprite across the screen's edge.
+#include "display/display_types.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -12,7 +14,6 @@
 #include "base/random.h"
 #include "bench/ratio.h"
 #include "display/display_table.h"
-#include "display/display_types.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
 #include "platform/backend.h"
@@ -50,8 +51,10 @@ bool OpenScreen(int32_t bits) {
     for (int32_t y = 0; y < surface->Height(); ++y)
         for (int32_t x = 0; x < surface->Width(); ++x) {
             const int32_t dx = x % 64 - 32, dy = y - 32;
-            const uint32_t pixel = dx * dx + dy * dy < 30 * 30 ? 0x1234 + static_cast<uint32_t>(x) : 0;
-            std::memcpy(surface->Row(y) + x * surface->BytesPerPixel(), &pixel, surface->BytesPerPixel());
+            const uint32_t pixel =
+                dx * dx + dy * dy < 30 * 30 ? 0x1234 + static_cast<uint32_t>(x) : 0;
+            std::memcpy(surface->Row(y) + x * surface->BytesPerPixel(), &pixel,
+                        surface->BytesPerPixel());
         }
     g_sceneImages = {sheet, sheet};
     if (bits == 16)
@@ -77,7 +80,8 @@ std::vector<EventRecord> Sprites(const Setup& setup) {
         EventRecord& e = events[static_cast<size_t>(i)];
         float x = static_cast<float>(random.Next() % (kWidth - setup.cell));
         float y = static_cast<float>(random.Next() % (kHeight - setup.cell));
-        if (setup.clipped && i % 2 == 1) x = i % 4 == 1 ? -setup.cell / 2.0f : kWidth - setup.cell / 2.0f;
+        if (setup.clipped && i % 2 == 1)
+            x = i % 4 == 1 ? -setup.cell / 2.0f : kWidth - setup.cell / 2.0f;
         e.SetState(EVSTATE_ACTIVE);
         e.SetKind(EVKIND_OBJECT);
         e.SetI32(OBJ_dDrawFn, setup.drawFn);
@@ -131,7 +135,8 @@ void DrawSprites(benchmark::State& state, int32_t bits, Setup setup) {
 void Register(const char* name, const Setup& setup) {
     for (const int32_t bits : {16, 32}) {
         const std::string label = std::string(name) + (bits == 16 ? "/rgb565" : "/xrgb8888");
-        benchmark::RegisterBenchmark(label.c_str(), DrawSprites, bits, setup)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(label.c_str(), DrawSprites, bits, setup)
+            ->Unit(benchmark::kMicrosecond);
     }
 }
 

@@ -152,7 +152,8 @@ void DrawRotated(int32_t event, Turn turn) {
     EventRecord* e = EventAt(event);
     if (!e) return;
     const int32_t angle = RotationDegrees(*e);
-    const float zoom = turn == Turn::Plain ? 100.0f : ClampedZoom(*e, turn == Turn::Zoom ? 1.0f : 0.0f);
+    const float zoom =
+        turn == Turn::Plain ? 100.0f : ClampedZoom(*e, turn == Turn::Zoom ? 1.0f : 0.0f);
     const int32_t image = SceneImageCopy(e->I32(OBJ_dBMPID));
     if (image == 0) return;
     const int32_t x = DrawX(*e), y = DrawY(*e), w = CellWidth(*e), h = CellHeight(*e);
@@ -162,7 +163,8 @@ void DrawRotated(int32_t event, Turn turn) {
         return;
     }
     const float z = base::StoreFloat(zoom * 0.01);
-    const int32_t zoomedW = base::FloatToInt(w * double{z}), zoomedH = base::FloatToInt(h * double{z});
+    const int32_t zoomedW = base::FloatToInt(w * double{z}),
+                  zoomedH = base::FloatToInt(h * double{z});
     const int32_t dx = base::WrapAdd(base::WrapSub(x, zoomedW >> 1), w >> 1);
     const int32_t dy = base::WrapAdd(base::WrapSub(y, zoomedH >> 1), h >> 1);
     const base::Rect dest{dx, dy, base::WrapAdd(dx, w), base::WrapAdd(dy, h)};
@@ -179,26 +181,86 @@ void DrawRotated(int32_t event, Turn turn) {
 inline bool PhaseSet() { return runtime::g_framePhase != 0; }
 
 // The routines of the slots, by the system's names.
-template <typename E> void DrawTypeNormal(int32_t ev) { DrawPlain<E>(ev, Put::Keyed); }
-template <typename E> void DrawTypeNoKey(int32_t ev) { DrawPlain<E>(ev, Put::Unkeyed); }
-template <typename E> void DrawTypeStretch(int32_t ev) { DrawStretched<E>(ev, Put::Keyed); }
-template <typename E> void DrawTypeStretchNoKey(int32_t ev) { DrawStretched<E>(ev, Put::Unkeyed); }
-template <typename E> void DrawTypeAlpha(int32_t ev) { DrawCaptureBlend<E>(ev, Put::Alpha); }
-template <typename E> void DrawTypeHalf(int32_t ev) { DrawCaptureBlend<E>(ev, Put::Half); }
-template <typename E> void DrawTypeRotate(int32_t ev) { DrawRotated<E>(ev, Turn::Plain); }
-template <typename E> void DrawTypeRotateZoom(int32_t ev) { DrawRotated<E>(ev, Turn::Zoom); }
-template <typename E> void DrawTypeFrameA(int32_t ev) { if (PhaseSet()) DrawPlain<E>(ev, Put::Keyed); }
-template <typename E> void DrawTypeFrameB(int32_t ev) { if (!PhaseSet()) DrawPlain<E>(ev, Put::Keyed); }
-template <typename E> void DrawTypeStretchHalf(int32_t ev) { DrawStretched<E>(ev, Put::Half); }
-template <typename E> void DrawTypeStretchFrameA(int32_t ev) { if (PhaseSet()) DrawStretched<E>(ev, Put::Keyed); }
-template <typename E> void DrawTypeStretchFrameB(int32_t ev) { if (!PhaseSet()) DrawStretched<E>(ev, Put::Keyed); }
-template <typename E> void DrawTypeAddAlpha(int32_t ev) { DrawCaptureBlend<E>(ev, Put::AddAlpha); }
-template <typename E> void DrawTypeAdd(int32_t ev) { DrawCaptureBlend<E>(ev, Put::Add); }
-template <typename E> void DrawTypeStretchAdd(int32_t ev) { DrawStretched<E>(ev, Put::Add); }
-template <typename E> void DrawTypeRotateZoomAlpha(int32_t ev) { DrawRotated<E>(ev, Turn::ZoomAlpha); }
-template <typename E> void DrawTypeRotateZoomAdd(int32_t ev) { DrawRotated<E>(ev, Turn::ZoomAdd); }
-template <typename E> void DrawTypeStretchAlpha(int32_t ev) { DrawStretched<E>(ev, Put::Alpha); }
-template <typename E> void DrawTypeStretchAddAlpha(int32_t ev) { DrawStretched<E>(ev, Put::AddAlpha); }
+template <typename E>
+void DrawTypeNormal(int32_t ev) {
+    DrawPlain<E>(ev, Put::Keyed);
+}
+template <typename E>
+void DrawTypeNoKey(int32_t ev) {
+    DrawPlain<E>(ev, Put::Unkeyed);
+}
+template <typename E>
+void DrawTypeStretch(int32_t ev) {
+    DrawStretched<E>(ev, Put::Keyed);
+}
+template <typename E>
+void DrawTypeStretchNoKey(int32_t ev) {
+    DrawStretched<E>(ev, Put::Unkeyed);
+}
+template <typename E>
+void DrawTypeAlpha(int32_t ev) {
+    DrawCaptureBlend<E>(ev, Put::Alpha);
+}
+template <typename E>
+void DrawTypeHalf(int32_t ev) {
+    DrawCaptureBlend<E>(ev, Put::Half);
+}
+template <typename E>
+void DrawTypeRotate(int32_t ev) {
+    DrawRotated<E>(ev, Turn::Plain);
+}
+template <typename E>
+void DrawTypeRotateZoom(int32_t ev) {
+    DrawRotated<E>(ev, Turn::Zoom);
+}
+template <typename E>
+void DrawTypeFrameA(int32_t ev) {
+    if (PhaseSet()) DrawPlain<E>(ev, Put::Keyed);
+}
+template <typename E>
+void DrawTypeFrameB(int32_t ev) {
+    if (!PhaseSet()) DrawPlain<E>(ev, Put::Keyed);
+}
+template <typename E>
+void DrawTypeStretchHalf(int32_t ev) {
+    DrawStretched<E>(ev, Put::Half);
+}
+template <typename E>
+void DrawTypeStretchFrameA(int32_t ev) {
+    if (PhaseSet()) DrawStretched<E>(ev, Put::Keyed);
+}
+template <typename E>
+void DrawTypeStretchFrameB(int32_t ev) {
+    if (!PhaseSet()) DrawStretched<E>(ev, Put::Keyed);
+}
+template <typename E>
+void DrawTypeAddAlpha(int32_t ev) {
+    DrawCaptureBlend<E>(ev, Put::AddAlpha);
+}
+template <typename E>
+void DrawTypeAdd(int32_t ev) {
+    DrawCaptureBlend<E>(ev, Put::Add);
+}
+template <typename E>
+void DrawTypeStretchAdd(int32_t ev) {
+    DrawStretched<E>(ev, Put::Add);
+}
+template <typename E>
+void DrawTypeRotateZoomAlpha(int32_t ev) {
+    DrawRotated<E>(ev, Turn::ZoomAlpha);
+}
+template <typename E>
+void DrawTypeRotateZoomAdd(int32_t ev) {
+    DrawRotated<E>(ev, Turn::ZoomAdd);
+}
+template <typename E>
+void DrawTypeStretchAlpha(int32_t ev) {
+    DrawStretched<E>(ev, Put::Alpha);
+}
+template <typename E>
+void DrawTypeStretchAddAlpha(int32_t ev) {
+    DrawStretched<E>(ev, Put::AddAlpha);
+}
 
 // Sets the 2D slots of the table; the others keep what they hold.
 template <typename E>

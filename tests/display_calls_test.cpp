@@ -102,8 +102,8 @@ struct Recorder {
                                     int32_t obj, const base::Rect& s) {
         Log("BlitRotateZoomAlpha", d, angle, z, a, obj, s);
     }
-    static void BlitRotateZoomAdd(const base::Rect& d, int32_t angle, float z, float a,
-                                  int32_t obj, const base::Rect& s) {
+    static void BlitRotateZoomAdd(const base::Rect& d, int32_t angle, float z, float a, int32_t obj,
+                                  const base::Rect& s) {
         Log("BlitRotateZoomAdd", d, angle, z, a, obj, s);
     }
 };
@@ -181,9 +181,12 @@ Calls Stretched(const std::string& put, const std::string& factor = "") {
 
 // The capture, the blend in the work object and the put-back under the caller's clip.
 Calls CaptureBlend(const std::string& blend, const std::string& factor = "") {
-    return {"Clip 0,0,640,480",       "Capture 3 10,20,42,52",
-            "Target 3",               blend + " 0 0 " + factor + "12 32,0,64,32",
-            "Clip 8,8,600,400",       "Target 0",
+    return {"Clip 0,0,640,480",
+            "Capture 3 10,20,42,52",
+            "Target 3",
+            blend + " 0 0 " + factor + "12 32,0,64,32",
+            "Clip 8,8,600,400",
+            "Target 0",
             "Blt 10 20 3 0,0,32,32"};
 }
 
@@ -249,18 +252,28 @@ TEST_F(DisplayCallsTest, StretchLimits) {
         int32_t cellWidth;
         Calls calls;
     } cases[] = {
-        {"the screen's width draws", 640, 48, 32,
+        {"the screen's width draws",
+         640,
+         48,
+         32,
          {"Target 3", "BltStretch 0 0 12 32,0,64,32 640 48", "Target 0",
           "BltKey -293 12 3 0,0,640,48"}},
-        {"the screen's height draws", 64, 480, 32,
+        {"the screen's height draws",
+         64,
+         480,
+         32,
          {"Target 3", "BltStretch 0 0 12 32,0,64,32 64 480", "Target 0",
           "BltKey -5 -203 3 0,0,64,480"}},
-        {"W + 3 starts one pixel left", 35, 32, 32,
-         {"Target 3", "BltStretch 0 0 12 32,0,64,32 35 32", "Target 0",
-          "BltKey 9 20 3 0,0,35,32"}},
-        {"a fraction is cut", 35.9f, 32.5f, 32,
-         {"Target 3", "BltStretch 0 0 12 32,0,64,32 35 32", "Target 0",
-          "BltKey 9 20 3 0,0,35,32"}},
+        {"W + 3 starts one pixel left",
+         35,
+         32,
+         32,
+         {"Target 3", "BltStretch 0 0 12 32,0,64,32 35 32", "Target 0", "BltKey 9 20 3 0,0,35,32"}},
+        {"a fraction is cut",
+         35.9f,
+         32.5f,
+         32,
+         {"Target 3", "BltStretch 0 0 12 32,0,64,32 35 32", "Target 0", "BltKey 9 20 3 0,0,35,32"}},
         {"one wider than the screen", 641, 48, 32, {}},
         {"one taller than the screen", 64, 481, 32, {}},
         {"width 0", 0, 48, 32, {}},
@@ -343,20 +356,32 @@ TEST_F(DisplayCallsTest, DataThatCannotBeDrawnDrawsNothing) {
         Fields fields;
         bool drawn;
     } cases[] = {
-        {"an image outside the scene's", {0, 2, 4, 6, 7},
-         [](EventRecord& e) { e.SetI32(OBJ_dBMPID, 2); }, false},
-        {"a negative image", {0, 2, 4, 6}, [](EventRecord& e) { e.SetI32(OBJ_dBMPID, -1); }, false},
-        {"an image without its copy", {2, 4, 6, 7, 29},
-         [](EventRecord& e) { e.SetI32(OBJ_dBMPID, 1); }, false},
-        {"the plain types read only the first copy", {0, 1},
-         [](EventRecord& e) { e.SetI32(OBJ_dBMPID, 1); }, true},
-        {"a cell wider than the work object", {4, 5, 20, 21},
-         [](EventRecord& e) { e.SetI32(OBJ_CELL_WIDTH, 641); }, false},
-        {"a cell of width 0", {4}, [](EventRecord& e) { e.SetI32(OBJ_CELL_WIDTH, 0); }, false},
-        {"a cell of negative height", {5}, [](EventRecord& e) { e.SetI32(OBJ_CELL_HEIGHT, -3); },
+        {"an image outside the scene's",
+         {0, 2, 4, 6, 7},
+         [](EventRecord& e) { e.SetI32(OBJ_dBMPID, 2); },
          false},
-        {"a cell as wide as the work object", {4},
-         [](EventRecord& e) { e.SetI32(OBJ_CELL_WIDTH, 640); }, true},
+        {"a negative image", {0, 2, 4, 6}, [](EventRecord& e) { e.SetI32(OBJ_dBMPID, -1); }, false},
+        {"an image without its copy",
+         {2, 4, 6, 7, 29},
+         [](EventRecord& e) { e.SetI32(OBJ_dBMPID, 1); },
+         false},
+        {"the plain types read only the first copy",
+         {0, 1},
+         [](EventRecord& e) { e.SetI32(OBJ_dBMPID, 1); },
+         true},
+        {"a cell wider than the work object",
+         {4, 5, 20, 21},
+         [](EventRecord& e) { e.SetI32(OBJ_CELL_WIDTH, 641); },
+         false},
+        {"a cell of width 0", {4}, [](EventRecord& e) { e.SetI32(OBJ_CELL_WIDTH, 0); }, false},
+        {"a cell of negative height",
+         {5},
+         [](EventRecord& e) { e.SetI32(OBJ_CELL_HEIGHT, -3); },
+         false},
+        {"a cell as wide as the work object",
+         {4},
+         [](EventRecord& e) { e.SetI32(OBJ_CELL_WIDTH, 640); },
+         true},
     };
     for (const auto& c : cases)
         for (const int32_t drawFn : c.drawFns) {

@@ -49,12 +49,13 @@ constexpr const char* kScene = R"(scene-file
 std::string Sprite(int32_t index, const char* what, int32_t drawFn, int32_t x, int32_t y, char cell,
                    const std::string& fields = "") {
     const int32_t left = cell == 'A' ? 0 : 8;
-    return "[" + std::to_string(index) + "] object active    # " + what + "\n  dDrawFn = " +
-           std::to_string(drawFn) + "\n  cInitX = " + std::to_string(x) + "\n  cInitY = " +
-           std::to_string(y) + "\n  baseCellX1 = " + std::to_string(left) +
+    return "[" + std::to_string(index) + "] object active    # " + what +
+           "\n  dDrawFn = " + std::to_string(drawFn) + "\n  cInitX = " + std::to_string(x) +
+           "\n  cInitY = " + std::to_string(y) + "\n  baseCellX1 = " + std::to_string(left) +
            "\n  baseCellX2 = " + std::to_string(left + 8) +
            "\n  baseCellY2 = 8\n  cellWidth = 8\n  cellHeight = 8\n  dBMPID = 0\n"
-           "  dZoom = 100\n  dLayer = -1\n" + fields;
+           "  dZoom = 100\n  dLayer = -1\n" +
+           fields;
 }
 
 std::string StageSource() {
@@ -82,7 +83,8 @@ std::vector<uint8_t> SheetBmp() {
     for (int32_t j = 0; j < 8; ++j)
         for (int32_t i = 0; i < 8; ++i) {
             rows[j][i] = (i == j && (i == 0 || i == 7)) ? 0 : 0xFFFFFF;
-            rows[j][8 + i] = static_cast<uint32_t>(32 * i) << 16 | static_cast<uint32_t>(32 * j) << 8 | 128;
+            rows[j][8 + i] =
+                static_cast<uint32_t>(32 * i) << 16 | static_cast<uint32_t>(32 * j) << 8 | 128;
         }
     return MakeBmp({40, 16, 8, 24, 0, {}, {}, PackRows(24, rows)});
 }
@@ -94,7 +96,8 @@ std::vector<uint32_t> Rgb(std::span<const uint8_t> png) {
     std::vector<uint32_t> pixels(static_cast<size_t>(image.width) * image.height);
     for (int32_t y = 0; y < image.height; ++y) {
         platform::ExpandRow(image, y, pixels.data() + static_cast<size_t>(y) * image.width);
-        for (int32_t x = 0; x < image.width; ++x) pixels[static_cast<size_t>(y * image.width + x)] &= 0xFFFFFF;
+        for (int32_t x = 0; x < image.width; ++x)
+            pixels[static_cast<size_t>(y * image.width + x)] &= 0xFFFFFF;
     }
     return pixels;
 }
@@ -165,10 +168,12 @@ protected:
         return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
     }
     static uint32_t Backdrop(int32_t x, int32_t y) {
-        return Shown(static_cast<uint32_t>(32 * (x / 8)) << 16 | static_cast<uint32_t>(32 * (y / 6)) << 8 | 128);
+        return Shown(static_cast<uint32_t>(32 * (x / 8)) << 16 |
+                     static_cast<uint32_t>(32 * (y / 6)) << 8 | 128);
     }
     static uint32_t CellB(int32_t i, int32_t j) {
-        return Shown(static_cast<uint32_t>(32 * i) << 16 | static_cast<uint32_t>(32 * j) << 8 | 128);
+        return Shown(static_cast<uint32_t>(32 * i) << 16 | static_cast<uint32_t>(32 * j) << 8 |
+                     128);
     }
 };
 
@@ -224,14 +229,17 @@ TEST_P(DisplayScene, FirstFrameMatchesItsGoldenImage) {
                                          ("display_scene_" + std::to_string(GetParam()) + ".png");
     if (std::getenv("MORV_UPDATE_GOLDEN")) {
         std::filesystem::create_directories(golden.parent_path());
-        std::filesystem::copy_file(dir_ + "/shot.png", golden, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(dir_ + "/shot.png", golden,
+                                   std::filesystem::copy_options::overwrite_existing);
     }
     const std::string bytes = test_support::ReadFile(golden.string());
-    const std::vector<uint32_t> expected = Rgb({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    const std::vector<uint32_t> expected =
+        Rgb({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
     ASSERT_EQ(expected.size(), shot.size()) << golden;
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x)
-            ASSERT_EQ(at(x, y), expected[static_cast<size_t>(y * kWidth + x)]) << "at " << x << "," << y;
+            ASSERT_EQ(at(x, y), expected[static_cast<size_t>(y * kWidth + x)])
+                << "at " << x << "," << y;
 }
 
 TEST_P(DisplayScene, TheSecondFrameDrawsTheOtherOfThePair) {

@@ -1,12 +1,13 @@
 // The 2D display types through the real blits on a small back buffer, in both depths: the
 // table's equalities and limits, and pixels computed by hand.
+#include "display/display_types.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "display/display_table.h"
-#include "display/display_types.h"
 #include "draw_fixture.h"
 #include "runtime/event/event_table.h"
 #include "runtime/event/event_update.h"
@@ -77,7 +78,8 @@ protected:
     // Draws every event of the table once, in index order, through its dDrawFn.
     static void DrawAll(const std::vector<EventRecord>& events) {
         EventTableReplace(events);
-        for (int32_t i = 0; i < g_eventCount; ++i) display::DrawEvent(g_eventTable[i].I32(OBJ_dDrawFn), i);
+        for (int32_t i = 0; i < g_eventCount; ++i)
+            display::DrawEvent(g_eventTable[i].I32(OBJ_dDrawFn), i);
     }
     static std::vector<uint32_t> Drawn(const std::vector<EventRecord>& events) {
         Clear();
@@ -98,13 +100,12 @@ TEST_P(DisplayTypesTest, TableEqualities) {
     EXPECT_EQ(table[39], table[0]);
     for (const int32_t slot : {35, 36, 40, 41, 42, 43, 44, 45, 46, 47, 48}) {
         SCOPED_TRACE("slot " + std::to_string(slot));
-        EXPECT_EQ(table[static_cast<size_t>(slot)], static_cast<display::DisplayTypeFn>(&display::NoOp));
+        EXPECT_EQ(table[static_cast<size_t>(slot)],
+                  static_cast<display::DisplayTypeFn>(&display::NoOp));
         EXPECT_EQ(Drawn({Sprite(slot, 4, 4)}), Untouched());
     }
     const std::vector<uint32_t> nothing = Untouched();
-    const struct {
-        int32_t a, b;
-    } same[] = {{16, 2}, {39, 0}};
+    const struct { int32_t a, b; } same[] = {{16, 2}, {39, 0}};
     for (const auto& pair : same) {
         SCOPED_TRACE("slot " + std::to_string(pair.a));
         const std::vector<uint32_t> drawn = Drawn({Sprite(pair.b, 3, 5)});
@@ -125,9 +126,12 @@ TEST_P(DisplayTypesTest, StretchLimits) {
         float sizeX, sizeY;
         bool drawn;
     } cases[] = {
-        {"the screen's width", kScreenW, 8, true}, {"one wider", kScreenW + 1, 8, false},
-        {"the screen's height", 8, kScreenH, true}, {"one taller", 8, kScreenH + 1, false},
-        {"width 0", 0, 8, false},                   {"width -5", -5, 8, false},
+        {"the screen's width", kScreenW, 8, true},
+        {"one wider", kScreenW + 1, 8, false},
+        {"the screen's height", 8, kScreenH, true},
+        {"one taller", 8, kScreenH + 1, false},
+        {"width 0", 0, 8, false},
+        {"width -5", -5, 8, false},
         {"NaN", nan, 8, false},
     };
     for (const int32_t drawFn : {2, 3, 17, 23, 33, 34})
@@ -158,9 +162,8 @@ TEST_P(DisplayTypesTest, StoredAngleAndZoom) {
         int32_t storedAngle;
         float storedZoom;
     } cases[] = {
-        {6, 256 + 5, 150, 5, 150}, {6, 0, 100, 0, 100},    {7, 0, 150, 0, 100},
-        {7, 0, 0.5f, 0, 1},        {29, 0, 0.5f, 0, 0.5f}, {29, -1, -5, 255, 0},
-        {30, 3, 101, 3, 100},
+        {6, 256 + 5, 150, 5, 150}, {6, 0, 100, 0, 100},  {7, 0, 150, 0, 100},  {7, 0, 0.5f, 0, 1},
+        {29, 0, 0.5f, 0, 0.5f},    {29, -1, -5, 255, 0}, {30, 3, 101, 3, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("slot " + std::to_string(c.drawFn));
@@ -212,39 +215,78 @@ TEST_P(DisplayTypesTest, CaptureBlendAtTheScreenEdgeAndUnderAClip) {
     const struct {
         const char* what;
         base::Rect clip;
-    } cases[] = {{"the whole screen", {0, 0, kScreenW, kScreenH}}, {"a clip from column 3", {3, 1, kScreenW, kScreenH}}};
+    } cases[] = {{"the whole screen", {0, 0, kScreenW, kScreenH}},
+                 {"a clip from column 3", {3, 1, kScreenW, kScreenH}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Paint(Screen(), [](int32_t x, int32_t y) { return 0x0800u + static_cast<uint32_t>(x + 32 * y); });
+        Paint(Screen(),
+              [](int32_t x, int32_t y) { return 0x0800u + static_cast<uint32_t>(x + 32 * y); });
         const std::vector<uint32_t> before = All(Screen());
         nkDraw::SetClipRect(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
         EventTableReplace({Sprite(5, -2, 1)});
         display::DrawEvent(5, 0);
-        EXPECT_EQ((base::Rect{nkDraw::g_clipLeft, nkDraw::g_clipTop, nkDraw::g_clipRight, nkDraw::g_clipBottom}),
+        EXPECT_EQ((base::Rect{nkDraw::g_clipLeft, nkDraw::g_clipTop, nkDraw::g_clipRight,
+                              nkDraw::g_clipBottom}),
                   c.clip);
         for (int32_t y = 0; y < kScreenH; ++y)
             for (int32_t x = 0; x < kScreenW; ++x) {
                 const uint32_t old = before[static_cast<size_t>(y * kScreenW + x)];
                 const bool inCell = x < 6 && y >= 1 && y < 9;
                 const bool inClip = x >= c.clip.left && y >= c.clip.top;
-                const uint32_t expected = inCell && inClip ? half(Numbered(x + 2, y - 1), old) : old;
+                const uint32_t expected =
+                    inCell && inClip ? half(Numbered(x + 2, y - 1), old) : old;
                 ASSERT_EQ(Get(Screen(), x, y), expected) << "at " << x << "," << y;
             }
     }
 }
 
 TEST_P(DisplayTypesTest, FrameParityPairsDrawOneOfTwoEventsPerFrame) {
-    const struct {
-        int32_t first, second;
-    } pairs[] = {{14, 15}, {18, 19}};
+    const struct { int32_t first, second; } pairs[] = {{14, 15}, {18, 19}};
     for (const auto& pair : pairs)
         for (const int32_t phase : {1, 0, 1}) {
-            SCOPED_TRACE("slots " + std::to_string(pair.first) + ", phase " + std::to_string(phase));
+            SCOPED_TRACE("slots " + std::to_string(pair.first) + ", phase " +
+                         std::to_string(phase));
             g_framePhase = phase;
             Drawn({Sprite(pair.first, 0, 0), Sprite(pair.second, 16, 0)});
             EXPECT_EQ(Get(Screen(), 0, 0) != kBackground, phase != 0);
             EXPECT_EQ(Get(Screen(), 16, 0) != kBackground, phase == 0);
         }
+}
+
+TEST_P(DisplayTypesTest, AnyFieldValuesLeaveTheTargetAndTheClipAsTheyWere) {
+    // Values a script can write: each field from a few ordinary ones and the extremes. Under the
+    // sanitizers this also shows that nothing is read or written outside a surface.
+    const float floats[] = {0,
+                            3.5f,
+                            -7,
+                            31,
+                            33,
+                            1e9f,
+                            -1e9f,
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(),
+                            2147483520.0f};
+    const int32_t ints[] = {0, 1, 5, 8, -1, -8, 33, 640, INT32_MAX, INT32_MIN};
+    base::Random random;
+    random.Seed(5);
+    const auto pick = [&](const auto& values) { return values[random.Next() % std::size(values)]; };
+    nkDraw::SetClipRect(2, 3, 30, 20);
+    platform::Surface* const target = nkDraw::g_drawTarget;
+    for (int32_t n = 0; n < 3000; ++n) {
+        EventRecord e = Sprite(random.Next() % 42, pick(floats), pick(floats));
+        for (const size_t field : {OBJ_dDrawX1, OBJ_dDrawY1, OBJ_dDrawX2, OBJ_dDrawY2,
+                                   OBJ_CELL_WIDTH, OBJ_CELL_HEIGHT, OBJ_dAngle, OBJ_dBlend})
+            if (random.Next() % 2) e.SetI32(field, pick(ints));
+        for (const size_t field : {OBJ_dSXsiz, OBJ_dSYsiz, OBJ_dZoom})
+            if (random.Next() % 2) e.SetF32(field, pick(floats));
+        if (random.Next() % 8 == 0) e.SetI32(OBJ_dBMPID, pick(ints));
+        g_framePhase = random.Next() % 2;
+        DrawAll({e});
+        ASSERT_EQ(nkDraw::g_drawTarget, target);
+        ASSERT_EQ((base::Rect{nkDraw::g_clipLeft, nkDraw::g_clipTop, nkDraw::g_clipRight,
+                              nkDraw::g_clipBottom}),
+                  (base::Rect{2, 3, 30, 20}));
+    }
 }
 
 INSTANTIATE_BOTH_DEPTHS(DisplayTypesTest);
