@@ -11,6 +11,7 @@
 
 #include "display/display_table.h"
 #include "display/types_2d.h"
+#include "display_fixture.h"
 #include "runtime/event/event_table.h"
 #include "runtime/event/event_update.h"
 #include "runtime/motion/direction.h"
@@ -138,24 +139,11 @@ protected:
     // A 32 x 32 cell of image 0 at (10.7, 20.2) from (32, 0), stretched to 64 x 48, at 50 %
     // zoom and blend, turned by dAngle 64 (a quarter turn of 256 directions).
     static EventRecord Sprite(int32_t drawFn) {
-        EventRecord e;
-        e.SetState(EVSTATE_ACTIVE);
-        e.SetKind(EVKIND_OBJECT);
-        e.SetI32(OBJ_dDrawFn, drawFn);
-        e.SetF32(OBJ_dXdwpos, 10.7f);
-        e.SetF32(OBJ_dYdwpos, 20.2f);
-        e.SetI32(OBJ_dDrawX1, 32);
-        e.SetI32(OBJ_dDrawY1, 0);
-        e.SetI32(OBJ_dDrawX2, 64);
-        e.SetI32(OBJ_dDrawY2, 32);
-        e.SetI32(OBJ_CELL_WIDTH, 32);
-        e.SetI32(OBJ_CELL_HEIGHT, 32);
-        e.SetI32(OBJ_dBMPID, 0);
+        EventRecord e = test_support::SpriteRecord(drawFn, 10.7f, 20.2f, {32, 0, 64, 32});
         e.SetF32(OBJ_dSXsiz, 64.0f);
         e.SetF32(OBJ_dSYsiz, 48.0f);
         e.SetI32(OBJ_dAngle, 64);
         e.SetF32(OBJ_dZoom, 50.0f);
-        e.SetI32(OBJ_dBlend, 50);
         return e;
     }
 

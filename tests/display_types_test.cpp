@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/display_table.h"
+#include "display_fixture.h"
 #include "draw_fixture.h"
 #include "runtime/event/event_table.h"
 #include "runtime/event/event_update.h"
@@ -59,21 +60,7 @@ protected:
     }
     // An 8 x 8 cell of scene image 0 at (x, y), drawn by `drawFn`, unstretched, unturned.
     static EventRecord Sprite(int32_t drawFn, float x, float y) {
-        EventRecord e;
-        e.SetState(EVSTATE_ACTIVE);
-        e.SetKind(EVKIND_OBJECT);
-        e.SetI32(OBJ_dDrawFn, drawFn);
-        e.SetF32(OBJ_dXdwpos, x);
-        e.SetF32(OBJ_dYdwpos, y);
-        e.SetI32(OBJ_dDrawX2, 8);
-        e.SetI32(OBJ_dDrawY2, 8);
-        e.SetI32(OBJ_CELL_WIDTH, 8);
-        e.SetI32(OBJ_CELL_HEIGHT, 8);
-        e.SetF32(OBJ_dSXsiz, 8);
-        e.SetF32(OBJ_dSYsiz, 8);
-        e.SetF32(OBJ_dZoom, 100);
-        e.SetI32(OBJ_dBlend, 50);
-        return e;
+        return test_support::SpriteRecord(drawFn, x, y, {0, 0, 8, 8});
     }
     // Draws every event of the table once, in index order, through its dDrawFn.
     static void DrawAll(const std::vector<EventRecord>& events) {
