@@ -80,4 +80,8 @@ void SleepMs(uint32_t ms) { detail::CurrentServices().clock->SleepMs(ms); }
 
 LocalTime LocalNow() { return detail::CurrentServices().clock->LocalNow(); }
 
+void Yield() { detail::CurrentServices().clock->Yield(); }
+
+void Spin() { detail::CurrentServices().clock->Spin(); }
+
 }  // namespace platform

@@ -21,6 +21,10 @@ public:
     virtual uint32_t NowMs() = 0;
     virtual void SleepMs(uint32_t ms) = 0;
     virtual LocalTime LocalNow() = 0;
+    // Gives the processor away once, as a sleep of no time does.
+    virtual void Yield() = 0;
+    // One turn of a busy wait: nothing on a real clock.
+    virtual void Spin() = 0;
 };
 
 // Unsigned 32-bit milliseconds; differences are taken unsigned, so a wrap is harmless.
@@ -28,5 +32,7 @@ uint32_t NowMs();
 void SleepMs(uint32_t ms);
 // The wall clock in the local time zone.
 LocalTime LocalNow();
+void Yield();
+void Spin();
 
 }  // namespace platform

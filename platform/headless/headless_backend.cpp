@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/event_queue.h"
 #include "platform/headless/headless.h"
 
 namespace platform::headless {
@@ -22,6 +23,8 @@ struct State {
     std::vector<DisplayMode> modes;
     DisplayCaps caps;
     int32_t desktopBits = 32;
+    int32_t desktopWidth = 1920, desktopHeight = 1080;
+    int32_t refreshRate = 60;
     bool verticalBlankFails = false;
     base::Rect lastDest;
     bool minimized = false;
@@ -39,12 +42,18 @@ public:
     std::vector<DisplayMode> ListModes() override { return g_state.modes; }
     DisplayCaps Caps() override { return g_state.caps; }
     int32_t DesktopBits() override { return g_state.desktopBits; }
+    DisplayMode DesktopMode() override {
+        return {g_state.desktopWidth, g_state.desktopHeight, g_state.desktopBits};
+    }
+    int32_t RefreshRate() override { return g_state.refreshRate; }
+    // The new window is shown and has the focus, as a window the player just started.
     bool Open(const WindowSpec& spec) override {
         if (spec.clientWidth <= 0 || spec.clientHeight <= 0 || spec.clientWidth > kMaxCanvasSide ||
             spec.clientHeight > kMaxCanvasSide)
             return false;
         g_state.window = spec;
         g_state.minimized = false;
+        PostEvent({EventType::FocusGained});
         return true;
     }
     void Close() override { g_state.window.reset(); }
@@ -69,6 +78,8 @@ public:
     }
     bool WaitVerticalBlank() override { return !g_state.verticalBlankFails; }
     void PumpEvents() override {}
+    // Nothing outside the program can send an event, so the wait only lets the time pass.
+    void WaitEvents(uint32_t timeoutMs) override { g_state.clock += timeoutMs; }
 };
 
 class HeadlessMessageBox : public MessageBox {
@@ -85,9 +96,13 @@ public:
 class HeadlessClock : public Clock {
 public:
     uint32_t NowMs() override { return g_state.clock; }
-    // A sleep is the program telling the clock to move; nothing waits for real.
+    // A sleep is the program telling the clock to move; nothing waits for real. A yield and a
+    // turn of a busy wait each take a millisecond, so that waits by them end.
     void SleepMs(uint32_t ms) override { g_state.clock += ms; }
     LocalTime LocalNow() override { return g_state.localTime; }
+
+    void Yield() override { ++g_state.clock; }
+    void Spin() override { ++g_state.clock; }
 };
 
 }  // namespace
@@ -115,6 +130,11 @@ const WindowSpec* OpenedWindow() { return g_state.window ? &*g_state.window : nu
 void SetModes(std::vector<DisplayMode> modes) { g_state.modes = std::move(modes); }
 void SetCaps(const DisplayCaps& caps) { g_state.caps = caps; }
 void SetDesktopBits(int32_t bits) { g_state.desktopBits = bits; }
+void SetDesktopSize(int32_t width, int32_t height) {
+    g_state.desktopWidth = width;
+    g_state.desktopHeight = height;
+}
+void SetRefreshRate(int32_t hz) { g_state.refreshRate = hz; }
 void SetVerticalBlankFails(bool fails) { g_state.verticalBlankFails = fails; }
 base::Rect LastPresentDest() { return g_state.lastDest; }
 bool Minimized() { return g_state.minimized; }
