@@ -74,6 +74,8 @@ Display& GetDisplay() { return *detail::CurrentServices().display; }
 
 Input& GetInput() { return *detail::CurrentServices().input; }
 
+Clock& GetClock() { return *detail::CurrentServices().clock; }
+
 uint32_t NowMs() { return detail::CurrentServices().clock->NowMs(); }
 
 void SleepMs(uint32_t ms) { detail::CurrentServices().clock->SleepMs(ms); }

@@ -27,6 +27,9 @@ public:
     virtual void Spin() = 0;
 };
 
+// The clock of the backend in force; what the free functions below go through.
+Clock& GetClock();
+
 // Unsigned 32-bit milliseconds; differences are taken unsigned, so a wrap is harmless.
 uint32_t NowMs();
 void SleepMs(uint32_t ms);
