@@ -19,7 +19,10 @@ namespace {
 // the loop's own queue are not kept waiting.
 constexpr uint32_t kBackgroundWaitMs = 20;
 
+// Without a window (its set-up failed) nothing can bring the game to the front: the boot goes
+// on to its end.
 bool InBackground() {
+    if (!platform::GetDisplay().IsOpen()) return false;
     return (!nkSystem::g_inputActive && !g_noStop) || !g_windowShown;
 }
 
