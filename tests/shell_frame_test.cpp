@@ -27,6 +27,7 @@
 #include "runtime/shell/window_events.h"
 #include "runtime/shell/window_state.h"
 #include "tests/event_scene.h"
+#include "tests/heap_count.h"
 
 namespace {
 
@@ -331,6 +332,25 @@ TEST_F(GameFrame, TheLastFramePresentsThenShutsDownOnce) {
     EXPECT_EQ(g_closeState, 2);
     AppWindowEvent({platform::EventType::KeyPressed, VK_ESCAPE, 0});  // a second end
     EXPECT_EQ(Closes(), 1);
+}
+
+// Whole iterations of the loop, with input, window events, drawing and presents, once the
+// first frame has sized the buffers.
+TEST_F(GameFrame, AFrameMakesNoHeapAllocation) {
+    std::string script = "joysticks 1\n";
+    for (int f = 1; f <= 8; ++f)
+        script += "frame " + std::to_string(f) + "\nkey z down\nmove 3 3\nbutton 0 down\n" +
+                  "joy 1 axis x 500\nkey z up\nbutton 0 up\n";
+    Start(script);
+    scene_->Object(0);
+    AppIterate();
+    const uint64_t before = test_support::HeapAllocations();
+    for (int f = 0; f < 7; ++f) {
+        platform::DispatchEvents(&AppWindowEvent);
+        AppIterate();
+    }
+    EXPECT_EQ(test_support::HeapAllocations() - before, 0u);
+    EXPECT_EQ(headless::PresentCount(), 8u);
 }
 
 }  // namespace

@@ -62,15 +62,19 @@ public:
         if (g_state.window) g_state.window->title = utf8;
     }
     void Minimize() override { g_state.minimized = true; }
+    // The frame is kept in the buffer of the one before, so that a present allocates nothing
+    // once the size is settled.
     bool Present(const FrameView& frame, const base::Rect& dest) override {
         if (!frame.pixels || frame.width <= 0 || frame.height <= 0) return false;
         const size_t rowBytes = static_cast<size_t>(frame.width) * BytesPerPixel(frame.layout);
-        CapturedFrame captured{frame.width, frame.height, frame.layout, {}};
+        CapturedFrame& captured = g_state.lastFrame ? *g_state.lastFrame : g_state.lastFrame.emplace();
+        captured.width = frame.width;
+        captured.height = frame.height;
+        captured.layout = frame.layout;
         captured.pixels.resize(rowBytes * frame.height);
         for (int32_t y = 0; y < frame.height; ++y)
             std::memcpy(captured.pixels.data() + rowBytes * y,
                         frame.pixels + static_cast<size_t>(frame.pitch) * y, rowBytes);
-        g_state.lastFrame = std::move(captured);
         g_state.lastDest = dest;
         ++g_state.presents;
         g_state.clock += g_state.stepPerPresent;
