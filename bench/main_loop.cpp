@@ -1,6 +1,8 @@
 // The main loop: frame pacing on the real clock over 600 frames for each sleep mode, against the
 // 17, 16, 17 ms schedule (600 frames should take 10,000 ms); and one loop turn of an empty scene
 // with 256 input records drained, against the same records moved through a device buffer.
+#include "runtime/shell/main_loop.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -22,7 +24,6 @@
 #include "runtime/event/event_update.h"
 #include "runtime/shell/frame_pacing.h"
 #include "runtime/shell/frame_state.h"
-#include "runtime/shell/main_loop.h"
 #include "runtime/shell/options.h"
 #include "runtime/shell/window_events.h"
 
@@ -83,7 +84,12 @@ void Pacing(benchmark::State& state) {
     platform::ShutdownBackend();
 }
 
-BENCHMARK(Pacing)->Arg(SLEEP_ONCE)->Arg(SLEEP_ZERO)->Arg(SLEEP_NONE)->Iterations(1)->UseManualTime()
+BENCHMARK(Pacing)
+    ->Arg(SLEEP_ONCE)
+    ->Arg(SLEEP_ZERO)
+    ->Arg(SLEEP_NONE)
+    ->Iterations(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 struct Feed {

@@ -9,20 +9,20 @@
 namespace platform {
 
 enum class EventType : int32_t {
-    WindowMoved,      // a, b: client origin on the desktop
-    WindowResized,    // a, b: client size
+    WindowMoved,    // a, b: client origin on the desktop
+    WindowResized,  // a, b: client size
     WindowMinimized,
     WindowRestored,
     FocusGained,
     FocusLost,
     CloseRequested,
     Exposed,
-    KeyPressed,       // a: Windows virtual-key code; b: 1 while Alt is down. Never a repeat.
-    MouseMoved,       // a, b: the cursor on the canvas (the client area, or the emulated mode)
-    MouseButton,      // a: 0 left, 1 right, 2 middle; b: MOUSE_UP, MOUSE_DOWN or MOUSE_DOUBLE
-    AudioEnded,       // a: sound slot, b: buffer
-    MusicEnded,       // a: music source
-    MediaEnded,       // a: media stream
+    KeyPressed,   // a: Windows virtual-key code; b: 1 while Alt is down. Never a repeat.
+    MouseMoved,   // a, b: the cursor on the canvas (the client area, or the emulated mode)
+    MouseButton,  // a: 0 left, 1 right, 2 middle; b: MOUSE_UP, MOUSE_DOWN or MOUSE_DOUBLE
+    AudioEnded,   // a: sound slot, b: buffer
+    MusicEnded,   // a: music source
+    MediaEnded,   // a: media stream
 };
 
 // A button's second press within the double-click time comes as MOUSE_DOUBLE instead of a

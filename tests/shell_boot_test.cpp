@@ -93,7 +93,7 @@ TEST_F(Boot, TheSecondPassSettlesThePacing) {
         int32_t hz;
         int32_t refreshMode;
     } cases[] = {{false, 60, 0}, {true, 60, 1}, {true, 120, 1}, {true, 75, 0},
-                 {true, 144, 0}, {true, 0, 0}, {true, 59, 1}};
+                 {true, 144, 0}, {true, 0, 0},  {true, 59, 1}};
     for (const auto& c : cases) {
         Start(c.fullScreen, c.hz);
         AppBootPhase();

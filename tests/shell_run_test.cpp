@@ -89,8 +89,8 @@ TEST(Run, ACompiledGamePlaysItsFramesWithScriptedInput) {
     WriteFile(game + "/../input.txt", kInput);
     const std::string shot = game + "/../last.png";
     const auto run = RunMorv(game, {"-wm", "window"},
-                             {"MORV_HEADLESS=1", "MORV_FRAMES=30", "MORV_INPUT=" + game + "/../input.txt",
-                              "MORV_SCREENSHOT=" + shot});
+                             {"MORV_HEADLESS=1", "MORV_FRAMES=30",
+                              "MORV_INPUT=" + game + "/../input.txt", "MORV_SCREENSHOT=" + shot});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.stderrText, "");
     ExpectFrame(shot, MORV_TEST_SOURCE_DIR "/golden/run_cleared_320x240.png");
@@ -106,13 +106,22 @@ TEST(Run, StartUpsThatEnd) {
         std::string tempState;  // written first unless empty
         std::vector<std::string> messages;
     } cases[] = {
-        {"no temporary state", {"-wm", "window", "-reload"}, "",
+        {"no temporary state",
+         {"-wm", "window", "-reload"},
+         "",
          {"一時退避データの読込みに失敗しました。\nアプリケーションを終了します。"}},
-        {"scene 5 saved", {"-wm", "window", "-reload"}, std::string("\x05\0\0\0", 4),
-         {"シーン:#5 のイベントファイルの呼び出しに失敗しました。\nアプリケーションを終了します。"}},
-        {"scene 0 saved: scene 1", {"-reload", "-wm", "window"}, std::string("\0\0\0\0", 4),
+        {"scene 5 saved",
+         {"-wm", "window", "-reload"},
+         std::string("\x05\0\0\0", 4),
+         {"シーン:#5 "
+          "のイベントファイルの呼び出しに失敗しました。\nアプリケーションを終了します。"}},
+        {"scene 0 saved: scene 1",
+         {"-reload", "-wm", "window"},
+         std::string("\0\0\0\0", 4),
          {"一時退避データの読込みに失敗しました。\nアプリケーションを終了します。"}},
-        {"a word cut short", {"-reload", "-wm", "window"}, std::string("\x05\0", 2),
+        {"a word cut short",
+         {"-reload", "-wm", "window"},
+         std::string("\x05\0", 2),
          {"一時退避データの読込みに失敗しました。\nアプリケーションを終了します。"}},
     };
     for (const auto& c : cases) {
@@ -132,7 +141,8 @@ TEST(Run, AScreenThatCannotBeMadeEndsTheGame) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.stderrText,
               "[Morv-Engine v2.4.5] 裏画面が生成できません\n"
-              "[Morv-Engine v2.4.5] スクリーンの初期化に失敗しました。\nアプリケーションを終了します。\n");
+              "[Morv-Engine v2.4.5] "
+              "スクリーンの初期化に失敗しました。\nアプリケーションを終了します。\n");
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST(Options, TheTableOfTexts) {
         {"-wm foo", WINMODE_ASK, SLEEP_ONCE, 1, 0, 0, 0.9f, 0.9f},
         {"x-wm w3y", WINMODE_X3, SLEEP_ONCE, 1, 0, 0, 0.9f, 0.9f},  // any substring counts
         {"-vs 50", WINMODE_ASK, SLEEP_ONCE, 1, 0, 0, 0.5f, 0.9f},
-        {"-vs  50", WINMODE_ASK, SLEEP_ONCE, 1, 0, 0, 0.5f, 0.9f},   // atoi skips the blank
-        {"-vs50", WINMODE_ASK, SLEEP_ONCE, 1, 0, 0, 0.0f, 0.9f},     // reads the "0"
+        {"-vs  50", WINMODE_ASK, SLEEP_ONCE, 1, 0, 0, 0.5f, 0.9f},  // atoi skips the blank
+        {"-vs50", WINMODE_ASK, SLEEP_ONCE, 1, 0, 0, 0.0f, 0.9f},    // reads the "0"
         {"-vs150", WINMODE_ASK, SLEEP_ONCE, 1, 0, 0, 0.5f, 0.9f},
         {"-va 120 -vs", WINMODE_ASK, SLEEP_ONCE, 1, 0, 0, 0.0f, 1.2f},  // "-vs" at the end: 0
         {"-vs -30", WINMODE_ASK, SLEEP_ONCE, 1, 0, 0, -0.3f, 0.9f},     // no bound

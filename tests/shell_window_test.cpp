@@ -160,10 +160,11 @@ TEST_F(Window, AltEnterWithoutATemporaryStateKeepsTheGame) {
 // state, moves, and a second press soon after the first as a double click.
 TEST_F(Window, ScriptedInputReachesTheWindow) {
     std::string error;
-    ASSERT_TRUE(headless::LoadInputScript("frame 1\nkey lalt down\nkey enter down\nbutton 0 down\n"
-                                          "button 0 up\nbutton 0 down\nmove 3 -2\n"
-                                          "frame 2\nbutton 0 up\nbutton 1 down\n",
-                                          error))
+    ASSERT_TRUE(
+        headless::LoadInputScript("frame 1\nkey lalt down\nkey enter down\nbutton 0 down\n"
+                                  "button 0 up\nbutton 0 down\nmove 3 -2\n"
+                                  "frame 2\nbutton 0 up\nbutton 1 down\n",
+                                  error))
         << error;
     Open(320, 240, 0, 0);
     nkSystem::SetActive(1);

@@ -71,7 +71,8 @@ int32_t ButtonChange(InputState& state, int32_t button, bool down) {
     const uint32_t now = NowMs();
     const bool near = std::abs(state.cursor.x - last.at.x) <= kDoubleClickRadius &&
                       std::abs(state.cursor.y - last.at.y) <= kDoubleClickRadius;
-    last.clicks = last.clicks > 0 && now - last.time <= kDoubleClickMs && near ? last.clicks + 1 : 1;
+    last.clicks =
+        last.clicks > 0 && now - last.time <= kDoubleClickMs && near ? last.clicks + 1 : 1;
     last.time = now;
     last.at = state.cursor;
     return last.clicks % 2 == 0 ? MOUSE_DOUBLE : MOUSE_DOWN;
@@ -81,7 +82,8 @@ int32_t ButtonChange(InputState& state, int32_t button, bool down) {
 void TellWindow(InputState& state, int32_t device, uint32_t offset, bool down) {
     if (device == kKeyboardDevice && down) {
         const uint8_t vk = VirtualKeyForScanCode(static_cast<uint8_t>(offset));
-        if (vk != 0) PostEvent({EventType::KeyPressed, vk, state.keys.Down(kVirtualKeyAlt) ? 1 : 0});
+        if (vk != 0)
+            PostEvent({EventType::KeyPressed, vk, state.keys.Down(kVirtualKeyAlt) ? 1 : 0});
     }
     if (device != kMouseDevice) return;
     const int32_t button = static_cast<int32_t>(offset) - static_cast<int32_t>(kMouseButton0);

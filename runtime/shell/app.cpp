@@ -118,7 +118,8 @@ bool StartUp(const CommandLine& line) {
 int AppMain(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(argc, argv);
     const bool headless = platform::HeadlessRequested();
-    platform::SelectBackend(headless ? platform::BackendKind::Headless : platform::BackendKind::Sdl);
+    platform::SelectBackend(headless ? platform::BackendKind::Headless
+                                     : platform::BackendKind::Sdl);
     const platform::RunSettings settings = platform::ReadRunSettings();
     AppInitTimers();
     g_optionText = line.options;

@@ -99,8 +99,8 @@ void AppSystemInit() {
     InitHandlerTables();
     DirInitAll();
     // The work object is square, as wide as the screen.
-    g_workObject = nkDraw::CreateObject(nkDraw::g_screenWidth, nkDraw::g_screenWidth,
-                                        nkDraw::DOKIND_SYSTEM);
+    g_workObject =
+        nkDraw::CreateObject(nkDraw::g_screenWidth, nkDraw::g_screenWidth, nkDraw::DOKIND_SYSTEM);
     g_sysFontObject = nkDraw::LoadObject("SYSFONT", nkDraw::DOKIND_VIDEO, nullptr);
     if (g_sysFontObject == 0) g_endRequested = true;
     if (g_endRequested) return;

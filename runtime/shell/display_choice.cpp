@@ -47,32 +47,32 @@ DisplayChoice ChooseDisplay(int32_t windowMode, const Desktop& desktop, bool (*a
         windowMode = g_askFullScreen != 1 || askYes() ? WINMODE_FULL : WINMODE_WINDOW;
     const int32_t w = g_settingWidth, h = g_settingHeight;
     switch (windowMode) {
-    case WINMODE_FULL:
-        // Full screen at the desktop's size when the width setting asks for it, where the
-        // system had no size and its screen set-up failed.
-        if (w == -1) {
-            choice.clientWidth = desktop.depth >= 16 ? desktop.width : 640;
-            choice.clientHeight = desktop.depth >= 16 ? desktop.height : 480;
+        case WINMODE_FULL:
+            // Full screen at the desktop's size when the width setting asks for it, where the
+            // system had no size and its screen set-up failed.
+            if (w == -1) {
+                choice.clientWidth = desktop.depth >= 16 ? desktop.width : 640;
+                choice.clientHeight = desktop.depth >= 16 ? desktop.height : 480;
+            }
+            choice.color32 = g_color32;
+            return choice;
+        case WINMODE_X2:
+        case WINMODE_X3:
+        case WINMODE_X4: {
+            Window(choice, desktop);
+            const int32_t k = windowMode - WINMODE_X2 + 2;
+            if (w != -1 && int64_t{k} * w < desktop.width && int64_t{k} * h < desktop.height)
+                Scaled(choice, k * w, k * h);
+            break;
         }
-        choice.color32 = g_color32;
-        return choice;
-    case WINMODE_X2:
-    case WINMODE_X3:
-    case WINMODE_X4: {
-        Window(choice, desktop);
-        const int32_t k = windowMode - WINMODE_X2 + 2;
-        if (w != -1 && int64_t{k} * w < desktop.width && int64_t{k} * h < desktop.height)
-            Scaled(choice, k * w, k * h);
-        break;
-    }
-    case WINMODE_HALF:
-    case WINMODE_QUARTER: {
-        Window(choice, desktop);
-        const int32_t d = windowMode == WINMODE_HALF ? 2 : 4;
-        if (w != -1) Scaled(choice, w / d, h / d);
-        break;
-    }
-    default: Window(choice, desktop); break;
+        case WINMODE_HALF:
+        case WINMODE_QUARTER: {
+            Window(choice, desktop);
+            const int32_t d = windowMode == WINMODE_HALF ? 2 : 4;
+            if (w != -1) Scaled(choice, w / d, h / d);
+            break;
+        }
+        default: Window(choice, desktop); break;
     }
     // A window always takes the desktop's depth, whatever the setting or "-color" said.
     choice.color32 = desktop.depth == 32 ? 1 : 0;

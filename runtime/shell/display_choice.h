@@ -25,8 +25,8 @@ struct Desktop {
 
 struct DisplayChoice {
     int32_t fullScreenChoice = 1;
-    int32_t fullScreen = 1;     // exclusive full screen (nkDraw::g_fullScreen)
-    int32_t desktopWindow = 0;  // a borderless window of the desktop's size
+    int32_t fullScreen = 1;                     // exclusive full screen (nkDraw::g_fullScreen)
+    int32_t desktopWindow = 0;                  // a borderless window of the desktop's size
     int32_t clientWidth = 0, clientHeight = 0;  // the client area, when the start-up sets it
     int32_t windowWidth = 0, windowHeight = 0;  // the presentation size; 0 = the screen's
     int32_t color32 = 0;

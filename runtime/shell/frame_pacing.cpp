@@ -17,17 +17,17 @@ int32_t Remaining(platform::Clock& clock, uint32_t last, int32_t interval) {
 
 void Wait(platform::Clock& clock, uint32_t last, int32_t interval) {
     switch (g_sleepMode) {
-    case SLEEP_ZERO:
-        while (Remaining(clock, last, interval) > 0) clock.Yield();
-        break;
-    case SLEEP_NONE:
-        while (Remaining(clock, last, interval) > 0) clock.Spin();
-        break;
-    default: {
-        const int32_t remaining = Remaining(clock, last, interval);
-        clock.SleepMs(remaining > 0 ? static_cast<uint32_t>(remaining) : 0);
-        break;
-    }
+        case SLEEP_ZERO:
+            while (Remaining(clock, last, interval) > 0) clock.Yield();
+            break;
+        case SLEEP_NONE:
+            while (Remaining(clock, last, interval) > 0) clock.Spin();
+            break;
+        default: {
+            const int32_t remaining = Remaining(clock, last, interval);
+            clock.SleepMs(remaining > 0 ? static_cast<uint32_t>(remaining) : 0);
+            break;
+        }
     }
 }
 

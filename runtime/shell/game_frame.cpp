@@ -25,14 +25,14 @@ namespace {
 void LoadStep() {
     g_busy = 1;
     switch (SceneLoadStep()) {
-    case 0: nkDraw::Present(); break;
-    case 1: SceneStart(); break;
-    default:
-        g_sceneLoadPending = 0;
-        SceneShowLoadFailure();
-        AppReleaseGameData();
-        AppShutdown();
-        break;
+        case 0: nkDraw::Present(); break;
+        case 1: SceneStart(); break;
+        default:
+            g_sceneLoadPending = 0;
+            SceneShowLoadFailure();
+            AppReleaseGameData();
+            AppShutdown();
+            break;
     }
 }
 
@@ -51,16 +51,16 @@ void LatchMouse() {
 void SetHeldKey(uint16_t code, int32_t value) {
     HeldKeys& keys = g_heldKeys;
     switch (code) {
-    case nkSystem::DIK_LSHIFT: keys.shift = value; break;
-    case nkSystem::DIK_Z: keys.z = value; break;
-    case nkSystem::DIK_X: keys.x = value; break;
-    case nkSystem::DIK_C: keys.c = value; break;
-    case nkSystem::DIK_SPACE: keys.space = value; break;
-    case nkSystem::DIK_UP: keys.up = value; break;
-    case nkSystem::DIK_LEFT: keys.left = value; break;
-    case nkSystem::DIK_RIGHT: keys.right = value; break;
-    case nkSystem::DIK_DOWN: keys.down = value; break;
-    default: break;
+        case nkSystem::DIK_LSHIFT: keys.shift = value; break;
+        case nkSystem::DIK_Z: keys.z = value; break;
+        case nkSystem::DIK_X: keys.x = value; break;
+        case nkSystem::DIK_C: keys.c = value; break;
+        case nkSystem::DIK_SPACE: keys.space = value; break;
+        case nkSystem::DIK_UP: keys.up = value; break;
+        case nkSystem::DIK_LEFT: keys.left = value; break;
+        case nkSystem::DIK_RIGHT: keys.right = value; break;
+        case nkSystem::DIK_DOWN: keys.down = value; break;
+        default: break;
     }
 }
 

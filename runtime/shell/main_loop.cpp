@@ -39,8 +39,10 @@ void AppIterate() {
     nkSystem::g_frameDelta = static_cast<float>((now - nkSystem::g_lastFrameTime) * 0.001);
     nkSystem::g_lastFrameTime = now;
     nkSystem::PollInput();
-    if (g_appPhase == APPPHASE_BOOT) AppBootPhase();
-    else if (g_appPhase == APPPHASE_SCENE) AppFrameStep();
+    if (g_appPhase == APPPHASE_BOOT)
+        AppBootPhase();
+    else if (g_appPhase == APPPHASE_SCENE)
+        AppFrameStep();
     // The once-a-second check for the end of a MIDI piece that does not loop joins here with
     // the music layer: due when TimeReached(now, its time), then a second later.
     g_clickLatches.leftClicked = g_clickLatches.rightClicked = 0;

@@ -30,8 +30,8 @@ inline int32_t g_passRefreshMode = 0;  // a restart passes the refresh mode on
 inline int32_t g_noVsyncLock = 0;      // "-novsync": the refresh mode stays 0
 inline int32_t g_sleepMode = SLEEP_ONCE;
 inline int32_t g_startedWithReload = 0;
-inline int32_t g_noStop = 0;  // "-nostop": keep running while the window is inactive
-inline int32_t g_no3D = 0;    // "-no3d": Direct3D is not used
+inline int32_t g_noStop = 0;        // "-nostop": keep running while the window is inactive
+inline int32_t g_no3D = 0;          // "-no3d": Direct3D is not used
 inline float g_soundVolume = 0.9f;  // master factors of sound and media volumes
 inline float g_mediaVolume = 0.9f;
 

@@ -88,27 +88,27 @@ void AppOnClose() {
 void AppWindowEvent(const platform::PlatformEvent& event) {
     using platform::EventType;
     switch (event.type) {
-    case EventType::WindowMoved:
-        g_clientOriginX = event.a;
-        g_clientOriginY = event.b;
-        break;
-    case EventType::WindowMinimized:
-        nkSystem::SetActive(0);
-        g_windowShown = 0;
-        break;
-    case EventType::WindowRestored:
-    case EventType::WindowResized: g_windowShown = 1; break;
-    case EventType::Exposed: nkDraw::Repaint(); break;
-    case EventType::CloseRequested: AppOnClose(); break;
-    case EventType::FocusGained: OnFocus(true); break;
-    case EventType::FocusLost: OnFocus(false); break;
-    case EventType::KeyPressed: OnKeyPressed(event.a, event.b != 0); break;
-    case EventType::MouseMoved: OnMouseMoved(event.a, event.b); break;
-    case EventType::MouseButton: OnMouseButton(event.a, event.b); break;
-    // The sound, music and media layers take their ends here as they come.
-    case EventType::AudioEnded:
-    case EventType::MusicEnded:
-    case EventType::MediaEnded: break;
+        case EventType::WindowMoved:
+            g_clientOriginX = event.a;
+            g_clientOriginY = event.b;
+            break;
+        case EventType::WindowMinimized:
+            nkSystem::SetActive(0);
+            g_windowShown = 0;
+            break;
+        case EventType::WindowRestored:
+        case EventType::WindowResized: g_windowShown = 1; break;
+        case EventType::Exposed: nkDraw::Repaint(); break;
+        case EventType::CloseRequested: AppOnClose(); break;
+        case EventType::FocusGained: OnFocus(true); break;
+        case EventType::FocusLost: OnFocus(false); break;
+        case EventType::KeyPressed: OnKeyPressed(event.a, event.b != 0); break;
+        case EventType::MouseMoved: OnMouseMoved(event.a, event.b); break;
+        case EventType::MouseButton: OnMouseButton(event.a, event.b); break;
+        // The sound, music and media layers take their ends here as they come.
+        case EventType::AudioEnded:
+        case EventType::MusicEnded:
+        case EventType::MediaEnded: break;
     }
 }
 

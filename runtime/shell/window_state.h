@@ -23,6 +23,6 @@ inline int32_t g_windowShown = 1;  // 0 while minimised
 inline int32_t g_closeState = 0;   // 0 open, 1 closing, 2 shut down
 inline int32_t g_cursorShown = 1;  // the system cursor shows over the client area
 inline int32_t g_clientOriginX = 0, g_clientOriginY = 0;  // the client area on the desktop
-inline int32_t g_windowDestroyed = 0;  // the main loop ends at its next turn
+inline int32_t g_windowDestroyed = 0;                     // the main loop ends at its next turn
 
 }  // namespace runtime

@@ -128,8 +128,7 @@ TEST(SdlGame, PlaysInARealWindowForSeconds) {
 
     // 120 frames at 60 a second are two seconds of the timer's pacing.
     const auto start = std::chrono::steady_clock::now();
-    const auto run =
-        test_support::RunMorv(root + "/game", {"-wm", "window"}, {"MORV_FRAMES=120"});
+    const auto run = test_support::RunMorv(root + "/game", {"-wm", "window"}, {"MORV_FRAMES=120"});
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(run.exitCode, 0);
