@@ -1,7 +1,7 @@
-// The main loop: frame pacing on the real clock over 600 frames for each sleep mode, against the
-// 17, 16, 17 ms schedule (600 frames should take 10,000 ms); and one loop turn of an empty scene
-// with 256 input records drained, against the same records moved through a device buffer.
-#include "runtime/shell/main_loop.h"
+// Frame pacing on the real clock over 600 frames for each sleep mode, against the 17, 16, 17 ms
+// schedule itself: 600 frames should take 10,000 ms.
+
+#include "runtime/shell/frame_pacing.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -9,23 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <string>
 #include <vector>
 
-#include "bench/ratio.h"
 #include "engine/draw/screen.h"
-#include "engine/system/input.h"
-#include "engine/system/pads.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
-#include "platform/event_queue.h"
-#include "platform/headless/headless_input.h"
-#include "platform/input_devices.h"
 #include "runtime/event/event_update.h"
-#include "runtime/shell/frame_pacing.h"
 #include "runtime/shell/frame_state.h"
 #include "runtime/shell/options.h"
-#include "runtime/shell/window_events.h"
 
 namespace {
 
@@ -91,64 +82,6 @@ BENCHMARK(Pacing)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
-struct Feed {
-    int32_t device;
-    uint32_t offset;
-    uint32_t data;
-};
-
-Feed FeedAt(int32_t i) {
-    if (i < 128) return {platform::kKeyboardDevice, 0x2C, (i & 1) ? 0u : platform::kButtonDown};
-    if (i < 192)
-        return {platform::kMouseDevice, (i & 1) ? platform::kMouseY : platform::kMouseX, 7};
-    return {platform::kJoystickDevice, platform::kJoyAxis0, static_cast<uint32_t>(i)};
-}
-
-// A loop turn of a 640 x 480 game without events: its window events, the poll and drain of
-// 256 records, the counters, the clear and the empty update; the frame limiter is off, so it
-// neither waits nor presents.
-void LoopTurnWith256Records(benchmark::State& state) {
-    platform::SelectBackend(platform::BackendKind::Headless);
-    std::string error;
-    platform::headless::LoadInputScript("joysticks 1\n", error);
-    nkDraw::g_fullScreen = 0;
-    nkDraw::Screen(640, 480, 1);
-    nkSystem::SetActive(1);
-    nkSystem::InitPads();
-    g_appPhase = APPPHASE_SCENE;
-    g_frameLimiter = 0;
-
-    platform::InputBuffer buffer;
-    platform::InputRecord copied[platform::kInputBufferSize];
-    int64_t sum = 0;
-    bench::MeasureAgainst(
-        state,
-        [&] {
-            for (int32_t i = 0; i < 256; ++i) {
-                const Feed feed = FeedAt(i);
-                platform::headless::PushInput(feed.device, feed.offset, feed.data);
-            }
-            platform::PlatformEvent event;
-            while (platform::PollEvent(event)) AppWindowEvent(event);
-            AppIterate();
-            sum += g_holdCounters.button2;
-        },
-        [&] {
-            for (int32_t i = 0; i < 256; ++i) {
-                const Feed feed = FeedAt(i);
-                buffer.Push({feed.offset, feed.data, 0, static_cast<uint32_t>(i)});
-            }
-            const uint32_t count = buffer.Take(copied, platform::kInputBufferSize);
-            for (uint32_t i = 0; i < count; ++i) sum += static_cast<int32_t>(copied[i].data);
-        });
-    benchmark::DoNotOptimize(sum);
-    nkSystem::Release();
-    nkDraw::Release();
-    platform::ShutdownBackend();
-}
-
-BENCHMARK(LoopTurnWith256Records);
 
 }  // namespace
 
