@@ -145,4 +145,14 @@ TEST(Run, AScreenThatCannotBeMadeEndsTheGame) {
               "スクリーンの初期化に失敗しました。\nアプリケーションを終了します。\n");
 }
 
+// Only 256 and 4096 directions have tables: any other count, 0 among them, plays with 256.
+TEST(Run, ADirectionCountWithoutTablesFallsBackTo256) {
+    const std::string game = MakeGame(
+        "scene-file\n[0]\n  width 320\n  height 240\n  angle-steps 0\n[1]\n  events "
+        "\"stage1.dat\"\n");
+    const auto run = RunMorv(game, {"-wm", "window"}, {"MORV_HEADLESS=1", "MORV_FRAMES=20"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText, "scene.scn: 0 directions are not provided for; 256 are used\n");
+}
+
 }  // namespace

@@ -114,6 +114,34 @@ TEST_F(SdlWindow, KeysMovesAndClicksReachTheLoop) {
     EXPECT_TRUE(Pumped().empty());
 }
 
+// In full screen the canvas is scaled into the desktop with its aspect kept: the mouse is given
+// on the canvas, and the bars beside it map to its edge.
+TEST_F(SdlWindow, FullScreenMovesAreOnTheCanvas) {
+    platform::Display& display = platform::GetDisplay();
+    ASSERT_TRUE(display.Open({320, 200, true, false, "morv full screen test"}));
+    windowId_ = SDL_GetWindowID(platform::sdl::MainWindow());
+    int width = 0, height = 0;
+    for (int i = 0; i < 50 && width == 0; ++i) {
+        display.PumpEvents();
+        SDL_GetWindowSize(platform::sdl::MainWindow(), &width, &height);
+    }
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);  // 320 x 200 becomes 1024 x 640 between bars of 64
+    platform::ClearEvents();
+    Motion(512, 10);
+    Button(SDL_BUTTON_LEFT, true, 1);
+    Motion(1023, 767);
+    Button(SDL_BUTTON_LEFT, false, 1);
+    Motion(16, 64 + 32);
+    EXPECT_EQ(Pumped(), (std::vector<Seen>{
+                            {EventType::MouseMoved, 160, 0},
+                            {EventType::MouseButton, 0, platform::MOUSE_DOWN},
+                            {EventType::MouseMoved, 319, 199},
+                            {EventType::MouseButton, 0, platform::MOUSE_UP},
+                            {EventType::MouseMoved, 5, 10},
+                        }));
+}
+
 TEST(SdlGame, PlaysInARealWindowForSeconds) {
     const std::string root = test_support::MakeScratchDir();
     std::filesystem::create_directories(root + "/src");
