@@ -165,7 +165,12 @@ public:
     }
     bool KeyDown(int32_t virtualKey) const override { return State().keys.Down(virtualKey); }
     Point CursorPos() const override { return State().cursor; }
-    void WarpCursor(Point to) override { State().cursor = KeepInside(State(), to); }
+    // The window sees the cursor put somewhere as a move, as it sees the player's.
+    void WarpCursor(Point to) override {
+        InputState& state = State();
+        state.cursor = KeepInside(state, to);
+        PostEvent({EventType::MouseMoved, state.cursor.x, state.cursor.y});
+    }
     void ClipCursor(const base::Rect* rect) override {
         InputState& state = State();
         if (rect)

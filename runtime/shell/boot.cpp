@@ -5,6 +5,7 @@
 #include "base/bytes.h"
 #include "base/random.h"
 #include "commands/command_table.h"
+#include "display/display_types.h"
 #include "engine/d3d/d3d.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
@@ -56,8 +57,12 @@ void ReadReloadScene() {
 
 void InitHandlerTables() {
     KindInitTable();
-    // The display types and particle draw types of the colour depth (g_color32) join here
-    // with their tables.
+    // By the back buffer's own depth, which g_color32 chose (a window takes the desktop's).
+    if (nkDraw::g_screenDepth == 32)
+        display::DisplayTypeTableInit32();
+    else
+        display::DisplayTypeTableInit16();
+    // The particle draw types of the colour depth join here with their table.
     MotionInitTable();
     commands::CmdInitTable();
     // The map-layer draw table joins here.
