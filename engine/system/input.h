@@ -36,7 +36,6 @@ enum : uint16_t {
 
 // Scan codes the runtime watches (PC set 1; extended keys with 0x80).
 enum : uint16_t {
-    DIK_ESCAPE = 0x01,
     DIK_LSHIFT = 0x2A,
     DIK_Z = 0x2C,
     DIK_X = 0x2D,

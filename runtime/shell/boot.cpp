@@ -1,6 +1,5 @@
 // Phase 1, two iterations: the one-time initialisation, then the choice of the first scene.
 #include <algorithm>
-#include <cstdio>
 
 #include "base/bytes.h"
 #include "base/random.h"

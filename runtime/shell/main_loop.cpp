@@ -62,6 +62,8 @@ void AppRunLoop(int32_t maxIterations) {
         platform::PlatformEvent event;
         if (platform::PollEvent(event)) {
             AppWindowEvent(event);
+        } else if (g_closeState == 2) {
+            AppOnClose();  // shut down, and its close request lost to a full queue
         } else if (maxIterations >= 0 && iterations >= maxIterations) {
             AppReleaseGameData();
             AppShutdown();
