@@ -51,31 +51,44 @@ struct BufferCopy {
     }
 };
 
-void DrainFullQueue(benchmark::State& state) {
+// The headless devices with one joystick.
+void StartHeadless() {
     platform::SelectBackend(platform::BackendKind::Headless);
     std::string error;
     platform::headless::LoadInputScript("joysticks 1\n", error);
-    platform::InputScreen screen;
-    screen.fullScreen = true;
-    nkSystem::Init(screen);
-    nkSystem::SetActive(1);
-    nkSystem::InitPads();
+}
 
+// Runs `drain` after each feed of the 256 records, against the reference.
+template <typename Drain>
+void MeasureFeed(benchmark::State& state, Drain&& drain) {
     BufferCopy reference;
     int64_t sum = 0;
     bench::MeasureAgainst(
         state,
         [&] {
             PushFeed();
-            platform::ClearEvents();  // what the window is told, for the loop turn below
-            nkSystem::PollInput();
-            while (nkSystem::PopInputEvent(1)) {
-                sum += nkSystem::g_inputEvent.value;
-                nkSystem::ApplyPadEvent(nkSystem::g_inputEvent);
-            }
+            drain(sum);
         },
         [&] { reference(sum); });
     benchmark::DoNotOptimize(sum);
+}
+
+void DrainFullQueue(benchmark::State& state) {
+    StartHeadless();
+    platform::InputScreen screen;
+    screen.fullScreen = true;
+    nkSystem::Init(screen);
+    nkSystem::SetActive(1);
+    nkSystem::InitPads();
+
+    MeasureFeed(state, [](int64_t& sum) {
+        platform::ClearEvents();  // what the window is told, for the loop turn below
+        nkSystem::PollInput();
+        while (nkSystem::PopInputEvent(1)) {
+            sum += nkSystem::g_inputEvent.value;
+            nkSystem::ApplyPadEvent(nkSystem::g_inputEvent);
+        }
+    });
     nkSystem::Release();
     platform::ShutdownBackend();
 }
@@ -86,9 +99,7 @@ BENCHMARK(DrainFullQueue);
 // 256 records, the counters, the clear and the empty update; the frame limiter is off, so it
 // neither waits nor presents.
 void LoopTurnWith256Records(benchmark::State& state) {
-    platform::SelectBackend(platform::BackendKind::Headless);
-    std::string error;
-    platform::headless::LoadInputScript("joysticks 1\n", error);
+    StartHeadless();
     nkDraw::g_fullScreen = 0;
     nkDraw::Screen(640, 480, 1);
     nkSystem::SetActive(1);
@@ -96,19 +107,12 @@ void LoopTurnWith256Records(benchmark::State& state) {
     runtime::g_appPhase = runtime::APPPHASE_SCENE;
     runtime::g_frameLimiter = 0;
 
-    BufferCopy reference;
-    int64_t sum = 0;
-    bench::MeasureAgainst(
-        state,
-        [&] {
-            PushFeed();
-            platform::PlatformEvent event;
-            while (platform::PollEvent(event)) runtime::AppWindowEvent(event);
-            runtime::AppIterate();
-            sum += runtime::g_holdCounters.button2;
-        },
-        [&] { reference(sum); });
-    benchmark::DoNotOptimize(sum);
+    MeasureFeed(state, [](int64_t& sum) {
+        platform::PlatformEvent event;
+        while (platform::PollEvent(event)) runtime::AppWindowEvent(event);
+        runtime::AppIterate();
+        sum += runtime::g_holdCounters.button2;
+    });
     nkSystem::Release();
     nkDraw::Release();
     platform::ShutdownBackend();
