@@ -74,10 +74,16 @@ Display& GetDisplay() { return *detail::CurrentServices().display; }
 
 Input& GetInput() { return *detail::CurrentServices().input; }
 
+Clock& GetClock() { return *detail::CurrentServices().clock; }
+
 uint32_t NowMs() { return detail::CurrentServices().clock->NowMs(); }
 
 void SleepMs(uint32_t ms) { detail::CurrentServices().clock->SleepMs(ms); }
 
 LocalTime LocalNow() { return detail::CurrentServices().clock->LocalNow(); }
+
+void Yield() { detail::CurrentServices().clock->Yield(); }
+
+void Spin() { detail::CurrentServices().clock->Spin(); }
 
 }  // namespace platform

@@ -21,12 +21,21 @@ public:
     virtual uint32_t NowMs() = 0;
     virtual void SleepMs(uint32_t ms) = 0;
     virtual LocalTime LocalNow() = 0;
+    // Gives the processor away once, as a sleep of no time does.
+    virtual void Yield() = 0;
+    // One turn of a busy wait: nothing on a real clock.
+    virtual void Spin() = 0;
 };
+
+// The clock of the backend in force; what the free functions below go through.
+Clock& GetClock();
 
 // Unsigned 32-bit milliseconds; differences are taken unsigned, so a wrap is harmless.
 uint32_t NowMs();
 void SleepMs(uint32_t ms);
 // The wall clock in the local time zone.
 LocalTime LocalNow();
+void Yield();
+void Spin();
 
 }  // namespace platform

@@ -56,6 +56,10 @@ public:
     virtual DisplayCaps Caps() = 0;
     // 8 x bytes per pixel of the desktop: 16 or 32, never 24.
     virtual int32_t DesktopBits() = 0;
+    // The desktop's size and depth, as the start-up chooses the window by them.
+    virtual DisplayMode DesktopMode() = 0;
+    // The refresh rate in Hz of the display the window is on; 0 when it is not known.
+    virtual int32_t RefreshRate() = 0;
     // Sizes outside 1..16384 are refused.
     virtual bool Open(const WindowSpec& spec) = 0;
     virtual void Close() = 0;
@@ -66,8 +70,11 @@ public:
     virtual bool Present(const FrameView& frame, const base::Rect& dest) = 0;
     // The next present waits for the vertical blank; false when that cannot be promised.
     virtual bool WaitVerticalBlank() = 0;
-    // Moves window events (move, size, minimise, focus, close, expose) into the event queue.
+    // Moves window events (move, size, minimise, focus, close, expose) and the keys and mouse
+    // changes the window handles into the event queue.
     virtual void PumpEvents() = 0;
+    // Waits until the system has an event for the window, at most `timeoutMs`, then pumps.
+    virtual void WaitEvents(uint32_t timeoutMs) = 0;
 };
 
 Display& GetDisplay();

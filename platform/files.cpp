@@ -122,6 +122,14 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
     return ok;
 }
 
+bool ReadFileStart(const std::string& path, std::span<uint8_t> out) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    const bool ok = std::fread(out.data(), 1, out.size(), file) == out.size();
+    std::fclose(file);
+    return ok;
+}
+
 bool WriteWholeFile(const std::string& path, std::span<const uint8_t> data) {
     std::string temp = path + ".tmpXXXXXX";
     const int fd = ::mkstemp(temp.data());

@@ -23,6 +23,8 @@ std::optional<std::string> ResolveGameFile(std::string_view cp932Name);
 std::optional<std::string> ResolveGameFileForWrite(std::string_view cp932Name);
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+// Reads the first out.size() bytes of a file; false when it is shorter or cannot be read.
+bool ReadFileStart(const std::string& path, std::span<uint8_t> out);
 // Writes to a temporary file in the same folder and renames it over `path`, so a failed write
 // leaves the old file as it was.
 bool WriteWholeFile(const std::string& path, std::span<const uint8_t> data);

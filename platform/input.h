@@ -35,6 +35,7 @@ inline constexpr uint32_t kJoyAxis0 = 0, kJoyPov0 = 32, kJoyButton0 = 48;
 inline constexpr int32_t kJoyAxisCount = 8, kJoyPovCount = 4, kJoyButtonCount = 32;
 inline constexpr int32_t kWheelNotch = 120;
 inline constexpr uint32_t kPovCentred = 0xFFFFFFFF;
+inline constexpr int32_t kVirtualKeyAlt = 0x12;  // either Alt key
 
 // How the game's screen sits in the client area; the cursor is given in client coordinates,
 // which in full screen are the pixels of the game's screen however the desktop scales it.

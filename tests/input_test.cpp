@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -14,22 +11,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_input.h"
 #include "platform/input.h"
-
-// Counts every heap allocation of the test program, so that a frame can be shown to make none.
-namespace {
-std::atomic<uint64_t> g_heapAllocations{0};
-}
-void* operator new(size_t size) {
-    ++g_heapAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpragmas"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/heap_count.h"
 
 namespace {
 
@@ -279,14 +261,14 @@ TEST_F(Input, AFrameMakesNoHeapAllocation) {
     for (int f = 1; f <= 4; ++f)
         script += "frame " + std::to_string(f) + "\nkey z down\nmove 9 9\njoy 1 axis x 500\n";
     Start(script, true);
-    const uint64_t before = g_heapAllocations;
+    const uint64_t before = test_support::HeapAllocations();
     int32_t events = 0;
     for (int f = 0; f < 5; ++f) {
         nkSystem::PollInput();
         while (nkSystem::PopInputEvent(1))
             nkSystem::ApplyPadEvent(nkSystem::g_inputEvent), ++events;
     }
-    EXPECT_EQ(g_heapAllocations - before, 0u);
+    EXPECT_EQ(test_support::HeapAllocations() - before, 0u);
     EXPECT_EQ(events, 17);
 }
 

@@ -9,8 +9,10 @@
 #include "base/convert.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/pixel_format.h"
+#include "engine/system/input.h"
 #include "engine/system/system.h"
 #include "platform/display.h"
+#include "platform/message_box.h"
 
 namespace nkDraw {
 
@@ -101,6 +103,7 @@ std::optional<platform::DisplayMode> ChooseFullScreenMode(int32_t width, int32_t
 // Opens the window or the full screen: the canvas is the chosen mode, or the window itself.
 int32_t OpenDisplay(int32_t width, int32_t height) {
     platform::WindowSpec spec;
+    spec.title = platform::kMessageCaption;  // until the game's title replaces it
     spec.fullScreen = g_fullScreen != 0 || g_desktopWindow != 0;
     if (g_fullScreen) {
         const std::optional<platform::DisplayMode> mode = ChooseFullScreenMode(width, height);
@@ -141,7 +144,15 @@ void FillSineTable() {
 // The other engine devices come up here, in this order, their results ignored so that a missing
 // device switches only its own part off: the 3D layer; sound, with the reset of its table; music,
 // with the CD track table; input; the installed-font list. Each joins as its layer is built.
-void BringUpDevices() {}
+void BringUpDevices() {
+    platform::InputScreen input;
+    input.fullScreen = g_fullScreen != 0;
+    input.screenWidth = g_screenWidth;
+    input.screenHeight = g_screenHeight;
+    input.windowWidth = g_windowWidth;
+    input.windowHeight = g_windowHeight;
+    nkSystem::Init(input);
+}
 
 }  // namespace
 

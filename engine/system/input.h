@@ -34,6 +34,19 @@ enum : uint16_t {
     INPUTMODE_JOYSTICKS = 8,
 };
 
+// Scan codes the runtime watches (PC set 1; extended keys with 0x80).
+enum : uint16_t {
+    DIK_LSHIFT = 0x2A,
+    DIK_Z = 0x2C,
+    DIK_X = 0x2D,
+    DIK_C = 0x2E,
+    DIK_SPACE = 0x39,
+    DIK_UP = 0xC8,
+    DIK_LEFT = 0xCB,
+    DIK_RIGHT = 0xCD,
+    DIK_DOWN = 0xD0,
+};
+
 enum : int32_t { KEYSTATE_UP = 0, KEYSTATE_PRESSED = 1, KEYSTATE_RELEASED = 2, KEYSTATE_HELD = 3 };
 
 struct InputEvent {

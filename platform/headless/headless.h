@@ -42,7 +42,9 @@ uint32_t PresentCount();
 const WindowSpec* OpenedWindow();
 void SetModes(std::vector<DisplayMode> modes);
 void SetCaps(const DisplayCaps& caps);
-void SetDesktopBits(int32_t bits);  // 16 or 32
+void SetDesktopBits(int32_t bits);                   // 16 or 32
+void SetDesktopSize(int32_t width, int32_t height);  // initially 1920 x 1080
+void SetRefreshRate(int32_t hz);                     // initially 60
 // While set, every vertical-blank wait reports a failure.
 void SetVerticalBlankFails(bool fails);
 // Where the last frame went on the canvas, and whether the window was minimised.

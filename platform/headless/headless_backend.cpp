@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/event_queue.h"
 #include "platform/headless/headless.h"
 
 namespace platform::headless {
@@ -22,6 +23,8 @@ struct State {
     std::vector<DisplayMode> modes;
     DisplayCaps caps;
     int32_t desktopBits = 32;
+    int32_t desktopWidth = 1920, desktopHeight = 1080;
+    int32_t refreshRate = 60;
     bool verticalBlankFails = false;
     base::Rect lastDest;
     bool minimized = false;
@@ -39,12 +42,18 @@ public:
     std::vector<DisplayMode> ListModes() override { return g_state.modes; }
     DisplayCaps Caps() override { return g_state.caps; }
     int32_t DesktopBits() override { return g_state.desktopBits; }
+    DisplayMode DesktopMode() override {
+        return {g_state.desktopWidth, g_state.desktopHeight, g_state.desktopBits};
+    }
+    int32_t RefreshRate() override { return g_state.refreshRate; }
+    // The new window is shown and has the focus, as a window the player just started.
     bool Open(const WindowSpec& spec) override {
         if (spec.clientWidth <= 0 || spec.clientHeight <= 0 || spec.clientWidth > kMaxCanvasSide ||
             spec.clientHeight > kMaxCanvasSide)
             return false;
         g_state.window = spec;
         g_state.minimized = false;
+        PostEvent({EventType::FocusGained});
         return true;
     }
     void Close() override { g_state.window.reset(); }
@@ -53,15 +62,19 @@ public:
         if (g_state.window) g_state.window->title = utf8;
     }
     void Minimize() override { g_state.minimized = true; }
+    // The frame is kept in the buffer of the one before, so that a present allocates nothing
+    // once the size is settled.
     bool Present(const FrameView& frame, const base::Rect& dest) override {
         if (!frame.pixels || frame.width <= 0 || frame.height <= 0) return false;
         const size_t rowBytes = static_cast<size_t>(frame.width) * BytesPerPixel(frame.layout);
-        CapturedFrame captured{frame.width, frame.height, frame.layout, {}};
+        CapturedFrame& captured = g_state.lastFrame ? *g_state.lastFrame : g_state.lastFrame.emplace();
+        captured.width = frame.width;
+        captured.height = frame.height;
+        captured.layout = frame.layout;
         captured.pixels.resize(rowBytes * frame.height);
         for (int32_t y = 0; y < frame.height; ++y)
             std::memcpy(captured.pixels.data() + rowBytes * y,
                         frame.pixels + static_cast<size_t>(frame.pitch) * y, rowBytes);
-        g_state.lastFrame = std::move(captured);
         g_state.lastDest = dest;
         ++g_state.presents;
         g_state.clock += g_state.stepPerPresent;
@@ -69,6 +82,8 @@ public:
     }
     bool WaitVerticalBlank() override { return !g_state.verticalBlankFails; }
     void PumpEvents() override {}
+    // Nothing outside the program can send an event, so the wait only lets the time pass.
+    void WaitEvents(uint32_t timeoutMs) override { g_state.clock += timeoutMs; }
 };
 
 class HeadlessMessageBox : public MessageBox {
@@ -85,9 +100,13 @@ public:
 class HeadlessClock : public Clock {
 public:
     uint32_t NowMs() override { return g_state.clock; }
-    // A sleep is the program telling the clock to move; nothing waits for real.
+    // A sleep is the program telling the clock to move; nothing waits for real. A yield and a
+    // turn of a busy wait each take a millisecond, so that waits by them end.
     void SleepMs(uint32_t ms) override { g_state.clock += ms; }
     LocalTime LocalNow() override { return g_state.localTime; }
+
+    void Yield() override { ++g_state.clock; }
+    void Spin() override { ++g_state.clock; }
 };
 
 }  // namespace
@@ -115,6 +134,11 @@ const WindowSpec* OpenedWindow() { return g_state.window ? &*g_state.window : nu
 void SetModes(std::vector<DisplayMode> modes) { g_state.modes = std::move(modes); }
 void SetCaps(const DisplayCaps& caps) { g_state.caps = caps; }
 void SetDesktopBits(int32_t bits) { g_state.desktopBits = bits; }
+void SetDesktopSize(int32_t width, int32_t height) {
+    g_state.desktopWidth = width;
+    g_state.desktopHeight = height;
+}
+void SetRefreshRate(int32_t hz) { g_state.refreshRate = hz; }
 void SetVerticalBlankFails(bool fails) { g_state.verticalBlankFails = fails; }
 base::Rect LastPresentDest() { return g_state.lastDest; }
 bool Minimized() { return g_state.minimized; }

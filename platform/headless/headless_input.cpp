@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/event_queue.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/input_script.h"
@@ -33,6 +34,11 @@ struct InputState {
     InputScript script;
     size_t nextChange = 0;
     uint32_t frame = 0;  // polls since the script was loaded
+    struct Press {
+        uint32_t time = 0;
+        Point at;
+        int32_t clicks = 0;  // presses in a row within the double-click time and radius
+    } lastPress[3];
 };
 
 // Made afresh with each backend; on the heap, as the device buffers make it large.
@@ -58,6 +64,35 @@ Point KeepInside(const InputState& state, Point point) {
             std::clamp(point.y, area.top, area.bottom - 1)};
 }
 
+// A press of a mouse button: a second one soon after the first, close to it, is a double click.
+int32_t ButtonChange(InputState& state, int32_t button, bool down) {
+    if (!down) return MOUSE_UP;
+    InputState::Press& last = state.lastPress[button];
+    const uint32_t now = NowMs();
+    const bool near = std::abs(state.cursor.x - last.at.x) <= kDoubleClickRadius &&
+                      std::abs(state.cursor.y - last.at.y) <= kDoubleClickRadius;
+    last.clicks =
+        last.clicks > 0 && now - last.time <= kDoubleClickMs && near ? last.clicks + 1 : 1;
+    last.time = now;
+    last.at = state.cursor;
+    return last.clicks % 2 == 0 ? MOUSE_DOUBLE : MOUSE_DOWN;
+}
+
+// What the window itself is told of a change: key presses, the mouse's buttons and moves.
+void TellWindow(InputState& state, int32_t device, uint32_t offset, bool down) {
+    if (device == kKeyboardDevice && down) {
+        const uint8_t vk = VirtualKeyForScanCode(static_cast<uint8_t>(offset));
+        if (vk != 0)
+            PostEvent({EventType::KeyPressed, vk, state.keys.Down(kVirtualKeyAlt) ? 1 : 0});
+    }
+    if (device != kMouseDevice) return;
+    const int32_t button = static_cast<int32_t>(offset) - static_cast<int32_t>(kMouseButton0);
+    if (button >= 0 && button < 3)
+        PostEvent({EventType::MouseButton, button, ButtonChange(state, button, down)});
+    if (offset == kMouseX || offset == kMouseY)
+        PostEvent({EventType::MouseMoved, state.cursor.x, state.cursor.y});
+}
+
 void Apply(InputState& state, int32_t device, uint32_t offset, uint32_t data) {
     if (!state.focused || !Attached(state, device)) return;
     const bool down = (data & kButtonDown) != 0;
@@ -71,6 +106,7 @@ void Apply(InputState& state, int32_t device, uint32_t offset, uint32_t data) {
         if (offset == kMouseY)
             state.cursor = KeepInside(state, {state.cursor.x, state.cursor.y + delta});
     }
+    TellWindow(state, device, offset, down);
     if (state.acquired[device])
         state.buffers[device].Push({offset, data, NowMs(), state.sequence++});
 }
@@ -129,7 +165,12 @@ public:
     }
     bool KeyDown(int32_t virtualKey) const override { return State().keys.Down(virtualKey); }
     Point CursorPos() const override { return State().cursor; }
-    void WarpCursor(Point to) override { State().cursor = KeepInside(State(), to); }
+    // The window sees the cursor put somewhere as a move, as it sees the player's.
+    void WarpCursor(Point to) override {
+        InputState& state = State();
+        state.cursor = KeepInside(state, to);
+        PostEvent({EventType::MouseMoved, state.cursor.x, state.cursor.y});
+    }
     void ClipCursor(const base::Rect* rect) override {
         InputState& state = State();
         if (rect)

@@ -4,9 +4,11 @@
 
 #include "platform/event_queue.h"
 #include "platform/image.h"
+#include "platform/input_devices.h"
 #include "platform/resources.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_capture.h"
+#include "platform/sdl/sdl_keys.h"
 
 namespace platform::sdl {
 namespace {
@@ -56,10 +58,19 @@ public:
     DisplayCaps Caps() override { return {}; }
 
     // SDL counts 24 bits for X8R8G8B8; the depth the program sees is 8 x bytes per pixel.
-    int32_t DesktopBits() override {
+    int32_t DesktopBits() override { return DesktopMode().bits; }
+
+    DisplayMode DesktopMode() override {
         SDL_DisplayMode desktop;
-        if (!InitVideo() || SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 32;
-        return SDL_BYTESPERPIXEL(desktop.format) == 2 ? 16 : 32;
+        if (!InitVideo() || SDL_GetDesktopDisplayMode(0, &desktop) != 0) return {640, 480, 32};
+        return {desktop.w, desktop.h, SDL_BYTESPERPIXEL(desktop.format) == 2 ? 16 : 32};
+    }
+
+    int32_t RefreshRate() override {
+        const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+        SDL_DisplayMode mode;
+        if (!InitVideo() || index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return 0;
+        return mode.refresh_rate;
     }
 
     bool Open(const WindowSpec& spec) override {
@@ -68,6 +79,7 @@ public:
             spec.clientHeight > kMaxCanvasSide || !InitVideo())
             return false;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
         const Uint32 flags = spec.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
         window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, spec.clientWidth, spec.clientHeight,
@@ -86,6 +98,10 @@ public:
         canvasWidth_ = spec.clientWidth;
         canvasHeight_ = spec.clientHeight;
         g_mainWindow = window_;
+        // Keys are game input, never text: SDL starts text input (and an input method) on its
+        // own. The screen saver stays off while the game runs.
+        SDL_StopTextInput();
+        SDL_DisableScreenSaver();
         return true;
     }
 
@@ -132,15 +148,23 @@ public:
         return renderer_ != nullptr;
     }
 
+    // Every event SDL holds is taken, in order: the input devices saw them as they came in,
+    // so only what the window itself handles is passed on. Moves between two other events
+    // count as one, the latest, as the system's mouse-move message did.
     void PumpEvents() override {
         if (!videoStarted_) return;
         SDL_PumpEvents();
-        SDL_Event events[32];
+        SDL_Event events[64];
         int got;
-        while ((got = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT)) > 0)
-            for (int i = 0; i < got; ++i) Translate(events[i].window);
-        while ((got = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_QUIT, SDL_QUIT)) > 0)
-            for (int i = 0; i < got; ++i) PostEvent({EventType::CloseRequested});
+        while ((got = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
+            for (int i = 0; i < got; ++i) Translate(events[i]);
+        PostMove();
+    }
+
+    void WaitEvents(uint32_t timeoutMs) override {
+        if (!videoStarted_) return;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
+        PumpEvents();
     }
 
 private:
@@ -199,14 +223,70 @@ private:
         g_capturedHeight = outH;
     }
 
+    void Translate(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_WINDOWEVENT:
+            if (!Mine(event.window.windowID)) break;
+            PostMove();
+            Translate(event.window);
+            break;
+        case SDL_QUIT: PostMove(); PostEvent({EventType::CloseRequested}); break;
+        case SDL_KEYDOWN: {
+            if (event.key.repeat || !Mine(event.key.windowID)) break;
+            const uint8_t vk = VirtualKeyForScanCode(ScanCodeFor(event.key.keysym.scancode));
+            PostMove();
+            if (vk != 0)
+                PostEvent({EventType::KeyPressed, vk, (event.key.keysym.mod & KMOD_ALT) ? 1 : 0});
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (!Mine(event.motion.windowID)) break;
+            movePending_ = true;
+            moveTo_ = OnCanvas(event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int32_t button = MouseButton(event.button.button);
+            if (button < 0 || button > 2 || !Mine(event.button.windowID)) break;
+            PostMove();
+            const int32_t change = event.type == SDL_MOUSEBUTTONUP ? MOUSE_UP
+                                   : event.button.clicks % 2 == 0  ? MOUSE_DOUBLE
+                                                                   : MOUSE_DOWN;
+            PostEvent({EventType::MouseButton, button, change});
+            break;
+        }
+        default: break;
+        }
+    }
+
+    bool Mine(uint32_t windowId) const { return window_ && windowId == SDL_GetWindowID(window_); }
+
+    void PostMove() {
+        if (!movePending_) return;
+        movePending_ = false;
+        PostEvent({EventType::MouseMoved, moveTo_.x, moveTo_.y});
+    }
+
+    // A point of the window (in its own units) on the canvas, clamped to it: in full screen the
+    // bars beside the scaled canvas map to its edge.
+    Point OnCanvas(int32_t x, int32_t y) const {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        const base::Rect area = PresentRect(width, height, canvasWidth_, canvasHeight_, true);
+        return ScreenFromClient(area, canvasWidth_, canvasHeight_, {x, y});
+    }
+
     void Translate(const SDL_WindowEvent& event) {
         switch (event.event) {
         case SDL_WINDOWEVENT_MOVED: PostEvent({EventType::WindowMoved, event.data1, event.data2}); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             PostEvent({EventType::WindowResized, event.data1, event.data2});
             break;
-        case SDL_WINDOWEVENT_MINIMIZED: PostEvent({EventType::WindowMinimized}); break;
-        case SDL_WINDOWEVENT_RESTORED: PostEvent({EventType::WindowRestored}); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: PostEvent({EventType::WindowMinimized}); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED: PostEvent({EventType::WindowRestored}); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: PostEvent({EventType::FocusGained}); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: PostEvent({EventType::FocusLost}); break;
         case SDL_WINDOWEVENT_CLOSE: PostEvent({EventType::CloseRequested}); break;
@@ -224,6 +304,8 @@ private:
     bool vsyncOn_ = false;
     bool syncNext_ = false;
     bool videoStarted_ = false;
+    bool movePending_ = false;
+    Point moveTo_;
 };
 
 }  // namespace

@@ -47,6 +47,8 @@ public:
                 local.tm_min, local.tm_sec, static_cast<int32_t>(now.tv_nsec / 1000000),
                 local.tm_wday};
     }
+    void Yield() override { std::this_thread::yield(); }
+    void Spin() override {}
 
 private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -1,19 +1,35 @@
 #include "runtime/shell/app.h"
 
-#include <cstring>
+#include <cstdio>
 #include <string>
 
+#include "base/random.h"
+#include "engine/draw/screen.h"
+#include "engine/system/input.h"
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "platform/input.h"
 #include "platform/message_box.h"
 #include "platform/png_writer.h"
 #include "platform/run_settings.h"
+#include "runtime/motion/direction.h"
+#include "runtime/pxtone/pxtone.h"
 #include "runtime/scene/scene_file.h"
+#include "runtime/shell/app_state.h"
+#include "runtime/shell/display_choice.h"
 #include "runtime/shell/end_request.h"
+#include "runtime/shell/frame_state.h"
+#include "runtime/shell/main_loop.h"
+#include "runtime/shell/options.h"
+#include "runtime/shell/window_state.h"
 
 namespace runtime {
 namespace {
+
+constexpr const char* kScreenFailedMessage =
+    "スクリーンの初期化に失敗しました。\nアプリケーションを終了します。";
 
 struct CommandLine {
     std::string gameDirectory = ".";
@@ -36,13 +52,65 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     return line;
 }
 
+// The scene-0 settings; only 256 and 4096 directions have tables.
+void ApplySceneSettings() {
+    const SceneSettings settings = SceneReadSettings();
+    g_settingWidth = settings.width;
+    g_settingHeight = settings.height;
+    g_askFullScreen = settings.askFullScreen;
+    g_color32 = settings.color32 ? 1 : 0;
+    if (settings.angleSteps != 256 && settings.angleSteps != 4096)
+        std::fprintf(stderr, "scene.scn: %d directions are not provided for; 256 are used\n",
+                     settings.angleSteps);
+    DirSetCount(settings.angleSteps);
+    if (g_colorOption == 1) g_color32 = 0;
+    if (g_colorOption == 2) g_color32 = 1;
+}
+
+void AppScreenInit() {
+    if (g_color32) {
+        nkDraw::g_screenDepth = 32;
+        nkDraw::g_depthFallback1 = 24;
+    }
+    if (!nkDraw::Screen(g_settingWidth, g_settingHeight, 1)) {
+        platform::ShowWarning(platform::kMessageCaption, kScreenFailedMessage);
+        g_screenFailed = 1;
+    }
+    g_appPhase = APPPHASE_BOOT;
+}
+
 void WriteScreenshot(const platform::RunSettings& settings) {
     if (settings.screenshot.empty()) return;
     const platform::headless::CapturedFrame* frame = platform::headless::LastFrame();
     if (!frame) return;
-    const int32_t pitch = frame->width * (frame->layout == platform::PixelLayout::Xrgb8888 ? 4 : 2);
+    const int32_t pitch = frame->width * platform::BytesPerPixel(frame->layout);
     platform::WritePng(settings.screenshot,
                        {frame->pixels.data(), frame->width, frame->height, pitch, frame->layout});
+}
+
+// Everything up to the main loop; false when the game ends before a window exists.
+bool StartUp(const CommandLine& line) {
+    g_busy = 1;
+    g_startedWithReload = 0;
+    // A game folder that cannot be entered has no scene file either.
+    if (!platform::SetGameDirectory(line.gameDirectory)) {
+        ShowMessageAndEnd(kSceneFileMessage);
+        return false;
+    }
+    PxtoneBind();
+    AppReadOptions();
+    SceneLoadFile(kSceneFileName);
+    if (g_endRequested) return false;
+    ApplySceneSettings();
+    AppChooseDisplay();
+    base::g_random.Seed(platform::NowMs());
+    AppScreenInit();
+    nkSystem::g_frameDelta = 0;
+    nkSystem::g_lastFrameTime = platform::NowMs();
+    const platform::Point cursor = platform::GetInput().CursorPos();
+    sMse_X = cursor.x;
+    sMse_Y = cursor.y;
+    return true;
 }
 
 }  // namespace
@@ -50,16 +118,17 @@ void WriteScreenshot(const platform::RunSettings& settings) {
 int AppMain(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(argc, argv);
     const bool headless = platform::HeadlessRequested();
-    platform::SelectBackend(headless ? platform::BackendKind::Headless : platform::BackendKind::Sdl);
+    platform::SelectBackend(headless ? platform::BackendKind::Headless
+                                     : platform::BackendKind::Sdl);
     const platform::RunSettings settings = platform::ReadRunSettings();
+    AppInitTimers();
+    g_optionText = line.options;
+    g_programPath = argc > 0 ? argv[0] : "";
 
-    // A game folder that cannot be entered has no scene file either.
-    if (!platform::SetGameDirectory(line.gameDirectory))
-        ShowMessageAndEnd(kSceneFileMessage);
-    else
-        SceneLoadFile(kSceneFileName);
+    if (StartUp(line)) AppRunLoop(settings.frames);
 
     if (headless) WriteScreenshot(settings);
+    PxtoneUnbind();
     platform::ShutdownBackend();
     return 0;
 }

@@ -1,0 +1,201 @@
+// The real executable on the headless backend: a compiled game folder played for a number of
+// frames with scripted input, its last frame against a golden image, and the start-up's ends.
+// MORV_UPDATE_GOLDEN=1 rewrites the golden image.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/bytes.h"
+#include "platform/image.h"
+#include "tests/image_fixtures.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using test_support::RunMorv;
+using test_support::WriteFile;
+
+constexpr const char* kScene =
+    "scene-file\n"
+    "[0]\n"
+    "  title \"テスト\"\n"
+    "  width 320\n"
+    "  height 240\n"
+    "[1]\n"
+    "  image \"sheet.bmp\"\n"
+    "  events \"stage1.dat\"\n"
+    "[5]\n"
+    "  image \"none.bmp\"\n";
+
+// A keyed 8 x 8 sprite of the sheet that sits at the mouse (motion pattern 2; started, so that
+// it never puts the cursor on its initial point), over a stretched one that fills the view, and
+// a script.
+constexpr const char* kEvents =
+    "event-file\n"
+    "update-count 3\n"
+    "view 0 0 320 240\n"
+    "color-key black\n"
+    "[0] object active\n"
+    "  dDrawFn = 3\n  cInitX = 156\n  cInitY = 116\n  dSXsiz = 320\n  dSYsiz = 240\n"
+    "  baseCellX1 = 8\n  baseCellX2 = 16\n  baseCellY2 = 8\n  cellWidth = 8\n  cellHeight = 8\n"
+    "  dBMPID = 0\n  dZoom = 100\n  dLayer = -1\n"
+    "[1] object active\n"
+    "  motionPattern = 2\n  cScrCnt = 1\n  dDrawFn = 0\n  dDrawX2 = 8\n  dDrawY2 = 8\n"
+    "  baseCellX2 = 8\n  baseCellY2 = 8\n  cellWidth = 8\n  cellHeight = 8\n"
+    "  dBMPID = 0\n  dZoom = 100\n  dLayer = -1\n"
+    "[2] script active\n"
+    "  line 0: SetVar i0 0 1.0 0\n";
+
+constexpr const char* kInput =
+    "frame 3\nkey right down\nmove 40 30\nbutton 0 down\n"
+    "frame 5\nbutton 0 up\nkey right up\nkey space down\n"
+    "frame 8\nkey space up\nwheel 1\nmove 100 60\n";
+
+// Cell A (x 0-7) is white with the key, black, at two corners; cell B (x 8-15) a gradient.
+std::string SheetBmp() {
+    using namespace image_fixtures;
+    std::vector<std::vector<uint32_t>> rows(8, std::vector<uint32_t>(16));
+    for (int32_t j = 0; j < 8; ++j)
+        for (int32_t i = 0; i < 8; ++i) {
+            rows[j][i] = (i == j && (i == 0 || i == 7)) ? 0 : 0xFFFFFF;
+            rows[j][8 + i] = static_cast<uint32_t>(16 * i) << 16 | static_cast<uint32_t>(16 * j);
+        }
+    return AsString(MakeBmp({40, 16, 8, 24, 0, {}, {}, PackRows(24, rows)}));
+}
+
+// A game folder compiled from the source form, in a fresh scratch folder.
+std::string MakeGame(const char* scene = kScene) {
+    const std::string root = test_support::MakeScratchDir();
+    std::filesystem::create_directories(root + "/src");
+    WriteFile(root + "/src/scene.scn.src", scene);
+    WriteFile(root + "/src/stage1.dat.src", kEvents);
+    WriteFile(root + "/src/sheet.bmp", SheetBmp());
+    const auto built = test_support::RunProgram(
+        {MORV_BUILD_EXECUTABLE, "compile", root + "/src", root + "/game"}, {}, root);
+    EXPECT_EQ(built.exitCode, 0) << built.stderrText;
+    return root + "/game";
+}
+
+std::vector<uint32_t> Pixels(const std::string& png, int32_t& width, int32_t& height) {
+    const std::string bytes = test_support::ReadFile(png);
+    platform::DecodedImage image;
+    std::vector<uint32_t> pixels;
+    width = height = 0;
+    if (!platform::DecodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, image))
+        return pixels;
+    width = image.width;
+    height = image.height;
+    std::vector<uint32_t> row(static_cast<size_t>(width));
+    for (int32_t y = 0; y < height; ++y) {
+        platform::ExpandRow(image, y, row.data());
+        pixels.insert(pixels.end(), row.begin(), row.end());
+    }
+    return pixels;
+}
+
+// Compares a written frame with the golden one and names the first pixels that differ.
+void ExpectFrame(const std::string& written, const std::string& golden) {
+    if (const char* update = std::getenv("MORV_UPDATE_GOLDEN"); update && *update == '1')
+        std::filesystem::copy_file(written, golden,
+                                   std::filesystem::copy_options::overwrite_existing);
+    int32_t w = 0, h = 0, gw = 0, gh = 0;
+    const std::vector<uint32_t> got = Pixels(written, w, h);
+    const std::vector<uint32_t> want = Pixels(golden, gw, gh);
+    ASSERT_FALSE(want.empty()) << "no golden image " << golden;
+    ASSERT_EQ(w, gw);
+    ASSERT_EQ(h, gh);
+    int32_t shown = 0;
+    for (size_t i = 0; i < want.size() && shown < 5; ++i)
+        if (got[i] != want[i]) {
+            ADD_FAILURE() << "pixel (" << i % w << ", " << i / w << "): " << std::hex << got[i]
+                          << " instead of " << want[i];
+            ++shown;
+        }
+}
+
+TEST(Run, ACompiledGamePlaysItsFramesWithScriptedInput) {
+    const std::string game = MakeGame();
+    WriteFile(game + "/../input.txt", kInput);
+    const std::string shot = game + "/../last.png";
+    const auto run = RunMorv(game, {"-wm", "window"},
+                             {"MORV_HEADLESS=1", "MORV_FRAMES=30",
+                              "MORV_INPUT=" + game + "/../input.txt", "MORV_SCREENSHOT=" + shot});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText, "");
+    ExpectFrame(shot, MORV_TEST_SOURCE_DIR "/golden/run_mouse_sprite_320x240.png");
+    // The mouse moved by (40, 30) and (100, 60): the sprite's cell is at (140, 90), its keyed
+    // corners showing the background.
+    int32_t w = 0, h = 0;
+    const std::vector<uint32_t> pixels = Pixels(shot, w, h);
+    ASSERT_EQ(pixels.size(), 320u * 240u);
+    const auto at = [&](int32_t x, int32_t y) { return pixels[size_t(y * w + x)] & 0xFFFFFF; };
+    EXPECT_EQ(at(141, 90), 0xFFFFFFu);
+    EXPECT_EQ(at(146, 97), 0xFFFFFFu);
+    EXPECT_NE(at(140, 90), 0xFFFFFFu);
+    EXPECT_NE(at(148, 90), 0xFFFFFFu);
+}
+
+// The boxes a start-up can end with, on stderr, and what each lets happen after it.
+TEST(Run, StartUpsThatEnd) {
+    const std::string game = MakeGame();
+    const std::string temp = game + "/mrvtemp.bin";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string tempState;  // written first unless empty
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"no temporary state",
+         {"-wm", "window", "-reload"},
+         "",
+         {"一時退避データの読込みに失敗しました。\nアプリケーションを終了します。"}},
+        {"scene 5 saved",
+         {"-wm", "window", "-reload"},
+         std::string("\x05\0\0\0", 4),
+         {"シーン:#5 "
+          "のイベントファイルの呼び出しに失敗しました。\nアプリケーションを終了します。"}},
+        {"scene 0 saved: scene 1",
+         {"-reload", "-wm", "window"},
+         std::string("\0\0\0\0", 4),
+         {"一時退避データの読込みに失敗しました。\nアプリケーションを終了します。"}},
+        {"a word cut short",
+         {"-reload", "-wm", "window"},
+         std::string("\x05\0", 2),
+         {"一時退避データの読込みに失敗しました。\nアプリケーションを終了します。"}},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(temp);
+        if (!c.tempState.empty()) WriteFile(temp, c.tempState);
+        const auto run = RunMorv(game, c.args, {"MORV_HEADLESS=1", "MORV_FRAMES=100"});
+        EXPECT_EQ(run.exitCode, 0) << c.what;
+        std::string expected;
+        for (const std::string& m : c.messages) expected += "[Morv-Engine v2.4.5] " + m + "\n";
+        EXPECT_EQ(run.stderrText, expected) << c.what;
+    }
+}
+
+TEST(Run, AScreenThatCannotBeMadeEndsTheGame) {
+    const std::string game = MakeGame("scene-file\n[0]\n  width 0\n[1]\n  events \"stage1.dat\"\n");
+    const auto run = RunMorv(game, {"-wm", "window"}, {"MORV_HEADLESS=1", "MORV_FRAMES=100"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText,
+              "[Morv-Engine v2.4.5] 裏画面が生成できません\n"
+              "[Morv-Engine v2.4.5] "
+              "スクリーンの初期化に失敗しました。\nアプリケーションを終了します。\n");
+}
+
+// Only 256 and 4096 directions have tables: any other count, 0 among them, plays with 256.
+TEST(Run, ADirectionCountWithoutTablesFallsBackTo256) {
+    const std::string game = MakeGame(
+        "scene-file\n[0]\n  width 320\n  height 240\n  angle-steps 0\n[1]\n  events "
+        "\"stage1.dat\"\n");
+    const auto run = RunMorv(game, {"-wm", "window"}, {"MORV_HEADLESS=1", "MORV_FRAMES=20"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText, "scene.scn: 0 directions are not provided for; 256 are used\n");
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The SDL window's own events as the main loop takes them, and the real program playing a game
+// in a window for a few seconds.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/display.h"
+#include "platform/event_queue.h"
+#include "platform/sdl/sdl_backend.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using platform::EventType;
+
+struct Seen {
+    EventType type;
+    int32_t a, b;
+    bool operator==(const Seen&) const = default;
+};
+
+class SdlWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SelectBackend(platform::BackendKind::Sdl);
+        ASSERT_TRUE(platform::GetDisplay().Open({320, 240, false, false, "morv window test"}));
+        windowId_ = SDL_GetWindowID(platform::sdl::MainWindow());
+        platform::GetDisplay().PumpEvents();
+        platform::ClearEvents();
+    }
+    void TearDown() override { platform::ShutdownBackend(); }
+
+    void Push(SDL_Event event) {
+        event.window.windowID = event.window.windowID == 0 ? windowId_ : event.window.windowID;
+        SDL_PushEvent(&event);
+    }
+    void Key(SDL_Scancode code, uint16_t mod, uint8_t repeat = 0) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.scancode = code;
+        event.key.keysym.mod = mod;
+        event.key.repeat = repeat;
+        Push(event);
+    }
+    void Motion(int32_t x, int32_t y) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+        Push(event);
+    }
+    void Button(uint8_t button, bool down, uint8_t clicks) {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = button;
+        event.button.clicks = clicks;
+        Push(event);
+    }
+    static std::vector<Seen> Pumped() {
+        platform::GetDisplay().PumpEvents();
+        std::vector<Seen> seen;
+        platform::DispatchEvents([&](const platform::PlatformEvent& e) {
+            if (e.type == EventType::KeyPressed || e.type == EventType::MouseMoved ||
+                e.type == EventType::MouseButton || e.type == EventType::CloseRequested)
+                seen.push_back({e.type, e.a, e.b});
+        });
+        return seen;
+    }
+
+    uint32_t windowId_ = 0;
+};
+
+// Keys by their place with the Alt state, never a repeat; moves between two other events as
+// one; an even click count as the double click.
+TEST_F(SdlWindow, KeysMovesAndClicksReachTheLoop) {
+    Key(SDL_SCANCODE_ESCAPE, 0);
+    Key(SDL_SCANCODE_ESCAPE, 0, 1);
+    Key(SDL_SCANCODE_F4, KMOD_LALT);
+    Key(SDL_SCANCODE_KP_ENTER, KMOD_RALT);
+    Motion(10, 20);
+    Motion(11, 21);
+    Motion(12, 22);
+    Button(SDL_BUTTON_LEFT, true, 1);
+    Button(SDL_BUTTON_LEFT, false, 1);
+    Button(SDL_BUTTON_LEFT, true, 2);
+    Button(SDL_BUTTON_RIGHT, true, 3);
+    Button(SDL_BUTTON_X1, true, 1);
+    Motion(300, 200);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(Pumped(), (std::vector<Seen>{
+                            {EventType::KeyPressed, 27, 0},
+                            {EventType::KeyPressed, 115, 1},
+                            {EventType::KeyPressed, 13, 1},
+                            {EventType::MouseMoved, 12, 22},
+                            {EventType::MouseButton, 0, platform::MOUSE_DOWN},
+                            {EventType::MouseButton, 0, platform::MOUSE_UP},
+                            {EventType::MouseButton, 0, platform::MOUSE_DOUBLE},
+                            {EventType::MouseButton, 1, platform::MOUSE_DOWN},
+                            {EventType::MouseMoved, 300, 200},
+                            {EventType::CloseRequested, 0, 0},
+                        }));
+    // Events of another window are not ours.
+    SDL_Event other{};
+    other.type = SDL_KEYDOWN;
+    other.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    other.key.windowID = windowId_ + 100;
+    SDL_PushEvent(&other);
+    EXPECT_TRUE(Pumped().empty());
+}
+
+// In full screen the canvas is scaled into the desktop with its aspect kept: the mouse is given
+// on the canvas, and the bars beside it map to its edge.
+TEST_F(SdlWindow, FullScreenMovesAreOnTheCanvas) {
+    platform::Display& display = platform::GetDisplay();
+    ASSERT_TRUE(display.Open({320, 200, true, false, "morv full screen test"}));
+    windowId_ = SDL_GetWindowID(platform::sdl::MainWindow());
+    int width = 0, height = 0;
+    for (int i = 0; i < 50 && width == 0; ++i) {
+        display.PumpEvents();
+        SDL_GetWindowSize(platform::sdl::MainWindow(), &width, &height);
+    }
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);  // 320 x 200 becomes 1024 x 640 between bars of 64
+    platform::ClearEvents();
+    Motion(512, 10);
+    Button(SDL_BUTTON_LEFT, true, 1);
+    Motion(1023, 767);
+    Button(SDL_BUTTON_LEFT, false, 1);
+    Motion(16, 64 + 32);
+    EXPECT_EQ(Pumped(), (std::vector<Seen>{
+                            {EventType::MouseMoved, 160, 0},
+                            {EventType::MouseButton, 0, platform::MOUSE_DOWN},
+                            {EventType::MouseMoved, 319, 199},
+                            {EventType::MouseButton, 0, platform::MOUSE_UP},
+                            {EventType::MouseMoved, 5, 10},
+                        }));
+}
+
+TEST(SdlGame, PlaysInARealWindowForSeconds) {
+    const std::string root = test_support::MakeScratchDir();
+    std::filesystem::create_directories(root + "/src");
+    test_support::WriteFile(root + "/src/scene.scn.src",
+                            "scene-file\n[0]\n  title \"窓\"\n  width 320\n  height 240\n"
+                            "[1]\n  events \"e.dat\"\n");
+    test_support::WriteFile(root + "/src/e.dat.src",
+                            "event-file\n[0] script active\n  line 0: SetVar i0 0 1.0 0\n");
+    const auto built = test_support::RunProgram(
+        {MORV_BUILD_EXECUTABLE, "compile", root + "/src", root + "/game"}, {}, root);
+    ASSERT_EQ(built.exitCode, 0) << built.stderrText;
+
+    // 120 frames at 60 a second are two seconds of the timer's pacing.
+    const auto start = std::chrono::steady_clock::now();
+    const auto run = test_support::RunMorv(root + "/game", {"-wm", "window"}, {"MORV_FRAMES=120"});
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText, "");
+    EXPECT_GT(seconds, 1.7);
+    EXPECT_LT(seconds, 30.0);
+}
+
+}  // namespace
