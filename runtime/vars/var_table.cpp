@@ -4,8 +4,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/d3d/d3d.h"
+#include "runtime/event/event_update.h"
 #include "runtime/event/object_body.h"
 #include "runtime/vars/event_vars.h"
+#include "runtime/vars/system_vars.h"
 #include "runtime/vars/var_rules.h"
 #include "runtime/vars/vars.h"
 
@@ -32,6 +35,7 @@ struct VarDescriptor {
     Access access;
     VarGetter get;  // nullptr: the plain getter of the word (none without a word)
     VarSetter set;  // nullptr: the plain setter of the word (none without a word)
+    bool globals = false;  // a run over g_globalVars instead of body words
 };
 
 // A body word read and written by the plain rules.
@@ -52,13 +56,14 @@ constexpr VarDescriptor WordSetBy(int n, const char* name, VarType type, size_t 
                                   VarSetter set) {
     return {int16_t(n), 1, name, type, int16_t(offset), RW, nullptr, set};
 }
-// System, input and global variables: outside the body. Their accessors are not part of this
-// list yet, so they read 0.0 and ignore writes.
+// System and input variables whose accessors are not part of this list yet: they read 0.0 and
+// ignore writes.
 constexpr VarDescriptor System(int n, const char* name, VarType type, Access access) {
     return {int16_t(n), 1, name, type, NO_WORD, access, nullptr, nullptr};
 }
-constexpr VarDescriptor SystemRun(int first, int count, const char* prefix, VarType type) {
-    return {int16_t(first), int16_t(count), prefix, type, NO_WORD, RW, nullptr, nullptr};
+// The global integers, plain read-write words of g_globalVars.
+constexpr VarDescriptor GlobalRun(int first, int count, const char* prefix) {
+    return {int16_t(first), int16_t(count), prefix, Int32, NO_WORD, RW, nullptr, nullptr, true};
 }
 
 // In number order; numbers missing here are free.
@@ -140,7 +145,7 @@ constexpr VarDescriptor kVarList[] = {
     System(75, "sMse_RD", Flag, RO),
     System(76, "sMse_X", Int32, RW),
     System(77, "sMse_Y", Int32, RW),
-    System(78, "sMse_IS", Flag, RW),
+    Computed(78, "sMse_IS", Flag, &GetVar_sMse_IS, &SetVar_sMse_IS),
     System(80, "sKArJ_U", Flag, RO),
     System(81, "sKArJ_R", Flag, RO),
     System(82, "sKArJ_D", Flag, RO),
@@ -156,11 +161,11 @@ constexpr VarDescriptor kVarList[] = {
     System(92, "sScrOut", Int32, RW),
     System(93, "sRefrsh", Int32, RW),
     System(94, "sScene", Int32, RO),
-    System(95, "sFrmSkp", Int32, RW),
+    Computed(95, "sFrmSkp", Int32, &GetInt<&g_frameSkipOn>, &SetInt<&g_frameSkipOn>),
     System(96, "sLoadIf", Int32, RW),
     System(97, "sHitCom", Float, RW),
     System(98, "sSleepT", Int32, RO),
-    System(99, "s3DFlg", Flag, RO),
+    Computed(99, "s3DFlg", Flag, &GetFlag<&nk4D::g_use3D>),
     Run(100, int(OBJ_B_COUNT), "b", Int32, OBJ_b0),
     WordSetBy(180, "cPthEvt", Int32, OBJ_cPthEvt, &SetVar_cPthEvt),
     Word(181, "cPtNPoi", Int16, OBJ_cPtNPoi),
@@ -173,7 +178,7 @@ constexpr VarDescriptor kVarList[] = {
     Run(200, int(OBJ_I_COUNT), "i", Int32, OBJ_i0),
     Run(300, int(OBJ_L_COUNT), "l", Int32, OBJ_l0),
     Run(400, int(OBJ_F_COUNT), "f", Float, OBJ_f0),
-    SystemRun(500, 100, "g", Int32),
+    GlobalRun(500, GLOBAL_VAR_COUNT, "g"),
     System(600, "sKArwU", Flag, RO),
     System(601, "sKArwR", Flag, RO),
     System(602, "sKArwD", Flag, RO),
@@ -183,49 +188,49 @@ constexpr VarDescriptor kVarList[] = {
     System(606, "sKey_Z", Flag, RO),
     System(607, "sKey_X", Flag, RO),
     System(608, "sKey_C", Flag, RO),
-    System(610, "sJ1_U", Flag, RO),
-    System(611, "sJ1_R", Flag, RO),
-    System(612, "sJ1_D", Flag, RO),
-    System(613, "sJ1_L", Flag, RO),
-    System(615, "sJ1_B1", Flag, RO),
-    System(616, "sJ1_B2", Flag, RO),
-    System(617, "sJ1_B3", Flag, RO),
-    System(618, "sJ1_B4", Flag, RO),
-    System(619, "sJ1_BNO", Int32, RO),
-    System(620, "sJ2_U", Flag, RO),
-    System(621, "sJ2_R", Flag, RO),
-    System(622, "sJ2_D", Flag, RO),
-    System(623, "sJ2_L", Flag, RO),
-    System(625, "sJ2_B1", Flag, RO),
-    System(626, "sJ2_B2", Flag, RO),
-    System(627, "sJ2_B3", Flag, RO),
-    System(628, "sJ2_B4", Flag, RO),
-    System(629, "sJ2_BNO", Int32, RO),
+    Computed(610, "sJ1_U", Flag, &GetPadDirection<1, 1, -1>),
+    Computed(611, "sJ1_R", Flag, &GetPadDirection<1, 0, 1>),
+    Computed(612, "sJ1_D", Flag, &GetPadDirection<1, 1, 1>),
+    Computed(613, "sJ1_L", Flag, &GetPadDirection<1, 0, -1>),
+    Computed(615, "sJ1_B1", Flag, &GetPadButton<1, 1>),
+    Computed(616, "sJ1_B2", Flag, &GetPadButton<1, 2>),
+    Computed(617, "sJ1_B3", Flag, &GetPadButton<1, 3>),
+    Computed(618, "sJ1_B4", Flag, &GetPadButton<1, 4>),
+    Computed(619, "sJ1_BNO", Int32, &GetPadButtonNumber<1>),
+    Computed(620, "sJ2_U", Flag, &GetPadDirection<2, 1, -1>),
+    Computed(621, "sJ2_R", Flag, &GetPadDirection<2, 0, 1>),
+    Computed(622, "sJ2_D", Flag, &GetPadDirection<2, 1, 1>),
+    Computed(623, "sJ2_L", Flag, &GetPadDirection<2, 0, -1>),
+    Computed(625, "sJ2_B1", Flag, &GetPadButton<2, 1>),
+    Computed(626, "sJ2_B2", Flag, &GetPadButton<2, 2>),
+    Computed(627, "sJ2_B3", Flag, &GetPadButton<2, 3>),
+    Computed(628, "sJ2_B4", Flag, &GetPadButton<2, 4>),
+    Computed(629, "sJ2_BNO", Int32, &GetPadButtonNumber<2>),
     System(630, "sScreen", Int32, RW),
     System(631, "sReload", Flag, RW),
     System(632, "sColor", Flag, RW),
     System(633, "sSndVol", Float, RW),
     System(634, "sAudVol", Float, RW),
-    System(640, "sJ1P_X", Int32, RO),
-    System(641, "sJ1P_Y", Int32, RO),
-    System(642, "sJ1P_Z", Int32, RO),
-    System(643, "sJ1R_X", Int32, RO),
-    System(644, "sJ1R_Y", Int32, RO),
-    System(645, "sJ1R_Z", Int32, RO),
-    System(646, "sJ1SL1", Int32, RO),
-    System(647, "sJ1SL2", Int32, RO),
-    System(648, "sJ1PV1", Int32, RO),
-    System(649, "sJ1PV2", Int32, RO),
-    System(650, "sJ2P_X", Int32, RO),
-    System(651, "sJ2P_Y", Int32, RO),
-    System(652, "sJ2P_Z", Int32, RO),
-    System(653, "sJ2R_X", Int32, RO),
-    System(654, "sJ2R_Y", Int32, RO),
-    System(655, "sJ2R_Z", Int32, RO),
-    System(656, "sJ2SL1", Int32, RO),
-    System(657, "sJ2SL2", Int32, RO),
-    System(658, "sJ2PV1", Int32, RO),
-    System(659, "sJ2PV2", Int32, RO),
+    Computed(640, "sJ1P_X", Int32, &GetPadAxis<1, 0>),
+    Computed(641, "sJ1P_Y", Int32, &GetPadAxis<1, 1>),
+    Computed(642, "sJ1P_Z", Int32, &GetPadAxis<1, 2>),
+    Computed(643, "sJ1R_X", Int32, &GetPadAxis<1, 3>),
+    Computed(644, "sJ1R_Y", Int32, &GetPadAxis<1, 4>),
+    Computed(645, "sJ1R_Z", Int32, &GetPadAxis<1, 5>),
+    Computed(646, "sJ1SL1", Int32, &GetPadAxis<1, 6>),
+    Computed(647, "sJ1SL2", Int32, &GetPadAxis<1, 7>),
+    Computed(648, "sJ1PV1", Int32, &GetPadAxis<1, 8>),
+    Computed(649, "sJ1PV2", Int32, &GetPadAxis<1, 9>),
+    Computed(650, "sJ2P_X", Int32, &GetPadAxis<2, 0>),
+    Computed(651, "sJ2P_Y", Int32, &GetPadAxis<2, 1>),
+    Computed(652, "sJ2P_Z", Int32, &GetPadAxis<2, 2>),
+    Computed(653, "sJ2R_X", Int32, &GetPadAxis<2, 3>),
+    Computed(654, "sJ2R_Y", Int32, &GetPadAxis<2, 4>),
+    Computed(655, "sJ2R_Z", Int32, &GetPadAxis<2, 5>),
+    Computed(656, "sJ2SL1", Int32, &GetPadAxis<2, 6>),
+    Computed(657, "sJ2SL2", Int32, &GetPadAxis<2, 7>),
+    Computed(658, "sJ2PV1", Int32, &GetPadAxis<2, 8>),
+    Computed(659, "sJ2PV2", Int32, &GetPadAxis<2, 9>),
     System(660, "sTr_U", Flag, RO),
     System(661, "sTr_R", Flag, RO),
     System(662, "sTr_D", Flag, RO),
@@ -255,6 +260,7 @@ struct VarSpec {
     bool writable = false;
     VarGetter get = nullptr;
     VarSetter set = nullptr;
+    int16_t global = -1;  // the index into g_globalVars, or -1
 };
 
 constexpr size_t NameLength(const char* name) {
@@ -291,6 +297,7 @@ constexpr std::array<VarSpec, VAR_COUNT> SpecsByNumber() {
             spec.writable = d.access == RW;
             spec.get = d.get;
             spec.set = d.set;
+            spec.global = d.globals ? int16_t(k) : int16_t(-1);
         }
     }
     return specs;
@@ -340,6 +347,8 @@ constexpr VarGetter GetterOf() {
     constexpr VarSpec spec = kSpecs[N];
     if constexpr (spec.get != nullptr)
         return spec.get;
+    else if constexpr (spec.global >= 0)
+        return &GetGlobal<spec.global>;
     else if constexpr (spec.offset == NO_WORD)
         return &GetVarDefault;
     else
@@ -353,6 +362,8 @@ constexpr VarSetter SetterOf() {
         return &NoOp;
     else if constexpr (spec.set != nullptr)
         return spec.set;
+    else if constexpr (spec.global >= 0)
+        return &SetGlobal<spec.global>;
     else if constexpr (spec.offset == NO_WORD)
         return &NoOp;
     else
