@@ -17,7 +17,9 @@
 #include "runtime/data/map_file.h"
 #include "runtime/data/particle_store.h"
 #include "runtime/event/event_table.h"
+#include "runtime/save/save_file.h"
 #include "runtime/save/save_state.h"
+#include "runtime/shell/app_state.h"
 #include "tools/gamedata/record_builder.h"
 
 namespace {
@@ -41,6 +43,7 @@ const std::string& Folder() {
 }
 
 void LoadScene() {
+    runtime::g_sceneNumber = kScene;
     std::vector<runtime::EventRecord> events;
     for (int32_t i = 0; i < kEvents; ++i) {
         runtime::EventRecord record = gamedata::MakeRecord(runtime::EVKIND_OBJECT);
@@ -79,13 +82,12 @@ void WriteOnce(const std::string& path, const std::vector<uint8_t>& bytes, bool 
 
 void SaveWrite(benchmark::State& state) {
     LoadScene();
-    const std::string save = Folder() + "save1.dat";
     const std::string plain = Folder() + "plain.dat";
     const std::vector<uint8_t> bytes = runtime::SaveCaptureState(kScene);
     bench::MeasureAgainst(
         state,
         [&] {
-            if (!platform::WriteWholeFile(save, runtime::SaveCaptureState(kScene))) std::abort();
+            if (!runtime::SaveWriteFile("save1.dat")) std::abort();
         },
         [&] { WriteOnce(plain, bytes, false); });
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
@@ -109,9 +111,7 @@ void SaveRead(benchmark::State& state) {
     bench::MeasureAgainst(
         state,
         [&] {
-            std::vector<uint8_t> file;
-            if (!platform::ReadWholeFile(save, file) || !runtime::SaveRestoreState(file, kScene))
-                std::abort();
+            if (!runtime::SaveReadFile("save1.dat")) std::abort();
         },
         [&] {
             const int fd = ::open(save.c_str(), O_RDONLY | O_CLOEXEC);

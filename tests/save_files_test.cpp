@@ -2,13 +2,23 @@
 // back, and the source form of saves.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 
 #include "base/bytes.h"
 #include "data_fixture.h"
 #include "runtime/data/map_file.h"
+#include "runtime/save/save_file.h"
 #include "runtime/save/save_layout.h"
 #include "runtime/save/save_state.h"
+#include "runtime/scene/scene_file.h"
+#include "runtime/scene/scene_tables.h"
+#include "runtime/shell/app_state.h"
+#include "runtime/shell/shutdown.h"
 #include "runtime/vars/globals.h"
 #include "tools/gamedata/record_builder.h"
 #include "tools/gamedata/source_form.h"
@@ -59,10 +69,27 @@ protected:
         GameFolderTest::SetUp();
         g_globalVars.fill(0);
         g_tileMaps.clear();
+        g_sceneNumber = kScene;
     }
     void TearDown() override {
         g_tileMaps.clear();
+        g_sceneEntries.clear();
+        g_saveNames.clear();
+        g_sceneNumber = 1;
+        g_saveSlot = 0;
+        g_busy = g_quitting = g_tempStateSaved = 0;
         GameFolderTest::TearDown();
+    }
+    std::string Read(const std::string& name) const {
+        return test_support::ReadFile(dir_ + "/" + name);
+    }
+    // The names in the game folder, sorted.
+    std::vector<std::string> Listing() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     // An object, an emitter of 3 slots with trails of 4, a script, a draw-only emitter of 2
@@ -334,6 +361,100 @@ TEST_F(SaveTest, SavesDumpToTheSourceFormAndCompileBack) {
     EXPECT_NE(source->find("\nmap-section\nmap\nwidth 4\n"), std::string::npos) << *source;
     std::string error;
     EXPECT_EQ(gamedata::CompileSource(*source, &error), bytes) << error;
+}
+
+// The scene's save-name entries: entry k names slot k.
+void NameSlots(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        SceneEntry entry;
+        entry.SetScene(kScene);
+        entry.SetKind(SCENERES_SAVENAME);
+        entry.SetText(name);
+        g_saveNames.push_back(static_cast<int32_t>(g_sceneEntries.size()));
+        g_sceneEntries.push_back(entry);
+    }
+}
+
+TEST_F(SaveTest, SlotsAreNamedByTheSceneOrByNumber) {
+    NameSlots({"slot-a.sav"});
+    const struct {
+        int32_t slot;
+        const char* name;
+    } cases[] = {{0, "slot-a.sav"}, {1, "save1.dat"}, {2, "save2.dat"}, {-1, "save-1.dat"},
+                 {1000, "save1000.dat"}};
+    for (const auto& c : cases) EXPECT_EQ(SaveSlotName(c.slot), c.name) << c.slot;
+}
+
+TEST_F(SaveTest, ASlotIsWrittenAndReadBackWholeInsideTheGameFolder) {
+    NameSlots({"saves\\first.sav"});
+    LoadScene();
+    g_saveSlot = 0;
+    EXPECT_EQ(SaveWriteFile({}), 0) << "the folder named by the entry does not exist";
+    std::filesystem::create_directory(dir_ + "/saves");
+    ASSERT_EQ(SaveWriteFile({}), 1);
+    const std::vector<uint8_t> saved = SaveCaptureState(kScene);
+    EXPECT_EQ(Read("saves/first.sav"), std::string(saved.begin(), saved.end()));
+    g_saveSlot = 3;
+    ASSERT_EQ(SaveWriteFile({}), 1);
+    EXPECT_EQ(Read("save3.dat").size(), saved.size());
+
+    ReloadScene();
+    g_saveSlot = 0;
+    ASSERT_EQ(SaveReadFile({}), 1);
+    EXPECT_EQ(SaveCaptureState(kScene), saved);
+    EXPECT_EQ(SaveReadFile("missing.dat"), 0);
+    EXPECT_EQ(SaveWriteFile("../outside.dat"), 0);
+    EXPECT_EQ(SaveWriteFile("/tmp/outside.dat"), 0);
+}
+
+TEST_F(SaveTest, AnExistingFileInAnotherCaseIsTheOneWritten) {
+    LoadScene();
+    Write("SAVE1.DAT", std::vector<uint8_t>{1, 2, 3});
+    ASSERT_EQ(SaveWriteFile("save1.dat"), 1);
+    EXPECT_EQ(Read("SAVE1.DAT").size(), SaveCaptureState(kScene).size());
+    EXPECT_EQ(Listing(), std::vector<std::string>{"SAVE1.DAT"});
+}
+
+TEST_F(SaveTest, AFailedWriteKeepsTheOldFile) {
+    LoadScene();
+    Write("save1.dat", std::vector<uint8_t>{7, 7, 7});
+    // Files may not grow beyond 1000 bytes: the save's write fails half-way.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int32_t wrote = SaveWriteFile("save1.dat");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(wrote, 0);
+    EXPECT_EQ(Read("save1.dat"), std::string("\x07\x07\x07"));
+    EXPECT_EQ(Listing(), std::vector<std::string>{"save1.dat"}) << "no temporary file is left";
+}
+
+TEST_F(SaveTest, TheTemporaryStateIsWrittenOnceAndNeverWhileBusyOrQuitting) {
+    LoadScene();
+    const struct {
+        const char* what;
+        int32_t busy, quitting, saved;
+        bool writes;
+    } cases[] = {
+        {"playing", 0, 0, 0, true},
+        {"loading a scene", 1, 0, 0, false},
+        {"releasing the game", 0, 1, 0, false},
+        {"already written", 0, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove((dir_ + "/mrvtemp.bin").c_str());
+        g_busy = c.busy;
+        g_quitting = c.quitting;
+        g_tempStateSaved = c.saved;
+        SaveWriteTempState();
+        EXPECT_EQ(platform::ResolveGameFile(kTempStateFileName).has_value(), c.writes);
+        EXPECT_EQ(g_tempStateSaved, c.writes ? 1 : c.saved);
+    }
 }
 
 TEST(SaveSource, SavesAreWrittenByHand) {
