@@ -11,29 +11,38 @@
 namespace runtime::vars {
 
 // A global word read and written by the plain rules.
-template <int32_t* Word>
+template <int32_t& Word>
 float GetInt(const uint8_t*) {
-    return static_cast<float>(*Word);
+    return static_cast<float>(Word);
 }
-template <int32_t* Word>
+template <int32_t& Word>
 void SetInt(uint8_t*, float value) {
-    *Word = ToInt32(value);
+    Word = ToInt32(value);
 }
-template <int32_t* Word>
+template <int32_t& Word>
 float GetFlag(const uint8_t*) {
-    return FlagValue(*Word);
+    return FlagValue(Word);
 }
-template <int32_t* Word>
+template <int32_t& Word>
 void SetFlag(uint8_t*, float value) {
-    *Word = ToFlag(value);
+    Word = ToFlag(value);
 }
-template <float* Word>
+template <float& Word>
 float GetFloat(const uint8_t*) {
-    return *Word;
+    return Word;
 }
-template <float* Word>
+template <float& Word>
 void SetFloat(uint8_t*, float value) {
-    *Word = value;
+    Word = value;
+}
+// A word of a global record, as a flag or as an integer.
+template <auto& Record, auto Member>
+float GetFieldFlag(const uint8_t*) {
+    return FlagValue(Record.*Member);
+}
+template <auto& Record, auto Member>
+float GetFieldInt(const uint8_t*) {
+    return static_cast<float>(Record.*Member);
 }
 
 // g0-g99.

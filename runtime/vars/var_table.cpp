@@ -7,6 +7,7 @@
 #include "engine/d3d/d3d.h"
 #include "runtime/event/event_update.h"
 #include "runtime/event/object_body.h"
+#include "runtime/shell/app_state.h"
 #include "runtime/vars/event_vars.h"
 #include "runtime/vars/system_vars.h"
 #include "runtime/vars/var_rules.h"
@@ -150,7 +151,7 @@ constexpr VarDescriptor kVarList[] = {
     System(81, "sKArJ_R", Flag, RO),
     System(82, "sKArJ_D", Flag, RO),
     System(83, "sKArJ_L", Flag, RO),
-    System(84, "sKeyJSp", Flag, RO),
+    Computed(84, "sKeyJSp", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::space>),
     System(85, "sKJB1Sh", Flag, RO),
     System(86, "sKJB2_Z", Flag, RO),
     System(87, "sKJB3_X", Flag, RO),
@@ -160,12 +161,12 @@ constexpr VarDescriptor kVarList[] = {
     System(91, "sRfMode", Int32, RW),
     System(92, "sScrOut", Int32, RW),
     System(93, "sRefrsh", Int32, RW),
-    System(94, "sScene", Int32, RO),
-    Computed(95, "sFrmSkp", Int32, &GetInt<&g_frameSkipOn>, &SetInt<&g_frameSkipOn>),
-    System(96, "sLoadIf", Int32, RW),
+    Computed(94, "sScene", Int32, &GetInt<g_sceneNumber>),
+    Computed(95, "sFrmSkp", Int32, &GetInt<g_frameSkipOn>, &SetInt<g_frameSkipOn>),
+    Computed(96, "sLoadIf", Int32, &GetInt<g_showLoadingText>, &SetInt<g_showLoadingText>),
     System(97, "sHitCom", Float, RW),
     System(98, "sSleepT", Int32, RO),
-    Computed(99, "s3DFlg", Flag, &GetFlag<&nk4D::g_use3D>),
+    Computed(99, "s3DFlg", Flag, &GetFlag<nk4D::g_use3D>),
     Run(100, int(OBJ_B_COUNT), "b", Int32, OBJ_b0),
     WordSetBy(180, "cPthEvt", Int32, OBJ_cPthEvt, &SetVar_cPthEvt),
     Word(181, "cPtNPoi", Int16, OBJ_cPtNPoi),
@@ -179,15 +180,15 @@ constexpr VarDescriptor kVarList[] = {
     Run(300, int(OBJ_L_COUNT), "l", Int32, OBJ_l0),
     Run(400, int(OBJ_F_COUNT), "f", Float, OBJ_f0),
     GlobalRun(500, GLOBAL_VAR_COUNT, "g"),
-    System(600, "sKArwU", Flag, RO),
-    System(601, "sKArwR", Flag, RO),
-    System(602, "sKArwD", Flag, RO),
-    System(603, "sKArwL", Flag, RO),
-    System(604, "sKeySp", Flag, RO),
-    System(605, "sKeySh", Flag, RO),
-    System(606, "sKey_Z", Flag, RO),
-    System(607, "sKey_X", Flag, RO),
-    System(608, "sKey_C", Flag, RO),
+    Computed(600, "sKArwU", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::up>),
+    Computed(601, "sKArwR", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::right>),
+    Computed(602, "sKArwD", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::down>),
+    Computed(603, "sKArwL", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::left>),
+    Computed(604, "sKeySp", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::space>),
+    Computed(605, "sKeySh", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::shift>),
+    Computed(606, "sKey_Z", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::z>),
+    Computed(607, "sKey_X", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::x>),
+    Computed(608, "sKey_C", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::c>),
     Computed(610, "sJ1_U", Flag, &GetPadDirection<1, 1, -1>),
     Computed(611, "sJ1_R", Flag, &GetPadDirection<1, 0, 1>),
     Computed(612, "sJ1_D", Flag, &GetPadDirection<1, 1, 1>),
