@@ -25,6 +25,7 @@
 #include "runtime/scene/scene_tables.h"
 #include "runtime/shell/app_state.h"
 #include "runtime/shell/end_request.h"
+#include "runtime/shell/shutdown.h"
 #include "test_support.h"
 #include "tools/gamedata/record_builder.h"
 #include "tools/gamedata/source_form.h"
@@ -62,6 +63,7 @@ protected:
         g_busy = 1;
         g_reloadStart = g_loadRequest = 0;
         g_showLoadingText = 0;
+        g_quitting = g_releaseDone = g_shutdownDone = 0;
         g_randomSeed = 1;
         g_workObject = 0;
         nk4D::g_use3D = 0;
@@ -508,6 +510,7 @@ TEST_F(SceneLoader, ARequestedStateThatCannotBeReadEndsTheGame) {
         const size_t before = MessageTexts().size();
         g_endRequested = false;
         g_sceneLoadPending = g_busy = 1;
+        g_quitting = g_releaseDone = g_shutdownDone = 0;  // the shutdown chain runs again
         WriteScene("scene-file\n[1]\n events e.dat\n");
         g_reloadStart = c.reload;
         g_loadRequest = c.load;
