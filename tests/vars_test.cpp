@@ -257,8 +257,8 @@ TEST_F(Vars, EveryNumberHasItsNameStorageAndAccess) {
         }
 
         // Read-only and free numbers change nothing at all, even in a body full of non-zero
-        // bytes; system numbers never touch the body or the table.
-        if (!e.writable || e.storage == FREE || e.storage == SYSTEM) {
+        // bytes. (Writable system numbers change the shell's state; their own tests hold them.)
+        if (!e.writable || e.storage == FREE) {
             for (size_t i = 0; i < EVENT_BODY_SIZE; ++i) body[i] = uint8_t(i * 7 + 1);
             g_framePhase = 1;
             const std::vector<uint8_t> before = Snapshot(body);

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "engine/system/pads.h"
+#include "runtime/shell/app_state.h"
+#include "runtime/shell/frame_state.h"
 #include "runtime/vars/globals.h"
 #include "runtime/vars/var_rules.h"
 
@@ -79,7 +81,37 @@ float GetPadButtonNumber(const uint8_t*) {
     return PadButtonNumber(Pad);
 }
 
+// Combined directions: the virtual pad, the arrow key, or joystick 1's X (0) or Y (1) axis on
+// that side. Combined buttons: the virtual pad, the key, or joystick 1's virtual button.
+template <auto PadFlag, auto Key, int32_t Axis, int32_t Sign>
+float GetCombinedDirection(const uint8_t*) {
+    const int32_t value = nkSystem::g_padStates[1].Axis(Axis);
+    const bool joystick = Sign < 0 ? value < 0 : value > 0;
+    return FlagValue(g_virtualPad.*PadFlag != 0 || g_heldKeys.*Key != 0 || joystick);
+}
+template <auto PadFlag, auto Key, int32_t Button>
+float GetCombinedButton(const uint8_t*) {
+    return FlagValue(g_virtualPad.*PadFlag != 0 || g_heldKeys.*Key != 0 ||
+                     nkSystem::g_padStates[1].Virtual(Button - 1) != 0);
+}
+// A trigger: the first frame of a hold.
+template <auto Counter>
+float GetTrigger(const uint8_t*) {
+    return FlagValue(g_holdCounters.*Counter == 1);
+}
+
 float GetVar_sMse_IS(const uint8_t* body);
 void SetVar_sMse_IS(uint8_t* body, float value);  // confines the cursor or frees it
+void SetVar_sMse_X(uint8_t* body, float value);   // these two move the cursor there
+void SetVar_sMse_Y(uint8_t* body, float value);
+void SetVar_sSleepW(uint8_t* body, float value);  // a mode other than 1, 0 and -1 is 1
+void SetVar_sRfMode(uint8_t* body, float value);  // and a restart passes the mode on
+float GetVar_sScreen(const uint8_t* body);        // 0 window, 1 full screen, 2-6 the sizes
+void SetVar_sScreen(uint8_t* body, float value);  // posts a restart into that display
+void SetVar_sColor(uint8_t* body, float value);   // posts a restart into that depth
+float GetVar_sSndVol(const uint8_t* body);        // the master factors in percent
+void SetVar_sSndVol(uint8_t* body, float value);
+float GetVar_sAudVol(const uint8_t* body);
+void SetVar_sAudVol(uint8_t* body, float value);
 
 }  // namespace runtime::vars

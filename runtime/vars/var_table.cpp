@@ -5,9 +5,14 @@
 #include <utility>
 
 #include "engine/d3d/d3d.h"
+#include "engine/draw/screen.h"
 #include "runtime/event/event_update.h"
 #include "runtime/event/object_body.h"
 #include "runtime/shell/app_state.h"
+#include "runtime/shell/display_choice.h"
+#include "runtime/shell/frame_state.h"
+#include "runtime/shell/options.h"
+#include "runtime/shell/window_state.h"
 #include "runtime/vars/event_vars.h"
 #include "runtime/vars/system_vars.h"
 #include "runtime/vars/var_rules.h"
@@ -56,11 +61,6 @@ constexpr VarDescriptor Computed(int n, const char* name, VarType type, VarGette
 constexpr VarDescriptor WordSetBy(int n, const char* name, VarType type, size_t offset,
                                   VarSetter set) {
     return {int16_t(n), 1, name, type, int16_t(offset), RW, nullptr, set};
-}
-// System and input variables whose accessors are not part of this list yet: they read 0.0 and
-// ignore writes.
-constexpr VarDescriptor System(int n, const char* name, VarType type, Access access) {
-    return {int16_t(n), 1, name, type, NO_WORD, access, nullptr, nullptr};
 }
 // The global integers, plain read-write words of g_globalVars.
 constexpr VarDescriptor GlobalRun(int first, int count, const char* prefix) {
@@ -138,34 +138,34 @@ constexpr VarDescriptor kVarList[] = {
     Word(67, "cInitY", Int32, OBJ_cInitY),
     Word(68, "cActEvt", Int32, OBJ_cActEvt),
     Word(69, "cTexRev", Int32, OBJ_dWaveSp),
-    System(70, "sMse_LC", Flag, RO),
-    System(71, "sMse_RC", Flag, RO),
-    System(72, "sMse_LP", Flag, RO),
-    System(73, "sMse_RP", Flag, RO),
-    System(74, "sMse_LD", Flag, RO),
-    System(75, "sMse_RD", Flag, RO),
-    System(76, "sMse_X", Int32, RW),
-    System(77, "sMse_Y", Int32, RW),
+    Computed(70, "sMse_LC", Flag, &GetFieldFlag<g_mouseButtons, &MouseButtons::leftClicked>),
+    Computed(71, "sMse_RC", Flag, &GetFieldFlag<g_mouseButtons, &MouseButtons::rightClicked>),
+    Computed(72, "sMse_LP", Flag, &GetFieldFlag<g_mouseButtons, &MouseButtons::leftHeld>),
+    Computed(73, "sMse_RP", Flag, &GetFieldFlag<g_mouseButtons, &MouseButtons::rightHeld>),
+    Computed(74, "sMse_LD", Flag, &GetFieldFlag<g_mouseButtons, &MouseButtons::leftDouble>),
+    Computed(75, "sMse_RD", Flag, &GetFieldFlag<g_mouseButtons, &MouseButtons::rightDouble>),
+    Computed(76, "sMse_X", Int32, &GetInt<sMse_X>, &SetVar_sMse_X),
+    Computed(77, "sMse_Y", Int32, &GetInt<sMse_Y>, &SetVar_sMse_Y),
     Computed(78, "sMse_IS", Flag, &GetVar_sMse_IS, &SetVar_sMse_IS),
-    System(80, "sKArJ_U", Flag, RO),
-    System(81, "sKArJ_R", Flag, RO),
-    System(82, "sKArJ_D", Flag, RO),
-    System(83, "sKArJ_L", Flag, RO),
+    Computed(80, "sKArJ_U", Flag, &GetCombinedDirection<&VirtualPad::up, &HeldKeys::up, 1, -1>),
+    Computed(81, "sKArJ_R", Flag, &GetCombinedDirection<&VirtualPad::right, &HeldKeys::right, 0, 1>),
+    Computed(82, "sKArJ_D", Flag, &GetCombinedDirection<&VirtualPad::down, &HeldKeys::down, 1, 1>),
+    Computed(83, "sKArJ_L", Flag, &GetCombinedDirection<&VirtualPad::left, &HeldKeys::left, 0, -1>),
     Computed(84, "sKeyJSp", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::space>),
-    System(85, "sKJB1Sh", Flag, RO),
-    System(86, "sKJB2_Z", Flag, RO),
-    System(87, "sKJB3_X", Flag, RO),
-    System(88, "sKJB4_C", Flag, RO),
-    System(89, "sSleepW", Int32, RW),
-    System(90, "sFpsDat", Float, RO),
-    System(91, "sRfMode", Int32, RW),
-    System(92, "sScrOut", Int32, RW),
-    System(93, "sRefrsh", Int32, RW),
+    Computed(85, "sKJB1Sh", Flag, &GetCombinedButton<&VirtualPad::button1, &HeldKeys::shift, 1>),
+    Computed(86, "sKJB2_Z", Flag, &GetCombinedButton<&VirtualPad::button2, &HeldKeys::z, 2>),
+    Computed(87, "sKJB3_X", Flag, &GetCombinedButton<&VirtualPad::button3, &HeldKeys::x, 3>),
+    Computed(88, "sKJB4_C", Flag, &GetCombinedButton<&VirtualPad::button4, &HeldKeys::c, 4>),
+    Computed(89, "sSleepW", Int32, &GetInt<g_sleepMode>, &SetVar_sSleepW),
+    Computed(90, "sFpsDat", Float, &GetFloat<g_fps>),
+    Computed(91, "sRfMode", Int32, &GetInt<nkDraw::g_refreshMode>, &SetVar_sRfMode),
+    Computed(92, "sScrOut", Int32, &GetInt<sScrOut>, &SetInt<sScrOut>),
+    Computed(93, "sRefrsh", Int32, &GetInt<g_frameLimiter>, &SetInt<g_frameLimiter>),
     Computed(94, "sScene", Int32, &GetInt<g_sceneNumber>),
     Computed(95, "sFrmSkp", Int32, &GetInt<g_frameSkipOn>, &SetInt<g_frameSkipOn>),
     Computed(96, "sLoadIf", Int32, &GetInt<g_showLoadingText>, &SetInt<g_showLoadingText>),
-    System(97, "sHitCom", Float, RW),
-    System(98, "sSleepT", Int32, RO),
+    Computed(97, "sHitCom", Float, &GetFloat<sHitCom>, &SetFloat<sHitCom>),
+    Computed(98, "sSleepT", Int32, &GetInt<g_frameInterval>),
     Computed(99, "s3DFlg", Flag, &GetFlag<nk4D::g_use3D>),
     Run(100, int(OBJ_B_COUNT), "b", Int32, OBJ_b0),
     WordSetBy(180, "cPthEvt", Int32, OBJ_cPthEvt, &SetVar_cPthEvt),
@@ -207,11 +207,11 @@ constexpr VarDescriptor kVarList[] = {
     Computed(627, "sJ2_B3", Flag, &GetPadButton<2, 3>),
     Computed(628, "sJ2_B4", Flag, &GetPadButton<2, 4>),
     Computed(629, "sJ2_BNO", Int32, &GetPadButtonNumber<2>),
-    System(630, "sScreen", Int32, RW),
-    System(631, "sReload", Flag, RW),
-    System(632, "sColor", Flag, RW),
-    System(633, "sSndVol", Float, RW),
-    System(634, "sAudVol", Float, RW),
+    Computed(630, "sScreen", Int32, &GetVar_sScreen, &SetVar_sScreen),
+    Computed(631, "sReload", Flag, &GetFlag<g_startedWithReload>, &SetFlag<g_startedWithReload>),
+    Computed(632, "sColor", Flag, &GetFlag<g_color32>, &SetVar_sColor),
+    Computed(633, "sSndVol", Float, &GetVar_sSndVol, &SetVar_sSndVol),
+    Computed(634, "sAudVol", Float, &GetVar_sAudVol, &SetVar_sAudVol),
     Computed(640, "sJ1P_X", Int32, &GetPadAxis<1, 0>),
     Computed(641, "sJ1P_Y", Int32, &GetPadAxis<1, 1>),
     Computed(642, "sJ1P_Z", Int32, &GetPadAxis<1, 2>),
@@ -232,24 +232,24 @@ constexpr VarDescriptor kVarList[] = {
     Computed(657, "sJ2SL2", Int32, &GetPadAxis<2, 7>),
     Computed(658, "sJ2PV1", Int32, &GetPadAxis<2, 8>),
     Computed(659, "sJ2PV2", Int32, &GetPadAxis<2, 9>),
-    System(660, "sTr_U", Flag, RO),
-    System(661, "sTr_R", Flag, RO),
-    System(662, "sTr_D", Flag, RO),
-    System(663, "sTr_L", Flag, RO),
-    System(664, "sTrSp", Flag, RO),
-    System(665, "sTrB1Sh", Flag, RO),
-    System(666, "sTrB2_Z", Flag, RO),
-    System(667, "sTrB3_X", Flag, RO),
-    System(668, "sTrB4_C", Flag, RO),
-    System(670, "sCt_U", Int32, RO),
-    System(671, "sCt_R", Int32, RO),
-    System(672, "sCt_D", Int32, RO),
-    System(673, "sCt_L", Int32, RO),
-    System(674, "sCtSp", Int32, RO),
-    System(675, "sCtB1Sh", Int32, RO),
-    System(676, "sCtB2_Z", Int32, RO),
-    System(677, "sCtB3_X", Int32, RO),
-    System(678, "sCtB4_C", Int32, RO),
+    Computed(660, "sTr_U", Flag, &GetTrigger<&HoldCounters::up>),
+    Computed(661, "sTr_R", Flag, &GetTrigger<&HoldCounters::right>),
+    Computed(662, "sTr_D", Flag, &GetTrigger<&HoldCounters::down>),
+    Computed(663, "sTr_L", Flag, &GetTrigger<&HoldCounters::left>),
+    Computed(664, "sTrSp", Flag, &GetTrigger<&HoldCounters::space>),
+    Computed(665, "sTrB1Sh", Flag, &GetTrigger<&HoldCounters::button1>),
+    Computed(666, "sTrB2_Z", Flag, &GetTrigger<&HoldCounters::button2>),
+    Computed(667, "sTrB3_X", Flag, &GetTrigger<&HoldCounters::button3>),
+    Computed(668, "sTrB4_C", Flag, &GetTrigger<&HoldCounters::button4>),
+    Computed(670, "sCt_U", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::up>),
+    Computed(671, "sCt_R", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::right>),
+    Computed(672, "sCt_D", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::down>),
+    Computed(673, "sCt_L", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::left>),
+    Computed(674, "sCtSp", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::space>),
+    Computed(675, "sCtB1Sh", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::button1>),
+    Computed(676, "sCtB2_Z", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::button2>),
+    Computed(677, "sCtB3_X", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::button3>),
+    Computed(678, "sCtB4_C", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::button4>),
 };
 
 // The list by number: one entry per variable number.
