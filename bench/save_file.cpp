@@ -3,6 +3,8 @@
 // read) of the same bytes in the same run; subject_ms is the time inside the frame. The save is
 // written through the platform's temporary file, fsync and rename; OneWriteWithFsync shows what
 // the fsync alone costs.
+#include "runtime/save/save_file.h"
+
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,7 +19,6 @@
 #include "runtime/data/map_file.h"
 #include "runtime/data/particle_store.h"
 #include "runtime/event/event_table.h"
-#include "runtime/save/save_file.h"
 #include "runtime/save/save_state.h"
 #include "runtime/shell/app_state.h"
 #include "tools/gamedata/record_builder.h"

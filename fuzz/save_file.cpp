@@ -1,7 +1,5 @@
 // The save reader on any bytes: it never crashes, a save it refuses changes nothing in the
 // loaded scene, and every file it reads without gaps goes through the source form and back.
-#include "runtime/save/save_layout.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,6 +7,7 @@
 #include "runtime/data/map_file.h"
 #include "runtime/data/particle_store.h"
 #include "runtime/event/event_table.h"
+#include "runtime/save/save_layout.h"
 #include "runtime/save/save_state.h"
 #include "tools/gamedata/record_builder.h"
 #include "tools/gamedata/source_form.h"

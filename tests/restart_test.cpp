@@ -1,6 +1,8 @@
 // The restart and the shutdown chain: the new instance's options, the temporary state written
 // once, the guards, the once-only release, the process restart, and a whole round trip through
 // "mrvtemp.bin" with the real executable.
+#include "runtime/shell/restart.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,17 +15,16 @@
 
 #include "data_fixture.h"
 #include "engine/draw/screen.h"
-#include "runtime/event/object_body.h"
 #include "platform/event_queue.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "runtime/event/object_body.h"
 #include "runtime/save/save_file.h"
 #include "runtime/save/save_layout.h"
 #include "runtime/shell/app_state.h"
 #include "runtime/shell/display_choice.h"
 #include "runtime/shell/frame_state.h"
 #include "runtime/shell/options.h"
-#include "runtime/shell/restart.h"
 #include "runtime/shell/shutdown.h"
 #include "runtime/shell/window_state.h"
 #include "test_support.h"
@@ -93,48 +94,74 @@ TEST_F(Restart, TheNewInstanceIsToldTheNewDisplayAndEveryOptionInForce) {
              g_soundVolume = 0.8f;
              g_noStop = 1;
          },
-         WINMODE_FULL, 0, {"-reload", "-wm", "full", "-nostop", "-vs", "80", "-va", "90"}},
-        {"Alt+Enter from full screen on a 32-bit desktop", [] {}, WINMODE_WINDOW, 2,
+         WINMODE_FULL,
+         0,
+         {"-reload", "-wm", "full", "-nostop", "-vs", "80", "-va", "90"}},
+        {"Alt+Enter from full screen on a 32-bit desktop",
+         [] {},
+         WINMODE_WINDOW,
+         2,
          {"-reload", "-wm", "window", "-color", "32", "-vs", "90", "-va", "90"}},
-        {"a colour request in full screen", [] {}, 0, 1,
+        {"a colour request in full screen",
+         [] {},
+         0,
+         1,
          {"-reload", "-wm", "full", "-color", "16", "-vs", "90", "-va", "90"}},
         {"a colour request in the half-size window",
          [] {
              nkDraw::g_fullScreen = 0;
              g_windowMode = WINMODE_HALF;
          },
-         0, 2, {"-reload", "-wm", "wh", "-color", "32", "-vs", "90", "-va", "90"}},
+         0,
+         2,
+         {"-reload", "-wm", "wh", "-color", "32", "-vs", "90", "-va", "90"}},
         {"a window the start-up question opened",
-         [] { nkDraw::g_fullScreen = 0; }, 0, 0,
+         [] { nkDraw::g_fullScreen = 0; },
+         0,
+         0,
          {"-reload", "-wm", "window", "-vs", "90", "-va", "90"}},
-        {"the colour option given at start", [] { g_colorOption = 1; }, WINMODE_X2, 0,
+        {"the colour option given at start",
+         [] { g_colorOption = 1; },
+         WINMODE_X2,
+         0,
          {"-reload", "-wm", "w2", "-color", "16", "-vs", "90", "-va", "90"}},
         {"a refresh mode written by a script",
          [] {
              g_passRefreshMode = 1;
              nkDraw::g_refreshMode = 0;
          },
-         WINMODE_QUARTER, 0, {"-reload", "-wm", "wq", "-ws", "novsync", "-vs", "90", "-va", "90"}},
+         WINMODE_QUARTER,
+         0,
+         {"-reload", "-wm", "wq", "-ws", "novsync", "-vs", "90", "-va", "90"}},
         {"full factors are not passed on",
          [] {
              g_soundVolume = 1.0f;
              g_mediaVolume = 1.5f;
          },
-         WINMODE_FULL, 0, {"-reload", "-wm", "full"}},
+         WINMODE_FULL,
+         0,
+         {"-reload", "-wm", "full"}},
         {"negative and unbounded factors",
          [] {
              g_soundVolume = -0.53f;
              g_mediaVolume = -std::numeric_limits<float>::infinity();
          },
-         WINMODE_FULL, 0, {"-reload", "-wm", "full", "-vs", "-53", "-va", "0"}},
+         WINMODE_FULL,
+         0,
+         {"-reload", "-wm", "full", "-vs", "-53", "-va", "0"}},
         {"the other options in force",
          [] {
              g_no3D = g_noVsyncLock = 1;
              g_sleepMode = SLEEP_NONE;
              g_soundVolume = g_mediaVolume = 1;
          },
-         WINMODE_FULL, 0, {"-reload", "-wm", "full", "-no3d", "-novsync", "-nosleep"}},
-        {"Sleep(0) pacing", [] { g_sleepMode = SLEEP_ZERO; }, 9, 0,
+         WINMODE_FULL,
+         0,
+         {"-reload", "-wm", "full", "-no3d", "-novsync", "-nosleep"}},
+        {"Sleep(0) pacing",
+         [] { g_sleepMode = SLEEP_ZERO; },
+         9,
+         0,
          {"-reload", "-wm", "full", "-vs", "90", "-va", "90", "-sleep0"}},
     };
     for (const auto& c : cases) {
@@ -303,8 +330,7 @@ TEST(RestartRoundTrip, TheNewInstanceComesBackInTheSavedSceneWithItsState) {
         game, {}, {"MORV_HEADLESS=1", "MORV_FRAMES=100", "MORV_INPUT=" + root + "/first.input"});
     EXPECT_EQ(first.exitCode, 0) << first.stderrText;
     const Args args = RestartLine(first.stderrText);
-    EXPECT_EQ(args, (Args{"-reload", "-wm", "full", "-vs", "90", "-va", "90"}))
-        << first.stderrText;
+    EXPECT_EQ(args, (Args{"-reload", "-wm", "full", "-vs", "90", "-va", "90"})) << first.stderrText;
     std::optional<SaveImage> saved = gamedata::ReadSaveFile(FileBytes(temp));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->sceneNumber, 1);
@@ -321,8 +347,8 @@ TEST(RestartRoundTrip, TheNewInstanceComesBackInTheSavedSceneWithItsState) {
     const auto second = test_support::RunMorv(
         game, args, {"MORV_HEADLESS=1", "MORV_FRAMES=100", "MORV_INPUT=" + root + "/second.input"});
     EXPECT_EQ(second.exitCode, 0) << second.stderrText;
-    EXPECT_EQ(RestartLine(second.stderrText), (Args{"-reload", "-wm", "window", "-color", "32",
-                                                    "-vs", "90", "-va", "90"}))
+    EXPECT_EQ(RestartLine(second.stderrText),
+              (Args{"-reload", "-wm", "window", "-color", "32", "-vs", "90", "-va", "90"}))
         << second.stderrText;
     const std::optional<SaveImage> again = gamedata::ReadSaveFile(FileBytes(temp));
     ASSERT_TRUE(again);

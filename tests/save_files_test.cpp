@@ -1,7 +1,6 @@
 // Save files: the layout, the checks a save passes before it changes anything, what a load puts
 // back, and the source form of saves.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -153,7 +152,7 @@ TEST_F(SaveTest, TheLayoutIsWrittenFieldByField) {
     const size_t particle = sections + 10;
     EXPECT_EQ(base::LoadLE<int32_t>(bytes.data(), particle), 30);
     EXPECT_EQ(base::LoadLE<float>(bytes.data(), particle + 4), 10.0f);
-    EXPECT_EQ(base::LoadLE<float>(bytes.data(), particle + 32), 2.0f);  // speed
+    EXPECT_EQ(base::LoadLE<float>(bytes.data(), particle + 32), 2.0f);   // speed
     EXPECT_EQ(base::LoadLE<uint32_t>(bytes.data(), particle + 36), 0u);  // the trail word
     const size_t second = sections + 10 + 120;
     EXPECT_EQ(base::LoadLE<int32_t>(bytes.data(), second + 2), 3);
@@ -217,8 +216,8 @@ TEST_F(SaveTest, SectionsThatDoNotMatchTheSceneKeepWhatTheSceneLoaded) {
     LoadScene();
     runtime::SaveImage image = SaveParse(SaveCaptureState(kScene), 2).value();
     image.particles[0].particles.resize(2);  // the emitter has 3 slots
-    image.maps[0] = Map(3, 4, 1, 1);          // the loaded map is 4 x 3
-    image.maps[1].sheetImage = 9;             // another tile sheet
+    image.maps[0] = Map(3, 4, 1, 1);         // the loaded map is 4 x 3
+    image.maps[1].sheetImage = 9;            // another tile sheet
     ReloadScene();
     ASSERT_TRUE(SaveRestoreState(SaveBytes(image), kScene));
     for (const Particle& particle : EmitterStoreAt(1)->particles) EXPECT_EQ(particle.life, 0);
@@ -274,7 +273,9 @@ TEST_F(SaveTest, ABadFileChangesNothing) {
                            EMITTER_MAX_SLOTS + 1);
     std::vector<uint8_t> negativeMap = saved;
     base::StoreLE<int32_t>(negativeMap.data(), maps + 2, -4);
-    const auto cut = [&](size_t size) { return std::vector<uint8_t>(saved.begin(), saved.begin() + size); };
+    const auto cut = [&](size_t size) {
+        return std::vector<uint8_t>(saved.begin(), saved.begin() + size);
+    };
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -380,7 +381,10 @@ TEST_F(SaveTest, SlotsAreNamedByTheSceneOrByNumber) {
     const struct {
         int32_t slot;
         const char* name;
-    } cases[] = {{0, "slot-a.sav"}, {1, "save1.dat"}, {2, "save2.dat"}, {-1, "save-1.dat"},
+    } cases[] = {{0, "slot-a.sav"},
+                 {1, "save1.dat"},
+                 {2, "save2.dat"},
+                 {-1, "save-1.dat"},
                  {1000, "save1000.dat"}};
     for (const auto& c : cases) EXPECT_EQ(SaveSlotName(c.slot), c.name) << c.slot;
 }

@@ -95,9 +95,9 @@ TEST_F(SystemVars, JoysticksReadTheirOwnRecords) {
         const char* name;
         float value;
     } cases[] = {
-        {"sJ1_L", 1}, {"sJ1_R", 0}, {"sJ1_D", 1}, {"sJ1_U", 0},  {"sJ1_B3", 1},  {"sJ1_B1", 0},
-        {"sJ2_U", 1}, {"sJ2_L", 0}, {"sJ2_B3", 0}, {"sJ1P_X", -1000}, {"sJ1P_Y", 1}, {"sJ1PV1", -1},
-        {"sJ2SL2", 65535}, {"sJ2P_Y", -250},
+        {"sJ1_L", 1},  {"sJ1_R", 0},   {"sJ1_D", 1},      {"sJ1_U", 0},     {"sJ1_B3", 1},
+        {"sJ1_B1", 0}, {"sJ2_U", 1},   {"sJ2_L", 0},      {"sJ2_B3", 0},    {"sJ1P_X", -1000},
+        {"sJ1P_Y", 1}, {"sJ1PV1", -1}, {"sJ2SL2", 65535}, {"sJ2P_Y", -250},
     };
     for (const auto& c : cases) EXPECT_EQ(Read(c.name), c.value) << c.name;
 }
@@ -142,20 +142,20 @@ TEST_F(SystemVars, TheScreenSetterPostsARestartOnlyIntoAnotherDisplay) {
         float n;
         int32_t fullScreenChoice, windowMode, posted;
     } cases[] = {
-        {5, 0, WINMODE_HALF, NONE},     // already the half-size window
-        {7, 0, WINMODE_WINDOW, NONE},   // no such display
+        {5, 0, WINMODE_HALF, NONE},    // already the half-size window
+        {7, 0, WINMODE_WINDOW, NONE},  // no such display
         {7, 1, WINMODE_FULL, NONE},
         {-1, 0, WINMODE_WINDOW, NONE},
-        {1, 1, WINMODE_FULL, NONE},     // already full screen
+        {1, 1, WINMODE_FULL, NONE},  // already full screen
         {1, 0, WINMODE_X3, WINMODE_FULL},
         {0, 1, WINMODE_FULL, WINMODE_WINDOW},
         {0, 1, WINMODE_ASK, WINMODE_WINDOW},
         {2, 0, WINMODE_WINDOW, WINMODE_X2},
         {6, 0, WINMODE_HALF, WINMODE_QUARTER},
-        {0, 0, WINMODE_ASK, NONE},      // the window the start-up question opened
+        {0, 0, WINMODE_ASK, NONE},  // the window the start-up question opened
         {0, 0, WINMODE_WINDOW, NONE},
         {0, 0, WINMODE_X2, WINMODE_WINDOW},
-        {2.9f, 0, WINMODE_X2, NONE},    // truncated to 2
+        {2.9f, 0, WINMODE_X2, NONE},  // truncated to 2
     };
     for (const auto& c : cases) {
         g_fullScreenChoice = c.fullScreenChoice;
@@ -171,8 +171,8 @@ TEST_F(SystemVars, TheScreenGetterNamesTheDisplay) {
     const struct {
         int32_t fullScreenChoice, windowMode;
         float read;
-    } cases[] = {{1, WINMODE_FULL, 1},  {1, WINMODE_ASK, 1}, {0, WINMODE_ASK, 0},
-                 {0, WINMODE_WINDOW, 0}, {0, WINMODE_X2, 2}, {0, WINMODE_X4, 4},
+    } cases[] = {{1, WINMODE_FULL, 1},    {1, WINMODE_ASK, 1}, {0, WINMODE_ASK, 0},
+                 {0, WINMODE_WINDOW, 0},  {0, WINMODE_X2, 2},  {0, WINMODE_X4, 4},
                  {0, WINMODE_QUARTER, 6}, {0, WINMODE_FULL, 0}};
     for (const auto& c : cases) {
         g_fullScreenChoice = c.fullScreenChoice;
@@ -200,8 +200,8 @@ TEST_F(SystemVars, TheColourSetterPostsOnlyARealChange) {
         g_desktopDepth = c.desktopDepth;
         g_restartColor = 0;
         Write("sColor", c.n);
-        EXPECT_EQ(g_restartColor, c.posted) << c.n << " " << c.fullScreenChoice << " "
-                                            << c.color32 << " " << c.desktopDepth;
+        EXPECT_EQ(g_restartColor, c.posted)
+            << c.n << " " << c.fullScreenChoice << " " << c.color32 << " " << c.desktopDepth;
         EXPECT_EQ(Read("sColor"), c.color32 ? 1.0f : 0.0f) << "the depth itself stays";
     }
 }
@@ -231,8 +231,8 @@ TEST_F(SystemVars, PacingSettings) {
     const struct {
         float written;
         int32_t mode;
-    } sleeps[] = {{0, SLEEP_ZERO}, {-1, SLEEP_NONE}, {1, SLEEP_ONCE}, {5, SLEEP_ONCE},
-                  {-2, SLEEP_ONCE}, {-1.5f, SLEEP_NONE}};
+    } sleeps[] = {{0, SLEEP_ZERO}, {-1, SLEEP_NONE}, {1, SLEEP_ONCE},
+                  {5, SLEEP_ONCE}, {-2, SLEEP_ONCE}, {-1.5f, SLEEP_NONE}};
     for (const auto& c : sleeps) {
         Write("sSleepW", c.written);
         EXPECT_EQ(g_sleepMode, c.mode) << c.written;
@@ -256,14 +256,18 @@ TEST_F(SystemVars, CombinedTestsReadThePadTheKeysAndJoystickOne) {
         {"nothing", [] {}, 0, 0, 0, 0},
         {"the virtual pad", [] { g_virtualPad.up = g_virtualPad.button2 = 1; }, 1, 0, 1, 0},
         {"the keys", [] { g_heldKeys.down = g_heldKeys.z = 1; }, 0, 1, 1, 0},
-        {"joystick 1", [] {
+        {"joystick 1",
+         [] {
              nkSystem::g_padStates[1].SetAxis(1, -1);
              nkSystem::g_padStates[1].SetVirtual(1, 1);
-         }, 1, 0, 1, 0},
-        {"joystick 2 does not count", [] {
+         },
+         1, 0, 1, 0},
+        {"joystick 2 does not count",
+         [] {
              nkSystem::g_padStates[2].SetAxis(1, -1);
              nkSystem::g_padStates[2].SetVirtual(1, 1);
-         }, 0, 0, 0, 0},
+         },
+         0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         Reset();
@@ -339,14 +343,15 @@ TEST_F(SystemVarsInFrames, MouseFlagsShowEachClickForOneFrame) {
 }
 
 TEST_F(SystemVarsInFrames, CountersAndTriggersOfAHeldKey) {
-    Start("joysticks 1\n"
-          "frame 1\nkey up down\n"
-          "frame 4\nkey up up\n"
-          "frame 5\njoy 1 axis y -1000\n"
-          "frame 6\njoy 1 axis y 0\n");
+    Start(
+        "joysticks 1\n"
+        "frame 1\nkey up down\n"
+        "frame 4\nkey up up\n"
+        "frame 5\njoy 1 axis y -1000\n"
+        "frame 6\njoy 1 axis y 0\n");
     // sCt_U, sTr_U and sKArJ_U at each frame; the virtual pad counts for sKArJ_U alone.
-    const std::vector<std::vector<int32_t>> expected = {
-        {1, 1, 1}, {2, 0, 1}, {3, 0, 1}, {0, 0, 0}, {1, 1, 1}, {0, 0, 1}, {0, 0, 0}};
+    const std::vector<std::vector<int32_t>> expected = {{1, 1, 1}, {2, 0, 1}, {3, 0, 1}, {0, 0, 0},
+                                                        {1, 1, 1}, {0, 0, 1}, {0, 0, 0}};
     for (size_t i = 0; i < expected.size(); ++i) {
         if (i == 5) g_virtualPad.up = 1;  // as input playback raises it
         AppIterate();

@@ -15,9 +15,7 @@ constexpr int64_t kStorageBudget = int64_t{1} << 30;
 
 std::vector<EmitterStore> g_emitterStores;
 
-bool IsEmitter(const EventRecord& record) {
-    return KindIsEmitter(record.Kind());
-}
+bool IsEmitter(const EventRecord& record) { return KindIsEmitter(record.Kind()); }
 
 struct EmitterSize {
     int32_t slots = 0;

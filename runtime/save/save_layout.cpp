@@ -17,8 +17,7 @@ constexpr float Particle::*kParticleFloats[] = {
     &Particle::x,  &Particle::y,  &Particle::w,       &Particle::h,
     &Particle::vx, &Particle::vy, &Particle::heading, &Particle::speed,
 };
-static_assert(4 + sizeof kParticleFloats / sizeof kParticleFloats[0] * 4 + 4 ==
-              SAVE_PARTICLE_SIZE);
+static_assert(4 + sizeof kParticleFloats / sizeof kParticleFloats[0] * 4 + 4 == SAVE_PARTICLE_SIZE);
 
 // A record as saves hold it: an emitter's storage word is 0.
 void ClearAddressWord(EventRecord& record) {
@@ -160,8 +159,7 @@ std::vector<uint8_t> SaveBytes(const SaveImage& image) {
     return out;
 }
 
-std::optional<SaveImage> SaveParse(std::span<const uint8_t> file,
-                                   std::optional<size_t> mapCount) {
+std::optional<SaveImage> SaveParse(std::span<const uint8_t> file, std::optional<size_t> mapCount) {
     if (file.size() < SAVE_RECORDS_OFFSET) return std::nullopt;
     SaveImage image;
     Cursor in(file, 0);
@@ -173,8 +171,9 @@ std::optional<SaveImage> SaveParse(std::span<const uint8_t> file,
     const size_t count = static_cast<size_t>(eventCount);
     if (in.Left() < SaveFixedSize(count) - SAVE_RECORDS_OFFSET) return std::nullopt;
     image.events.resize(count);
-    if (count > 0) std::memcpy(image.events.data(), in.Take(EVENT_RECORD_SIZE * count),
-                               EVENT_RECORD_SIZE * count);
+    if (count > 0)
+        std::memcpy(image.events.data(), in.Take(EVENT_RECORD_SIZE * count),
+                    EVENT_RECORD_SIZE * count);
     for (EventRecord& record : image.events) ClearAddressWord(record);
     image.trailer = ReadEventFileTrailer(in.Take(EVENT_FILE_TRAILER_SIZE));
 

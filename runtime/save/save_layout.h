@@ -69,7 +69,6 @@ std::vector<uint8_t> SaveBytes(const SaveImage& image);
 // when a particle section has a negative count or fewer bytes than its count, when there is no
 // map section, or when it has fewer maps than the count or a map with a negative size or
 // missing cells. Bytes after the map section are the tail: only the maps it holds are trusted.
-std::optional<SaveImage> SaveParse(std::span<const uint8_t> file,
-                                   std::optional<size_t> mapCount);
+std::optional<SaveImage> SaveParse(std::span<const uint8_t> file, std::optional<size_t> mapCount);
 
 }  // namespace runtime

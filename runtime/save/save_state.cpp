@@ -78,8 +78,9 @@ std::vector<uint8_t> SaveCaptureState(int32_t sceneNumber) {
         if (!KindIsEmitter(events[static_cast<size_t>(i)].Kind())) continue;
         // An emitter that has no storage (its kind was set after the allocation) has none to save.
         const EmitterStore* store = EmitterStoreAt(i);
-        SaveAppendParticles(out, i, store ? std::span<const Particle>(store->particles)
-                                          : std::span<const Particle>());
+        SaveAppendParticles(
+            out, i,
+            store ? std::span<const Particle>(store->particles) : std::span<const Particle>());
     }
     SaveAppendMaps(out, g_tileMaps);
     return out;

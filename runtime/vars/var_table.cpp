@@ -39,8 +39,8 @@ struct VarDescriptor {
     VarType type;
     int16_t offset;  // body word that holds the value as read, or NO_WORD
     Access access;
-    VarGetter get;  // nullptr: the plain getter of the word (none without a word)
-    VarSetter set;  // nullptr: the plain setter of the word (none without a word)
+    VarGetter get;         // nullptr: the plain getter of the word (none without a word)
+    VarSetter set;         // nullptr: the plain setter of the word (none without a word)
     bool globals = false;  // a run over g_globalVars instead of body words
 };
 
@@ -148,7 +148,8 @@ constexpr VarDescriptor kVarList[] = {
     Computed(77, "sMse_Y", Int32, &GetInt<sMse_Y>, &SetVar_sMse_Y),
     Computed(78, "sMse_IS", Flag, &GetVar_sMse_IS, &SetVar_sMse_IS),
     Computed(80, "sKArJ_U", Flag, &GetCombinedDirection<&VirtualPad::up, &HeldKeys::up, 1, -1>),
-    Computed(81, "sKArJ_R", Flag, &GetCombinedDirection<&VirtualPad::right, &HeldKeys::right, 0, 1>),
+    Computed(81, "sKArJ_R", Flag,
+             &GetCombinedDirection<&VirtualPad::right, &HeldKeys::right, 0, 1>),
     Computed(82, "sKArJ_D", Flag, &GetCombinedDirection<&VirtualPad::down, &HeldKeys::down, 1, 1>),
     Computed(83, "sKArJ_L", Flag, &GetCombinedDirection<&VirtualPad::left, &HeldKeys::left, 0, -1>),
     Computed(84, "sKeyJSp", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::space>),

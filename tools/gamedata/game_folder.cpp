@@ -74,7 +74,8 @@ std::optional<std::vector<uint8_t>> CompileSource(std::string_view source, std::
         return runtime::SaveBytes(*save);
     }
     if (error)
-        *error = "line 1: expected \"event-file\", \"map\", \"text\", \"scene-file\" or \"save-file\"";
+        *error =
+            "line 1: expected \"event-file\", \"map\", \"text\", \"scene-file\" or \"save-file\"";
     return std::nullopt;
 }
 

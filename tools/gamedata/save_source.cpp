@@ -92,7 +92,8 @@ bool ReadHead(const Block& block, SaveImage& save, std::string* error) {
             }
         } else if (word.size() >= 2 && word[0] == 'g') {
             const std::optional<int64_t> k = syntax::ParseInteger(word.substr(1));
-            if (!k || *k < 0 || *k >= runtime::GLOBAL_VAR_COUNT || (word[1] == '0' && word.size() > 2))
+            if (!k || *k < 0 || *k >= runtime::GLOBAL_VAR_COUNT ||
+                (word[1] == '0' && word.size() > 2))
                 return line.Error("no global \"" + word + "\"");
             ok = line.Expect(1, "=") && line.Int32(2, save.globals[static_cast<size_t>(*k)]) &&
                  line.End(3);
@@ -128,8 +129,7 @@ bool ReadParticleSection(const Block& block, SaveImage& save, std::string* error
     for (size_t n = 1; n < lines->size(); ++n) {
         const LineReader line((*lines)[n], error);
         int64_t slot = 0;
-        if (!line.Expect(0, "slot") || !line.Integer(1, 0, count - 1, slot) ||
-            !line.Expect(2, ":"))
+        if (!line.Expect(0, "slot") || !line.Integer(1, 0, count - 1, slot) || !line.Expect(2, ":"))
             return false;
         runtime::Particle& particle = section.particles[static_cast<size_t>(slot)];
         size_t i = 4;
@@ -219,8 +219,11 @@ std::string PrintSaveSource(const SaveImage& save) {
     out += "scene " + std::to_string(save.sceneNumber) + "\n";
     for (size_t k = 0; k < save.globals.size(); ++k)
         if (save.globals[k] != 0)
-            out.append("g").append(std::to_string(k)).append(" = ")
-                .append(std::to_string(save.globals[k])).append("\n");
+            out.append("g")
+                .append(std::to_string(k))
+                .append(" = ")
+                .append(std::to_string(save.globals[k]))
+                .append("\n");
     out += syntax::FormatTail(save.tail);
 
     EventFileSource events;
