@@ -1,5 +1,6 @@
 #include "runtime/save/save_layout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -142,9 +143,12 @@ void SaveAppendMaps(std::vector<uint8_t>& out, std::span<const TileMap> maps) {
     out.push_back(kMapsTag);
     for (const TileMap& map : maps) {
         WriteMapFileHeader(map, Grow(out, MAP_FILE_HEADER_SIZE));
-        // The reader's guarantee: width x height cells are there (one byte when there are none).
-        const size_t cells = static_cast<size_t>(map.width) * static_cast<size_t>(map.height);
-        out.insert(out.end(), map.cells.begin(), map.cells.begin() + cells);
+        // width x height cells, as the map reader guarantees them; any missing are written as 0.
+        const size_t cells = static_cast<size_t>(std::max(map.width, 0)) *
+                             static_cast<size_t>(std::max(map.height, 0));
+        const size_t held = std::min(cells, map.cells.size());
+        out.insert(out.end(), map.cells.begin(), map.cells.begin() + held);
+        out.resize(out.size() + cells - held);
     }
 }
 
