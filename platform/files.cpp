@@ -109,7 +109,7 @@ std::optional<std::string> ResolveGameFileForWrite(std::string_view cp932Name) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.c_str(), "rbe");  // not inherited by a restart
     if (!file) return false;
     std::vector<uint8_t> data;
     uint8_t buffer[65536];
@@ -132,7 +132,7 @@ bool ReadFileStart(const std::string& path, std::span<uint8_t> out) {
 
 bool WriteWholeFile(const std::string& path, std::span<const uint8_t> data) {
     std::string temp = path + ".tmpXXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
     size_t done = 0;
     bool ok = true;

@@ -20,11 +20,14 @@
 #include "runtime/event/event_update.h"
 #include "runtime/event/object_body.h"
 #include "runtime/pxtone/pxtone.h"
+#include "runtime/save/save_file.h"
 #include "runtime/scene/scene.h"
 #include "runtime/scene/scene_file.h"
 #include "runtime/scene/scene_tables.h"
 #include "runtime/shell/app_state.h"
 #include "runtime/shell/end_request.h"
+#include "runtime/shell/shutdown.h"
+#include "runtime/vars/globals.h"
 #include "test_support.h"
 #include "tools/gamedata/record_builder.h"
 #include "tools/gamedata/source_form.h"
@@ -62,6 +65,7 @@ protected:
         g_busy = 1;
         g_reloadStart = g_loadRequest = 0;
         g_showLoadingText = 0;
+        g_quitting = g_releaseDone = g_shutdownDone = 0;
         g_randomSeed = 1;
         g_workObject = 0;
         nk4D::g_use3D = 0;
@@ -508,6 +512,7 @@ TEST_F(SceneLoader, ARequestedStateThatCannotBeReadEndsTheGame) {
         const size_t before = MessageTexts().size();
         g_endRequested = false;
         g_sceneLoadPending = g_busy = 1;
+        g_quitting = g_releaseDone = g_shutdownDone = 0;  // the shutdown chain runs again
         WriteScene("scene-file\n[1]\n events e.dat\n");
         g_reloadStart = c.reload;
         g_loadRequest = c.load;
@@ -520,6 +525,35 @@ TEST_F(SceneLoader, ARequestedStateThatCannotBeReadEndsTheGame) {
         EXPECT_EQ(g_eventTable, nullptr);
         g_loadRequest = 0;
     }
+}
+
+// A load request reads the slot once the scene has loaded afresh; the globals outlive every
+// scene change.
+TEST_F(SceneLoader, ASavedStateComesBackAfterTheSceneLoadsAndTheGlobalsStay) {
+    WriteEvents("one.dat", {Object(0, 0), Object(0, 0)});
+    WriteEvents("two.dat", {Object(0, 0)});
+    WriteScene("scene-file\n[1]\n events one.dat\n[2]\n events two.dat\n");
+    LoadAndStart(1);
+    g_eventTable[1].SetI32(OBJ_i0, 77);
+    g_globalVars[3] = 9;
+    g_saveSlot = 2;
+    ASSERT_EQ(SaveWriteFile({}), 1);
+
+    g_globalVars[3] = 12;
+    g_sceneLoadPending = g_busy = 1;
+    LoadAndStart(2);
+    EXPECT_EQ(g_globalVars[3], 12);
+    EXPECT_EQ(g_eventCount, 1);
+
+    g_sceneLoadPending = g_busy = 1;
+    g_loadRequest = 1;
+    LoadAndStart(1);
+    EXPECT_FALSE(g_endRequested);
+    EXPECT_EQ(g_loadRequest, 0);
+    EXPECT_EQ(g_eventTable[1].I32(OBJ_i0), 77);
+    EXPECT_EQ(g_globalVars[3], 9);
+    g_globalVars.fill(0);
+    g_saveSlot = 0;
 }
 
 TEST_F(SceneLoader, AnUnloadReleasesAHalfLoadedSceneAndClearsTheHeldInput) {

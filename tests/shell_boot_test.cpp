@@ -34,6 +34,7 @@ protected:
         g_fullScreenChoice = g_noVsyncLock = g_reloadStart = g_bootPass = 0;
         g_appPhase = APPPHASE_NONE;
         g_closeState = 0;
+        g_quitting = g_releaseDone = g_shutdownDone = 0;
         nkDraw::g_fullScreen = 1;
         nkDraw::g_refreshMode = 1;
     }

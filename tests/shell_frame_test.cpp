@@ -24,6 +24,7 @@
 #include "runtime/shell/frame_state.h"
 #include "runtime/shell/main_loop.h"
 #include "runtime/shell/options.h"
+#include "runtime/shell/shutdown.h"
 #include "runtime/shell/window_events.h"
 #include "runtime/shell/window_state.h"
 #include "tests/event_scene.h"
@@ -66,6 +67,7 @@ void ResetShell() {
     g_mouseButtons = g_clickLatches = {};
     g_virtualPad = {};
     g_closeState = g_windowDestroyed = 0;
+    g_quitting = g_releaseDone = g_shutdownDone = 0;
     g_cursorShown = 1;
     g_sleepMode = SLEEP_ONCE;
     g_noVsyncLock = 0;

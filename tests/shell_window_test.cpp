@@ -2,6 +2,7 @@
 // and the shortcut keys; and the window events the headless input reports.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,15 @@
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/event_queue.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_input.h"
 #include "runtime/shell/app_state.h"
 #include "runtime/shell/end_request.h"
+#include "runtime/shell/shutdown.h"
 #include "runtime/shell/window_events.h"
 #include "runtime/shell/window_state.h"
+#include "test_support.h"
 
 namespace {
 
@@ -29,6 +33,7 @@ protected:
         platform::SelectBackend(platform::BackendKind::Headless);
         g_busy = 0;
         g_closeState = g_windowDestroyed = 0;
+        g_quitting = g_releaseDone = g_shutdownDone = 0;
         g_clickLatches = {};
         g_windowShown = g_cursorShown = 1;
         g_endRequested = false;
@@ -40,6 +45,7 @@ protected:
         platform::ShutdownBackend();
         g_busy = 0;
         g_closeState = g_windowDestroyed = 0;
+        g_quitting = g_releaseDone = g_shutdownDone = 0;
         nkDraw::g_fullScreen = 1;
         nkDraw::g_windowWidth = nkDraw::g_windowHeight = 0;
     }
@@ -131,6 +137,7 @@ TEST_F(Window, EscAndAltF4EndTheGame) {
     for (const auto& [key, alt] : {std::pair{VK_ESCAPE, 0}, std::pair{VK_F4, 1}}) {
         Open(320, 240, 0, 0);
         g_closeState = g_windowDestroyed = 0;
+        g_quitting = g_releaseDone = g_shutdownDone = 0;
         AppWindowEvent({EventType::KeyPressed, key, alt});
         EXPECT_FALSE(nkDraw::DisplayReady()) << key;
         EXPECT_EQ(g_closeState, 2) << key;
@@ -141,15 +148,19 @@ TEST_F(Window, EscAndAltF4EndTheGame) {
     }
     // F4 alone is no shortcut, and Alt+F4 before the input devices exist is not seen.
     g_closeState = g_windowDestroyed = 0;
+    g_quitting = g_releaseDone = g_shutdownDone = 0;
     AppWindowEvent({EventType::KeyPressed, VK_F4, 0});
     AppWindowEvent({EventType::KeyPressed, VK_F4, 1});
     EXPECT_TRUE(Posted().empty());
     EXPECT_EQ(g_closeState, 0);
 }
 
-// Alt+Enter asks for a restart through the temporary state; while that cannot be written the
-// game goes on in its window.
+// Alt+Enter asks for a restart through the temporary state; while that cannot be written (here
+// the game folder is gone) the game goes on in its window.
 TEST_F(Window, AltEnterWithoutATemporaryStateKeepsTheGame) {
+    const std::string dir = test_support::MakeScratchDir();
+    ASSERT_TRUE(platform::SetGameDirectory(dir));
+    std::filesystem::remove(dir);
     Open(320, 240, 0, 0);
     AppWindowEvent({EventType::KeyPressed, VK_RETURN, 1});
     EXPECT_TRUE(nkDraw::DisplayReady());

@@ -14,6 +14,7 @@
 #include "runtime/event/event_table.h"
 #include "runtime/event/event_update.h"
 #include "runtime/event/object_body.h"
+#include "runtime/vars/globals.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ protected:
         g_framePhase = 0;
     }
     void TearDown() override {
+        g_globalVars.fill(0);
         g_eventTable = nullptr;
         g_eventCount = 0;
         g_curEvent = 0;
@@ -254,15 +256,15 @@ TEST_F(Vars, EveryNumberHasItsNameStorageAndAccess) {
             EXPECT_TRUE(info.computed);
         }
 
-        // Read-only, free and (for now) system numbers: a write changes nothing at all, even
-        // in a body full of non-zero bytes.
-        if (!e.writable || e.storage == FREE || e.storage == SYSTEM) {
+        // Read-only and free numbers change nothing at all, even in a body full of non-zero
+        // bytes. (Writable system numbers change the shell's state; their own tests hold them.)
+        if (!e.writable || e.storage == FREE) {
             for (size_t i = 0; i < EVENT_BODY_SIZE; ++i) body[i] = uint8_t(i * 7 + 1);
             g_framePhase = 1;
             const std::vector<uint8_t> before = Snapshot(body);
             for (const float value : {0.0f, 1.0f, -77.5f, 1e9f}) WriteVar(e.number, body, value);
             EXPECT_EQ(Snapshot(body), before);
-            if (e.storage == FREE || e.storage == SYSTEM) {
+            if (e.storage == FREE) {
                 EXPECT_EQ(ReadVar(e.number, body), 0.0f);
             }
             g_framePhase = 0;

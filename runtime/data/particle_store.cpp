@@ -15,9 +15,7 @@ constexpr int64_t kStorageBudget = int64_t{1} << 30;
 
 std::vector<EmitterStore> g_emitterStores;
 
-bool IsEmitter(const EventRecord& record) {
-    return record.Kind() == EVKIND_EMITTER || record.Kind() == EVKIND_EMITTER_DRAW_ONLY;
-}
+bool IsEmitter(const EventRecord& record) { return KindIsEmitter(record.Kind()); }
 
 struct EmitterSize {
     int32_t slots = 0;
@@ -49,21 +47,22 @@ EmitterStore* EmitterStoreAt(int32_t index) {
     return store.trailPoints > 0 ? &store : nullptr;
 }
 
-bool EmitterAllocParticles() {
-    // Every size is checked before anything is freed or allocated.
+bool EmitterStorageFits(std::span<const EventRecord> events) {
     int64_t total = 0;
-    for (int32_t i = 0; i < g_eventCount; ++i) {
-        const EventRecord& record = g_eventTable[i];
+    for (const EventRecord& record : events) {
         if (!IsEmitter(record)) continue;
         const EmitterView emitter(record);
         if (emitter.SlotCount() > EMITTER_MAX_SLOTS ||
-            emitter.TrailLength() > EMITTER_MAX_TRAIL_LENGTH) {
-            ShowMessageAndEnd(kEventFileMessage);
+            emitter.TrailLength() > EMITTER_MAX_TRAIL_LENGTH)
             return false;
-        }
         total += BytesOf(SizeOf(record));
     }
-    if (total > kStorageBudget) {
+    return total <= kStorageBudget;
+}
+
+bool EmitterAllocParticles() {
+    // Every size is checked before anything is freed or allocated.
+    if (!EmitterStorageFits({g_eventTable, static_cast<size_t>(g_eventTable ? g_eventCount : 0)})) {
         ShowMessageAndEnd(kEventFileMessage);
         return false;
     }

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "runtime/event/event_record.h"
+
 namespace runtime {
 
 // One slot of an emitter's particle array, 40 bytes as save files hold it.
@@ -42,6 +44,9 @@ struct EmitterStore {
 // The storage of event `index`; null when it has none (not an emitter when it was allocated).
 EmitterStore* EmitterStoreAt(int32_t index);
 
+// Whether the emitters among `events` can get their storage: no slot count above 65536, no trail
+// length above 4096, and all of it within the budget of all emitters.
+bool EmitterStorageFits(std::span<const EventRecord> events);
 // Allocates the storage of every event of kind 15 or 16: its slot count of free particles, each
 // with trail length + 1 points, replacing any storage there was. A slot count above 65536, a
 // trail length above 4096 or storage beyond the budget of all emitters shows the event-file

@@ -1,15 +1,49 @@
 #include "runtime/save/save_file.h"
 
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "runtime/data/game_file.h"
+#include "runtime/save/save_state.h"
+#include "runtime/scene/scene_tables.h"
 #include "runtime/shell/app_state.h"
+#include "runtime/shell/shutdown.h"
 
 namespace runtime {
+namespace {
 
-int32_t SaveReadFile(std::string_view) { return 0; }
+std::string NameOrSlot(std::string_view cp932Name) {
+    return cp932Name.empty() ? SaveSlotName(g_saveSlot) : std::string(cp932Name);
+}
 
-int32_t SaveWriteFile(std::string_view) { return 0; }
+}  // namespace
+
+std::string SaveSlotName(int32_t slot) {
+    if (const std::optional<std::string_view> name = SceneSaveName(slot)) return std::string(*name);
+    return "save" + std::to_string(slot) + ".dat";
+}
+
+int32_t SaveReadFile(std::string_view cp932Name) {
+    std::vector<uint8_t> bytes;
+    if (!ReadGameFile(NameOrSlot(cp932Name), bytes)) return 0;
+    return SaveRestoreState(bytes, g_sceneNumber) ? 1 : 0;
+}
+
+int32_t SaveWriteFile(std::string_view cp932Name) {
+    const std::string name = NameOrSlot(cp932Name);
+    // Inside the game folder, into the file of that name in any case if there is one.
+    const std::optional<std::string> path = platform::ResolveGameFileForWrite(name);
+    if (path && platform::WriteWholeFile(*path, SaveCaptureState(g_sceneNumber))) return 1;
+    std::fprintf(stderr, "morv: the save \"%s\" could not be written\n",
+                 platform::Cp932ToUtf8Lossy(name).c_str());
+    return 0;
+}
 
 void SaveWriteTempState() {
-    if (g_busy || g_tempStateSaved) return;
+    if (g_busy || g_tempStateSaved || g_quitting) return;
     if (SaveWriteFile(kTempStateFileName) == 1) g_tempStateSaved = 1;
 }
 

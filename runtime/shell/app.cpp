@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/message_box.h"
 #include "platform/png_writer.h"
+#include "platform/process.h"
 #include "platform/run_settings.h"
 #include "runtime/motion/direction.h"
 #include "runtime/pxtone/pxtone.h"
@@ -23,6 +24,7 @@
 #include "runtime/shell/frame_state.h"
 #include "runtime/shell/main_loop.h"
 #include "runtime/shell/options.h"
+#include "runtime/shell/restart.h"
 #include "runtime/shell/window_state.h"
 
 namespace runtime {
@@ -124,13 +126,14 @@ int AppMain(int argc, char** argv) {
     AppInitTimers();
     g_optionText = line.options;
     g_programPath = argc > 0 ? argv[0] : "";
+    platform::RememberProgramPath(argc > 0 ? argv[0] : nullptr);  // before the game folder
 
     if (StartUp(line)) AppRunLoop(settings.frames);
 
     if (headless) WriteScreenshot(settings);
     PxtoneUnbind();
     platform::ShutdownBackend();
-    return 0;
+    return AppStartRestartedInstance(headless);
 }
 
 }  // namespace runtime

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "runtime/shell/window_state.h"
+#include "runtime/vars/globals.h"  // g0-g99, which the boot clears
 
 namespace runtime {
 
@@ -20,9 +21,8 @@ inline float g_fps = 0;               // sFpsDat: frames per second over the las
 inline int32_t g_frameGuard = 0;      // set from the end of a frame's drawing to its end
 inline int32_t g_saveRequest = 0;     // a save command asked for slot g_saveSlot
 inline int32_t g_restartMode = 0, g_restartColor = 0;  // posted by sScreen and sColor
-inline int32_t sScrOut = 0;             // the screen tint in percent, -100 black to 100 white
-inline float sHitCom = 0.999f;          // the hit tests' tolerance
-inline int32_t g_globalVars[100] = {};  // g0-g99
+inline int32_t sScrOut = 0;     // the screen tint in percent, -100 black to 100 white
+inline float sHitCom = 0.999f;  // the hit tests' tolerance
 inline int32_t g_sysFontObject = 0;
 inline int32_t g_screenFlat = -1;  // the screen-effect flat of the tint; -1 and 0 are none
 

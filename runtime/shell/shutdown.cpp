@@ -1,5 +1,6 @@
 #include "runtime/shell/shutdown.h"
 
+#include "engine/d3d/flat.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
 #include "engine/system/input.h"
@@ -13,8 +14,9 @@
 
 namespace runtime {
 
-// Every step finds what an earlier call left released, so a second call changes nothing.
 void AppReleaseGameData() {
+    g_quitting = 1;
+    if (g_releaseDone || g_screenFailed) return;
     SceneUnloadData();
     g_sceneEntries = {};
     nkDraw::ReleaseObject(g_workObject);
@@ -22,12 +24,19 @@ void AppReleaseGameData() {
     nkDraw::ReleaseObject(g_sysFontObject);
     g_sysFontObject = 0;
     SceneFreeCarryOver();
+    // -1 and 0 both mean that no screen-effect flat was made.
+    if (g_screenFlat > 0) nk4D::Flat::Release(g_screenFlat);
+    g_screenFlat = -1;
     PxtoneUnbind();
+    g_releaseDone = 1;
 }
 
-// The game data, then the devices, then the window is asked to close, once.
+// The music, 3D, sound and font releases join this chain, in the system's order (music, 3D,
+// input, the font block, sound, display), as those layers arrive.
 int32_t AppShutdown() {
+    if (g_shutdownDone) return 1;
     AppReleaseGameData();
+    g_shutdownDone = 1;
     nkSystem::Release();
     nkDraw::Release();
     if (g_closeState == 0) platform::PostEvent({platform::EventType::CloseRequested});

@@ -4,8 +4,17 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/d3d/d3d.h"
+#include "engine/draw/screen.h"
+#include "runtime/event/event_update.h"
 #include "runtime/event/object_body.h"
+#include "runtime/shell/app_state.h"
+#include "runtime/shell/display_choice.h"
+#include "runtime/shell/frame_state.h"
+#include "runtime/shell/options.h"
+#include "runtime/shell/window_state.h"
 #include "runtime/vars/event_vars.h"
+#include "runtime/vars/system_vars.h"
 #include "runtime/vars/var_rules.h"
 #include "runtime/vars/vars.h"
 
@@ -30,8 +39,9 @@ struct VarDescriptor {
     VarType type;
     int16_t offset;  // body word that holds the value as read, or NO_WORD
     Access access;
-    VarGetter get;  // nullptr: the plain getter of the word (none without a word)
-    VarSetter set;  // nullptr: the plain setter of the word (none without a word)
+    VarGetter get;         // nullptr: the plain getter of the word (none without a word)
+    VarSetter set;         // nullptr: the plain setter of the word (none without a word)
+    bool globals = false;  // a run over g_globalVars instead of body words
 };
 
 // A body word read and written by the plain rules.
@@ -52,13 +62,9 @@ constexpr VarDescriptor WordSetBy(int n, const char* name, VarType type, size_t 
                                   VarSetter set) {
     return {int16_t(n), 1, name, type, int16_t(offset), RW, nullptr, set};
 }
-// System, input and global variables: outside the body. Their accessors are not part of this
-// list yet, so they read 0.0 and ignore writes.
-constexpr VarDescriptor System(int n, const char* name, VarType type, Access access) {
-    return {int16_t(n), 1, name, type, NO_WORD, access, nullptr, nullptr};
-}
-constexpr VarDescriptor SystemRun(int first, int count, const char* prefix, VarType type) {
-    return {int16_t(first), int16_t(count), prefix, type, NO_WORD, RW, nullptr, nullptr};
+// The global integers, plain read-write words of g_globalVars.
+constexpr VarDescriptor GlobalRun(int first, int count, const char* prefix) {
+    return {int16_t(first), int16_t(count), prefix, Int32, NO_WORD, RW, nullptr, nullptr, true};
 }
 
 // In number order; numbers missing here are free.
@@ -132,35 +138,36 @@ constexpr VarDescriptor kVarList[] = {
     Word(67, "cInitY", Int32, OBJ_cInitY),
     Word(68, "cActEvt", Int32, OBJ_cActEvt),
     Word(69, "cTexRev", Int32, OBJ_dWaveSp),
-    System(70, "sMse_LC", Flag, RO),
-    System(71, "sMse_RC", Flag, RO),
-    System(72, "sMse_LP", Flag, RO),
-    System(73, "sMse_RP", Flag, RO),
-    System(74, "sMse_LD", Flag, RO),
-    System(75, "sMse_RD", Flag, RO),
-    System(76, "sMse_X", Int32, RW),
-    System(77, "sMse_Y", Int32, RW),
-    System(78, "sMse_IS", Flag, RW),
-    System(80, "sKArJ_U", Flag, RO),
-    System(81, "sKArJ_R", Flag, RO),
-    System(82, "sKArJ_D", Flag, RO),
-    System(83, "sKArJ_L", Flag, RO),
-    System(84, "sKeyJSp", Flag, RO),
-    System(85, "sKJB1Sh", Flag, RO),
-    System(86, "sKJB2_Z", Flag, RO),
-    System(87, "sKJB3_X", Flag, RO),
-    System(88, "sKJB4_C", Flag, RO),
-    System(89, "sSleepW", Int32, RW),
-    System(90, "sFpsDat", Float, RO),
-    System(91, "sRfMode", Int32, RW),
-    System(92, "sScrOut", Int32, RW),
-    System(93, "sRefrsh", Int32, RW),
-    System(94, "sScene", Int32, RO),
-    System(95, "sFrmSkp", Int32, RW),
-    System(96, "sLoadIf", Int32, RW),
-    System(97, "sHitCom", Float, RW),
-    System(98, "sSleepT", Int32, RO),
-    System(99, "s3DFlg", Flag, RO),
+    Computed(70, "sMse_LC", Flag, &GetFieldFlag<g_mouseButtons, &MouseButtons::leftClicked>),
+    Computed(71, "sMse_RC", Flag, &GetFieldFlag<g_mouseButtons, &MouseButtons::rightClicked>),
+    Computed(72, "sMse_LP", Flag, &GetFieldFlag<g_mouseButtons, &MouseButtons::leftHeld>),
+    Computed(73, "sMse_RP", Flag, &GetFieldFlag<g_mouseButtons, &MouseButtons::rightHeld>),
+    Computed(74, "sMse_LD", Flag, &GetFieldFlag<g_mouseButtons, &MouseButtons::leftDouble>),
+    Computed(75, "sMse_RD", Flag, &GetFieldFlag<g_mouseButtons, &MouseButtons::rightDouble>),
+    Computed(76, "sMse_X", Int32, &GetInt<sMse_X>, &SetVar_sMse_X),
+    Computed(77, "sMse_Y", Int32, &GetInt<sMse_Y>, &SetVar_sMse_Y),
+    Computed(78, "sMse_IS", Flag, &GetVar_sMse_IS, &SetVar_sMse_IS),
+    Computed(80, "sKArJ_U", Flag, &GetCombinedDirection<&VirtualPad::up, &HeldKeys::up, 1, -1>),
+    Computed(81, "sKArJ_R", Flag,
+             &GetCombinedDirection<&VirtualPad::right, &HeldKeys::right, 0, 1>),
+    Computed(82, "sKArJ_D", Flag, &GetCombinedDirection<&VirtualPad::down, &HeldKeys::down, 1, 1>),
+    Computed(83, "sKArJ_L", Flag, &GetCombinedDirection<&VirtualPad::left, &HeldKeys::left, 0, -1>),
+    Computed(84, "sKeyJSp", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::space>),
+    Computed(85, "sKJB1Sh", Flag, &GetCombinedButton<&VirtualPad::button1, &HeldKeys::shift, 1>),
+    Computed(86, "sKJB2_Z", Flag, &GetCombinedButton<&VirtualPad::button2, &HeldKeys::z, 2>),
+    Computed(87, "sKJB3_X", Flag, &GetCombinedButton<&VirtualPad::button3, &HeldKeys::x, 3>),
+    Computed(88, "sKJB4_C", Flag, &GetCombinedButton<&VirtualPad::button4, &HeldKeys::c, 4>),
+    Computed(89, "sSleepW", Int32, &GetInt<g_sleepMode>, &SetVar_sSleepW),
+    Computed(90, "sFpsDat", Float, &GetFloat<g_fps>),
+    Computed(91, "sRfMode", Int32, &GetInt<nkDraw::g_refreshMode>, &SetVar_sRfMode),
+    Computed(92, "sScrOut", Int32, &GetInt<sScrOut>, &SetInt<sScrOut>),
+    Computed(93, "sRefrsh", Int32, &GetInt<g_frameLimiter>, &SetInt<g_frameLimiter>),
+    Computed(94, "sScene", Int32, &GetInt<g_sceneNumber>),
+    Computed(95, "sFrmSkp", Int32, &GetInt<g_frameSkipOn>, &SetInt<g_frameSkipOn>),
+    Computed(96, "sLoadIf", Int32, &GetInt<g_showLoadingText>, &SetInt<g_showLoadingText>),
+    Computed(97, "sHitCom", Float, &GetFloat<sHitCom>, &SetFloat<sHitCom>),
+    Computed(98, "sSleepT", Int32, &GetInt<g_frameInterval>),
+    Computed(99, "s3DFlg", Flag, &GetFlag<nk4D::g_use3D>),
     Run(100, int(OBJ_B_COUNT), "b", Int32, OBJ_b0),
     WordSetBy(180, "cPthEvt", Int32, OBJ_cPthEvt, &SetVar_cPthEvt),
     Word(181, "cPtNPoi", Int16, OBJ_cPtNPoi),
@@ -173,77 +180,77 @@ constexpr VarDescriptor kVarList[] = {
     Run(200, int(OBJ_I_COUNT), "i", Int32, OBJ_i0),
     Run(300, int(OBJ_L_COUNT), "l", Int32, OBJ_l0),
     Run(400, int(OBJ_F_COUNT), "f", Float, OBJ_f0),
-    SystemRun(500, 100, "g", Int32),
-    System(600, "sKArwU", Flag, RO),
-    System(601, "sKArwR", Flag, RO),
-    System(602, "sKArwD", Flag, RO),
-    System(603, "sKArwL", Flag, RO),
-    System(604, "sKeySp", Flag, RO),
-    System(605, "sKeySh", Flag, RO),
-    System(606, "sKey_Z", Flag, RO),
-    System(607, "sKey_X", Flag, RO),
-    System(608, "sKey_C", Flag, RO),
-    System(610, "sJ1_U", Flag, RO),
-    System(611, "sJ1_R", Flag, RO),
-    System(612, "sJ1_D", Flag, RO),
-    System(613, "sJ1_L", Flag, RO),
-    System(615, "sJ1_B1", Flag, RO),
-    System(616, "sJ1_B2", Flag, RO),
-    System(617, "sJ1_B3", Flag, RO),
-    System(618, "sJ1_B4", Flag, RO),
-    System(619, "sJ1_BNO", Int32, RO),
-    System(620, "sJ2_U", Flag, RO),
-    System(621, "sJ2_R", Flag, RO),
-    System(622, "sJ2_D", Flag, RO),
-    System(623, "sJ2_L", Flag, RO),
-    System(625, "sJ2_B1", Flag, RO),
-    System(626, "sJ2_B2", Flag, RO),
-    System(627, "sJ2_B3", Flag, RO),
-    System(628, "sJ2_B4", Flag, RO),
-    System(629, "sJ2_BNO", Int32, RO),
-    System(630, "sScreen", Int32, RW),
-    System(631, "sReload", Flag, RW),
-    System(632, "sColor", Flag, RW),
-    System(633, "sSndVol", Float, RW),
-    System(634, "sAudVol", Float, RW),
-    System(640, "sJ1P_X", Int32, RO),
-    System(641, "sJ1P_Y", Int32, RO),
-    System(642, "sJ1P_Z", Int32, RO),
-    System(643, "sJ1R_X", Int32, RO),
-    System(644, "sJ1R_Y", Int32, RO),
-    System(645, "sJ1R_Z", Int32, RO),
-    System(646, "sJ1SL1", Int32, RO),
-    System(647, "sJ1SL2", Int32, RO),
-    System(648, "sJ1PV1", Int32, RO),
-    System(649, "sJ1PV2", Int32, RO),
-    System(650, "sJ2P_X", Int32, RO),
-    System(651, "sJ2P_Y", Int32, RO),
-    System(652, "sJ2P_Z", Int32, RO),
-    System(653, "sJ2R_X", Int32, RO),
-    System(654, "sJ2R_Y", Int32, RO),
-    System(655, "sJ2R_Z", Int32, RO),
-    System(656, "sJ2SL1", Int32, RO),
-    System(657, "sJ2SL2", Int32, RO),
-    System(658, "sJ2PV1", Int32, RO),
-    System(659, "sJ2PV2", Int32, RO),
-    System(660, "sTr_U", Flag, RO),
-    System(661, "sTr_R", Flag, RO),
-    System(662, "sTr_D", Flag, RO),
-    System(663, "sTr_L", Flag, RO),
-    System(664, "sTrSp", Flag, RO),
-    System(665, "sTrB1Sh", Flag, RO),
-    System(666, "sTrB2_Z", Flag, RO),
-    System(667, "sTrB3_X", Flag, RO),
-    System(668, "sTrB4_C", Flag, RO),
-    System(670, "sCt_U", Int32, RO),
-    System(671, "sCt_R", Int32, RO),
-    System(672, "sCt_D", Int32, RO),
-    System(673, "sCt_L", Int32, RO),
-    System(674, "sCtSp", Int32, RO),
-    System(675, "sCtB1Sh", Int32, RO),
-    System(676, "sCtB2_Z", Int32, RO),
-    System(677, "sCtB3_X", Int32, RO),
-    System(678, "sCtB4_C", Int32, RO),
+    GlobalRun(500, GLOBAL_VAR_COUNT, "g"),
+    Computed(600, "sKArwU", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::up>),
+    Computed(601, "sKArwR", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::right>),
+    Computed(602, "sKArwD", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::down>),
+    Computed(603, "sKArwL", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::left>),
+    Computed(604, "sKeySp", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::space>),
+    Computed(605, "sKeySh", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::shift>),
+    Computed(606, "sKey_Z", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::z>),
+    Computed(607, "sKey_X", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::x>),
+    Computed(608, "sKey_C", Flag, &GetFieldFlag<g_heldKeys, &HeldKeys::c>),
+    Computed(610, "sJ1_U", Flag, &GetPadDirection<1, 1, -1>),
+    Computed(611, "sJ1_R", Flag, &GetPadDirection<1, 0, 1>),
+    Computed(612, "sJ1_D", Flag, &GetPadDirection<1, 1, 1>),
+    Computed(613, "sJ1_L", Flag, &GetPadDirection<1, 0, -1>),
+    Computed(615, "sJ1_B1", Flag, &GetPadButton<1, 1>),
+    Computed(616, "sJ1_B2", Flag, &GetPadButton<1, 2>),
+    Computed(617, "sJ1_B3", Flag, &GetPadButton<1, 3>),
+    Computed(618, "sJ1_B4", Flag, &GetPadButton<1, 4>),
+    Computed(619, "sJ1_BNO", Int32, &GetPadButtonNumber<1>),
+    Computed(620, "sJ2_U", Flag, &GetPadDirection<2, 1, -1>),
+    Computed(621, "sJ2_R", Flag, &GetPadDirection<2, 0, 1>),
+    Computed(622, "sJ2_D", Flag, &GetPadDirection<2, 1, 1>),
+    Computed(623, "sJ2_L", Flag, &GetPadDirection<2, 0, -1>),
+    Computed(625, "sJ2_B1", Flag, &GetPadButton<2, 1>),
+    Computed(626, "sJ2_B2", Flag, &GetPadButton<2, 2>),
+    Computed(627, "sJ2_B3", Flag, &GetPadButton<2, 3>),
+    Computed(628, "sJ2_B4", Flag, &GetPadButton<2, 4>),
+    Computed(629, "sJ2_BNO", Int32, &GetPadButtonNumber<2>),
+    Computed(630, "sScreen", Int32, &GetVar_sScreen, &SetVar_sScreen),
+    Computed(631, "sReload", Flag, &GetFlag<g_startedWithReload>, &SetFlag<g_startedWithReload>),
+    Computed(632, "sColor", Flag, &GetFlag<g_color32>, &SetVar_sColor),
+    Computed(633, "sSndVol", Float, &GetVar_sSndVol, &SetVar_sSndVol),
+    Computed(634, "sAudVol", Float, &GetVar_sAudVol, &SetVar_sAudVol),
+    Computed(640, "sJ1P_X", Int32, &GetPadAxis<1, 0>),
+    Computed(641, "sJ1P_Y", Int32, &GetPadAxis<1, 1>),
+    Computed(642, "sJ1P_Z", Int32, &GetPadAxis<1, 2>),
+    Computed(643, "sJ1R_X", Int32, &GetPadAxis<1, 3>),
+    Computed(644, "sJ1R_Y", Int32, &GetPadAxis<1, 4>),
+    Computed(645, "sJ1R_Z", Int32, &GetPadAxis<1, 5>),
+    Computed(646, "sJ1SL1", Int32, &GetPadAxis<1, 6>),
+    Computed(647, "sJ1SL2", Int32, &GetPadAxis<1, 7>),
+    Computed(648, "sJ1PV1", Int32, &GetPadAxis<1, 8>),
+    Computed(649, "sJ1PV2", Int32, &GetPadAxis<1, 9>),
+    Computed(650, "sJ2P_X", Int32, &GetPadAxis<2, 0>),
+    Computed(651, "sJ2P_Y", Int32, &GetPadAxis<2, 1>),
+    Computed(652, "sJ2P_Z", Int32, &GetPadAxis<2, 2>),
+    Computed(653, "sJ2R_X", Int32, &GetPadAxis<2, 3>),
+    Computed(654, "sJ2R_Y", Int32, &GetPadAxis<2, 4>),
+    Computed(655, "sJ2R_Z", Int32, &GetPadAxis<2, 5>),
+    Computed(656, "sJ2SL1", Int32, &GetPadAxis<2, 6>),
+    Computed(657, "sJ2SL2", Int32, &GetPadAxis<2, 7>),
+    Computed(658, "sJ2PV1", Int32, &GetPadAxis<2, 8>),
+    Computed(659, "sJ2PV2", Int32, &GetPadAxis<2, 9>),
+    Computed(660, "sTr_U", Flag, &GetTrigger<&HoldCounters::up>),
+    Computed(661, "sTr_R", Flag, &GetTrigger<&HoldCounters::right>),
+    Computed(662, "sTr_D", Flag, &GetTrigger<&HoldCounters::down>),
+    Computed(663, "sTr_L", Flag, &GetTrigger<&HoldCounters::left>),
+    Computed(664, "sTrSp", Flag, &GetTrigger<&HoldCounters::space>),
+    Computed(665, "sTrB1Sh", Flag, &GetTrigger<&HoldCounters::button1>),
+    Computed(666, "sTrB2_Z", Flag, &GetTrigger<&HoldCounters::button2>),
+    Computed(667, "sTrB3_X", Flag, &GetTrigger<&HoldCounters::button3>),
+    Computed(668, "sTrB4_C", Flag, &GetTrigger<&HoldCounters::button4>),
+    Computed(670, "sCt_U", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::up>),
+    Computed(671, "sCt_R", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::right>),
+    Computed(672, "sCt_D", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::down>),
+    Computed(673, "sCt_L", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::left>),
+    Computed(674, "sCtSp", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::space>),
+    Computed(675, "sCtB1Sh", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::button1>),
+    Computed(676, "sCtB2_Z", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::button2>),
+    Computed(677, "sCtB3_X", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::button3>),
+    Computed(678, "sCtB4_C", Int32, &GetFieldInt<g_holdCounters, &HoldCounters::button4>),
 };
 
 // The list by number: one entry per variable number.
@@ -255,6 +262,7 @@ struct VarSpec {
     bool writable = false;
     VarGetter get = nullptr;
     VarSetter set = nullptr;
+    int16_t global = -1;  // the index into g_globalVars, or -1
 };
 
 constexpr size_t NameLength(const char* name) {
@@ -291,6 +299,7 @@ constexpr std::array<VarSpec, VAR_COUNT> SpecsByNumber() {
             spec.writable = d.access == RW;
             spec.get = d.get;
             spec.set = d.set;
+            spec.global = d.globals ? int16_t(k) : int16_t(-1);
         }
     }
     return specs;
@@ -340,6 +349,8 @@ constexpr VarGetter GetterOf() {
     constexpr VarSpec spec = kSpecs[N];
     if constexpr (spec.get != nullptr)
         return spec.get;
+    else if constexpr (spec.global >= 0)
+        return &GetGlobal<spec.global>;
     else if constexpr (spec.offset == NO_WORD)
         return &GetVarDefault;
     else
@@ -353,6 +364,8 @@ constexpr VarSetter SetterOf() {
         return &NoOp;
     else if constexpr (spec.set != nullptr)
         return spec.set;
+    else if constexpr (spec.global >= 0)
+        return &SetGlobal<spec.global>;
     else if constexpr (spec.offset == NO_WORD)
         return &NoOp;
     else

@@ -68,11 +68,22 @@ std::optional<std::vector<uint8_t>> CompileSource(std::string_view source, std::
         if (!scene) return std::nullopt;
         return SceneFileBytes(*scene);
     }
-    if (error) *error = "line 1: expected \"event-file\", \"map\", \"text\" or \"scene-file\"";
+    if (kind == "save-file") {
+        std::optional<runtime::SaveImage> save = ParseSaveSource(source, error);
+        if (!save) return std::nullopt;
+        return runtime::SaveBytes(*save);
+    }
+    if (error)
+        *error =
+            "line 1: expected \"event-file\", \"map\", \"text\", \"scene-file\" or \"save-file\"";
     return std::nullopt;
 }
 
 std::optional<std::string> DumpFile(std::span<const uint8_t> file, std::optional<FileKind> kind) {
+    // A save first: its fixed part would often pass for a map file's header.
+    if (!kind || *kind == FileKind::Save)
+        if (std::optional<runtime::SaveImage> save = ReadSaveFile(file))
+            return PrintSaveSource(*save);
     if (!kind || *kind == FileKind::Event)
         if (std::optional<EventFileSource> source = ReadEventFile(file))
             return PrintEventSource(*source);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/data/map_file.h"
+#include "runtime/save/save_layout.h"
 #include "tools/gamedata/writers.h"
 
 namespace gamedata {
@@ -34,6 +35,8 @@ std::optional<TextSource> ParseTextSource(std::string_view source, std::string* 
 std::string PrintTextSource(const TextSource& text);
 std::optional<SceneFileSource> ParseSceneSource(std::string_view source, std::string* error);
 std::string PrintSceneSource(const SceneFileSource& scene);
+std::optional<runtime::SaveImage> ParseSaveSource(std::string_view source, std::string* error);
+std::string PrintSaveSource(const runtime::SaveImage& save);
 
 // Binary files as sources: nothing when the runtime would refuse the file.
 std::optional<EventFileSource> ReadEventFile(std::span<const uint8_t> file);
@@ -43,13 +46,16 @@ TextSource ReadTextFile(std::span<const uint8_t> file);
 std::optional<SceneFileSource> ReadSceneFile(std::span<const uint8_t> file);
 // The file holds exactly N + 1 entries: how a dump tells a scene file from the other kinds.
 bool IsWholeSceneFile(std::span<const uint8_t> file);
+// A save as the runtime reads it, with every map that follows; nothing also when bytes lie
+// between its sections, which the source form cannot hold.
+std::optional<runtime::SaveImage> ReadSaveFile(std::span<const uint8_t> file);
 
-enum class FileKind { Event, Map, Text, Scene };
+enum class FileKind { Event, Map, Text, Scene, Save };
 
 // Compiles one source of any kind, told apart by its first line.
 std::optional<std::vector<uint8_t>> CompileSource(std::string_view source, std::string* error);
-// Dumps a binary file of the given kind, or of the first kind that reads it (event data, a whole
-// scene file, map, text); nothing when the file is not of the kind asked for.
+// Dumps a binary file of the given kind, or of the first kind that reads it (save, event data,
+// a whole scene file, map, text); nothing when the file is not of the kind asked for.
 std::optional<std::string> DumpFile(std::span<const uint8_t> file, std::optional<FileKind> kind);
 
 // Compiles a game folder: every "NAME.src" below `sourceDir` becomes "NAME" at the same place

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: morv-build compile SOURCE_DIR OUTPUT_DIR\n"
-    "       morv-build dump FILE [--as event|map|text|scene]\n";
+    "       morv-build dump FILE [--as event|map|text|scene|save]\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -46,6 +46,7 @@ std::optional<gamedata::FileKind> KindNamed(const char* name) {
     if (std::strcmp(name, "map") == 0) return gamedata::FileKind::Map;
     if (std::strcmp(name, "text") == 0) return gamedata::FileKind::Text;
     if (std::strcmp(name, "scene") == 0) return gamedata::FileKind::Scene;
+    if (std::strcmp(name, "save") == 0) return gamedata::FileKind::Save;
     return std::nullopt;
 }
 
