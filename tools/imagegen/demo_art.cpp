@@ -157,16 +157,20 @@ void DrawSparkle(Canvas& sheet, int32_t x, int32_t y, int32_t arm) {
 }
 
 void DrawLeaf(Canvas& sheet, int32_t x, int32_t y) {
+    Canvas leaf(16, 16);
     for (int32_t j = 0; j < 16; ++j)
         for (int32_t i = 0; i < 16; ++i) {
-            // A leaf along the diagonal: an ellipse turned by 45 degrees.
+            // Along the diagonal: u along the leaf, v across it; pointed at both ends.
             const double u = (i + j - 15) / 2.0, v = (i - j) / 2.0;
-            if ((u * u) / 49.0 + (v * v) / 9.0 <= 1.0)
-                sheet.Plot(x + i, y + j,
-                           std::abs(v) < 0.6 ? 0x983818 : Mix(0xE87830, 0xC84020, (u + 7) / 14));
+            const double half = 3.2 * (1 - (u * u) / 42.0);
+            if (std::abs(v) <= half)
+                leaf.Plot(i, j,
+                          std::abs(v) < 0.6 ? 0xA04018 : Mix(0xF09038, 0xD04820, (u + 6.5) / 13));
         }
-    sheet.Plot(x + 1, y + 14, 0x583010);
-    sheet.Plot(x + 2, y + 13, 0x583010);
+    leaf.Outline(0x602010);
+    leaf.Plot(1, 14, 0x583010);  // the stalk
+    leaf.Plot(2, 13, 0x583010);
+    sheet.Paste(x, y, leaf);
 }
 
 // chars.png, 8 cells a row:
@@ -188,8 +192,8 @@ bool DrawChars(Canvas& sheet) {
         ok = ok && sheet.Stamp(16 * i, 16 + 4 - kHop[i], kChick, kChickInks);
     ok = ok && sheet.Stamp(64, 16 + 3, kButterflyOpen, kButterflyInks) &&
          sheet.Stamp(80, 16 + 4, kButterflyClosed, kButterflyInks);
-    DrawLight(sheet, 96, 16, 6.0, 0xC0FF60);
-    DrawLight(sheet, 112, 16, 4.0, 0x70B030);
+    DrawLight(sheet, 96, 16, 8.0, 0xE0FF70);
+    DrawLight(sheet, 112, 16, 6.0, 0x90D040);
     ok = ok && sheet.Stamp(0, 32 + 3, kGem, kGemLit) && sheet.Stamp(16, 32 + 3, kGem, kGemDark);
     constexpr int32_t kArms[] = {1, 3, 5, 2};
     for (int32_t i = 0; i < 4; ++i) DrawSparkle(sheet, 32 + 16 * i, 32, kArms[i]);
@@ -288,7 +292,7 @@ Canvas Cloud() {
 Canvas DrawProps() {
     Canvas props(128, 64);
     props.Paste(0, 0, Tree(0x3C9A3C, 0x287028, 0x78C860, 0x6A4424));
-    props.Paste(32, 0, Tree(0x1E3A4A, 0x142838, 0x3A5A70, 0x2A2230));
+    props.Paste(32, 0, Tree(0x2E5A6E, 0x1E3E50, 0x4E7A90, 0x3A3040));
     props.Paste(64, 0, WindmillTower());
     props.Paste(96, 0, WindmillSails());
     props.Paste(96, 32, Rock());
