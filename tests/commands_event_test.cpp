@@ -286,8 +286,8 @@ TEST(SceneChange, RequestsTheSceneByNumberOrVariable) {
         int32_t scene;  // the scene requested, 0 for none
     };
     const Case cases[] = {
-        {"ChangeScene 3", 3},       {"ChangeScene 7 f0", 2},  // f0 holds 2.9: truncated
-        {"ChangeScene 0", 0},       {"ChangeScene -2", 0},    {"ChangeScene 5 f1", 0},  // f1 -4
+        {"ChangeScene 3", 3}, {"ChangeScene 7 f0", 2},  // f0 holds 2.9: truncated
+        {"ChangeScene 0", 0}, {"ChangeScene -2", 0},   {"ChangeScene 5 f1", 0},  // f1 -4
     };
     for (const Case& c : cases) {
         CommandScene scene;

@@ -70,15 +70,8 @@ std::string SheetBmp() {
 
 // A game folder compiled from the source form, in a fresh scratch folder.
 std::string MakeGame(const char* scene = kScene) {
-    const std::string root = test_support::MakeScratchDir();
-    std::filesystem::create_directories(root + "/src");
-    WriteFile(root + "/src/scene.scn.src", scene);
-    WriteFile(root + "/src/stage1.dat.src", kEvents);
-    WriteFile(root + "/src/sheet.bmp", SheetBmp());
-    const auto built = test_support::RunProgram(
-        {MORV_BUILD_EXECUTABLE, "compile", root + "/src", root + "/game"}, {}, root);
-    EXPECT_EQ(built.exitCode, 0) << built.stderrText;
-    return root + "/game";
+    return test_support::CompileGameFolder(
+        {{"scene.scn.src", scene}, {"stage1.dat.src", kEvents}, {"sheet.bmp", SheetBmp()}});
 }
 
 TEST(Run, ACompiledGamePlaysItsFramesWithScriptedInput) {

@@ -34,6 +34,16 @@ std::vector<uint32_t> ReadFramePixels(const std::string& png, int32_t& width, in
     return pixels;
 }
 
+std::string CompileGameFolder(const std::vector<std::pair<std::string, std::string>>& files) {
+    const std::string root = MakeScratchDir();
+    fs::create_directories(root + "/src");
+    for (const auto& [name, contents] : files) WriteFile(root + "/src/" + name, contents);
+    const RunResult built =
+        RunProgram({MORV_BUILD_EXECUTABLE, "compile", root + "/src", root + "/game"}, {}, root);
+    EXPECT_EQ(built.exitCode, 0) << built.stderrText;
+    return root + "/game";
+}
+
 std::string CopyGameFolder(const std::string& from) {
     const std::string dir = MakeScratchDir();
     fs::copy(from, dir, fs::copy_options::recursive);

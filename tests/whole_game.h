@@ -5,11 +5,16 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
 
 namespace test_support {
+
+// A game folder compiled by morv-build from `files` (name and contents: sources as NAME.src,
+// pictures as they are) in a fresh scratch folder; its path.
+std::string CompileGameFolder(const std::vector<std::pair<std::string, std::string>>& files);
 
 // A copy of the game folder `from` in a fresh scratch folder, so that what the game writes
 // stays there; its path.

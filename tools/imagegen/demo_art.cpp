@@ -21,18 +21,14 @@ constexpr Palette kPlayerInks = {{'o', kOutline}, {'h', 0x6B3A1E}, {'s', 0xF2C29
                                  {'e', kOutline}, {'r', 0xC8413C}, {'R', 0x962C2C},
                                  {'b', 0x3C5A9B}, {'f', 0x4A3020}};
 
-constexpr Rows kPlayerFront = {
-    "....oooooooo....", "...ohhhhhhhho...", "..ohhhhhhhhhho..", "..ohssssssssho..",
-    "..ossessssesso..", "..osssssssssso..", "...osssssssso...", "....oooooooo....",
-    "...orrrrrrrro...", "..osrrrrrrrrso..", "..osrRrrrrRrso..", "...orrrrrrrro...",
-    "...obbbbbbbbo...",
-};
-constexpr Rows kPlayerBack = {
-    "....oooooooo....", "...ohhhhhhhho...", "..ohhhhhhhhhho..", "..ohhhhhhhhhho..",
-    "..ohhhhhhhhhho..", "..ohhhhhhhhhho..", "...ohhhhhhhho...", "....oooooooo....",
-    "...orrrrrrrro...", "..osrrrrrrrrso..", "..osrRrrrrRrso..", "...orrrrrrrro...",
-    "...obbbbbbbbo...",
-};
+// Seen from the front and from the back the child differs only in the head's middle rows.
+constexpr Rows kHeadTop = {"....oooooooo....", "...ohhhhhhhho...", "..ohhhhhhhhhho.."};
+constexpr Rows kFace = {"..ohssssssssho..", "..ossessssesso..", "..osssssssssso..",
+                        "...osssssssso..."};
+constexpr Rows kBackOfHead = {"..ohhhhhhhhhho..", "..ohhhhhhhhhho..", "..ohhhhhhhhhho..",
+                              "...ohhhhhhhho..."};
+constexpr Rows kBody = {"....oooooooo....", "...orrrrrrrro...", "..osrrrrrrrrso..",
+                        "..osrRrrrrRrso..", "...orrrrrrrro...", "...obbbbbbbbo..."};
 constexpr Rows kFrontLegsStand = {"...obbboobbbo...", "...obbo..obbo...", "...offo..offo..."};
 constexpr Rows kFrontLegsStep = {"...obbboobbbo...", "...offo..obbo...", "...oooo..offo..."};
 
@@ -123,9 +119,18 @@ void Print(Canvas& canvas, int32_t x, int32_t y, const char* text, int32_t scale
 
 // ---- sprite sheets ------------------------------------------------------------------------
 
-bool DrawPlayerCell(Canvas& sheet, int32_t cell, Rows body, Rows legs, bool mirror) {
+// The front and the back: the head's top, the face or the back of the head, and the body, over
+// legs standing or stepping.
+bool DrawFacingCell(Canvas& sheet, int32_t cell, Rows middle, Rows legs) {
     const int32_t x = cell * 16;
-    return sheet.Stamp(x, 0, body, kPlayerInks, mirror) &&
+    return sheet.Stamp(x, 0, kHeadTop, kPlayerInks) && sheet.Stamp(x, 3, middle, kPlayerInks) &&
+           sheet.Stamp(x, 7, kBody, kPlayerInks) && sheet.Stamp(x, 13, legs, kPlayerInks);
+}
+
+// The side view, facing right or, mirrored, left.
+bool DrawSideCell(Canvas& sheet, int32_t cell, Rows legs, bool mirror) {
+    const int32_t x = cell * 16;
+    return sheet.Stamp(x, 0, kPlayerSide, kPlayerInks, mirror) &&
            sheet.Stamp(x, 13, legs, kPlayerInks, mirror);
 }
 
@@ -179,14 +184,14 @@ void DrawLeaf(Canvas& sheet, int32_t x, int32_t y) {
 //   row 2: the gem lit and dark, four sparkle sizes, the ghost's two frames;
 //   row 3: the leaf.
 bool DrawChars(Canvas& sheet) {
-    bool ok = DrawPlayerCell(sheet, 0, kPlayerFront, kFrontLegsStand, false) &&
-              DrawPlayerCell(sheet, 1, kPlayerFront, kFrontLegsStep, false) &&
-              DrawPlayerCell(sheet, 2, kPlayerSide, kSideLegsStand, true) &&
-              DrawPlayerCell(sheet, 3, kPlayerSide, kSideLegsStep, true) &&
-              DrawPlayerCell(sheet, 4, kPlayerSide, kSideLegsStand, false) &&
-              DrawPlayerCell(sheet, 5, kPlayerSide, kSideLegsStep, false) &&
-              DrawPlayerCell(sheet, 6, kPlayerBack, kFrontLegsStand, false) &&
-              DrawPlayerCell(sheet, 7, kPlayerBack, kFrontLegsStep, false);
+    bool ok = DrawFacingCell(sheet, 0, kFace, kFrontLegsStand) &&
+              DrawFacingCell(sheet, 1, kFace, kFrontLegsStep) &&
+              DrawSideCell(sheet, 2, kSideLegsStand, true) &&
+              DrawSideCell(sheet, 3, kSideLegsStep, true) &&
+              DrawSideCell(sheet, 4, kSideLegsStand, false) &&
+              DrawSideCell(sheet, 5, kSideLegsStep, false) &&
+              DrawFacingCell(sheet, 6, kBackOfHead, kFrontLegsStand) &&
+              DrawFacingCell(sheet, 7, kBackOfHead, kFrontLegsStep);
     constexpr int32_t kHop[] = {0, 1, 2, 1};
     for (int32_t i = 0; i < 4; ++i)
         ok = ok && sheet.Stamp(16 * i, 16 + 4 - kHop[i], kChick, kChickInks);
