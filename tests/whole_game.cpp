@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <span>
+#include <sstream>
+#include <string_view>
 
 #include "platform/image.h"
 
@@ -56,6 +58,17 @@ RunResult PlayHeadless(const std::string& dir, const std::vector<std::string>& o
     return RunMorv(dir, options,
                    {"MORV_HEADLESS=1", "MORV_FRAMES=" + std::to_string(frames),
                     "MORV_INPUT=" + dir + "/input.txt", "MORV_SCREENSHOT=" + dir + "/shot.png"});
+}
+
+std::vector<std::string> RestartOptions(const std::string& stderrText) {
+    constexpr std::string_view kRestart = "morv: restart:";
+    std::vector<std::string> options;
+    const size_t at = stderrText.find(kRestart);
+    if (at == std::string::npos) return options;
+    std::istringstream words(
+        stderrText.substr(at + kRestart.size(), stderrText.find('\n', at) - at - kRestart.size()));
+    for (std::string word; words >> word;) options.push_back(word);
+    return options;
 }
 
 void ExpectFrameMatchesGolden(const std::string& actual, const std::string& name) {

@@ -28,6 +28,11 @@ RunResult PlayHeadless(const std::string& dir, const std::vector<std::string>& o
 // The pixels of a PNG frame as 0xRRGGBB, row by row; nothing when the file is not a PNG.
 std::vector<uint32_t> ReadFramePixels(const std::string& png, int32_t& width, int32_t& height);
 
+// A headless instance does not start itself anew on a restart: it ends, saying on stderr
+// "morv: restart:" and the new instance's options. Those options, to start it with; nothing
+// when no restart was asked for.
+std::vector<std::string> RestartOptions(const std::string& stderrText);
+
 // Compares the PNG `actual` with the golden image tests/golden/`name`, pixel by pixel. On a
 // difference it writes the frame beside the golden one (NAME.actual.png) and fails with the
 // first differing pixel; MORV_UPDATE_GOLDEN=1 makes the frame the golden image instead.
