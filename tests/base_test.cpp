@@ -23,14 +23,14 @@ TEST(FloatToInt, TruncatesThroughSixtyFourBits) {
         {2147483648.0, static_cast<int32_t>(0x80000000u)},  // low 32 bits of 2^31
         {4294967297.0, 1},                                  // 2^32 + 1
         {-2147483649.0, 2147483647},
-        {1e20, 0},  // beyond 64 bits
+        {1e20, 0},                                          // beyond 64 bits
         {-1e20, 0},
-        {9223372036854775808.0, 0},   // 2^63 itself does not fit
-        {-9223372036854775808.0, 0},  // -2^63 fits; its low bits are 0
+        {9223372036854775808.0, 0},                         // 2^63 itself does not fit
+        {-9223372036854775808.0, 0},                        // -2^63 fits; its low bits are 0
         {std::nan(""), 0},
         {inf, 0},
         {-inf, 0},
-        {static_cast<double>(0.7f * 10.0), 6},  // evaluated in double: 6.99999...
+        {static_cast<double>(0.7f * 10.0), 6},              // evaluated in double: 6.99999...
     };
     for (const auto& c : cases) EXPECT_EQ(base::FloatToInt(c.value), c.expected) << c.value;
 }
@@ -38,8 +38,7 @@ TEST(FloatToInt, TruncatesThroughSixtyFourBits) {
 TEST(Random, FirstValuesOfSeedOne) {
     base::Random random;
     random.Seed(1);
-    for (const int32_t expected : {41, 18467, 6334, 26500, 19169})
-        EXPECT_EQ(random.Next(), expected);
+    for (const int32_t expected : {41, 18467, 6334, 26500, 19169}) EXPECT_EQ(random.Next(), expected);
 }
 
 TEST(ByteRecord, FieldsAreLittleEndianAtTheirOffsets) {

@@ -7,7 +7,6 @@
 // and they are looked at again.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -87,18 +86,11 @@ INSTANTIATE_TEST_SUITE_P(Walks, DemoGame,
 // headless instance ends at its restart and names the new instance's options, with which the
 // test starts it as the program itself would; each run has input of its own.
 TEST(DemoRestart, AltEnterGoesFullScreenAndBackAndTheGameGoesOn) {
-    constexpr const char* kAltEnter =
-        "key lalt down\nkey enter down\nframe %d\nkey enter up\nkey lalt up\n";
-    const auto altEnterAt = [&](int32_t frame) {
-        char text[96];
-        std::snprintf(text, sizeof text, kAltEnter, frame + 2);
-        return "frame " + std::to_string(frame) + "\n" + text;
-    };
     const std::string dir = test_support::CopyGameFolder(MORV_DEMO_GAME);
     // Into the meadow and along the path.
-    const auto first =
-        PlayHeadless(dir, {"-wm", "window"},
-                     std::string(kStart) + "frame 60\nkey right down\n" + altEnterAt(150), 400);
+    const auto first = PlayHeadless(
+        dir, {"-wm", "window"},
+        std::string(kStart) + "frame 60\nkey right down\n" + test_support::AltEnterAt(150), 400);
     ASSERT_EQ(first.exitCode, 0) << first.stderrText;
     const std::vector<std::string> toFullScreen = test_support::RestartOptions(first.stderrText);
     EXPECT_EQ(toFullScreen,
@@ -108,7 +100,7 @@ TEST(DemoRestart, AltEnterGoesFullScreenAndBackAndTheGameGoesOn) {
         PlayHeadless(dir, toFullScreen,
                      "frame 20\nkey right down\nframe 115\nkey right up\nframe 120\n"
                      "key right down\nframe 130\nkey right up\n" +
-                         altEnterAt(140),
+                         test_support::AltEnterAt(140),
                      400);
     ASSERT_EQ(second.exitCode, 0) << second.stderrText;
     const std::vector<std::string> toWindow = test_support::RestartOptions(second.stderrText);

@@ -4,9 +4,6 @@
 // MORV_UPDATE_GOLDEN=1 rewrites the golden images.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -19,7 +16,6 @@
 #include "engine/draw/pixel_format.h"
 #include "engine/draw/screen.h"
 #include "image_fixtures.h"
-#include "platform/image.h"
 #include "platform/png_writer.h"
 #include "runtime/event/event_update.h"
 #include "runtime/motion/direction.h"

@@ -22,49 +22,40 @@ protected:
     }
     // Any non-zero pixel value of the display's depth.
     uint32_t Noise(base::Random& random) const {
-        const uint32_t value =
-            static_cast<uint32_t>(random.Next()) << 15 | static_cast<uint32_t>(random.Next());
+        const uint32_t value = static_cast<uint32_t>(random.Next()) << 15 | static_cast<uint32_t>(random.Next());
         return (Is16() ? value & 0xFFFF : value & 0xFFFFFF) | 1;
     }
-    int32_t BlitHalf(int32_t x, int32_t y, int32_t obj, int32_t l, int32_t t, int32_t r,
-                     int32_t b) {
-        return Is16() ? nkDraw::BlitHalf16(x, y, obj, l, t, r, b)
-                      : nkDraw::BlitHalf32(x, y, obj, l, t, r, b);
+    int32_t BlitHalf(int32_t x, int32_t y, int32_t obj, int32_t l, int32_t t, int32_t r, int32_t b) {
+        return Is16() ? nkDraw::BlitHalf16(x, y, obj, l, t, r, b) : nkDraw::BlitHalf32(x, y, obj, l, t, r, b);
     }
-    int32_t BlitAlpha(int32_t x, int32_t y, float alpha, int32_t obj, int32_t l, int32_t t,
-                      int32_t r, int32_t b) {
-        return Is16() ? nkDraw::BlitAlpha16(x, y, alpha, obj, l, t, r, b)
-                      : nkDraw::BlitAlpha32(x, y, alpha, obj, l, t, r, b);
+    int32_t BlitAlpha(int32_t x, int32_t y, float alpha, int32_t obj, int32_t l, int32_t t, int32_t r, int32_t b) {
+        return Is16() ? nkDraw::BlitAlpha16(x, y, alpha, obj, l, t, r, b) : nkDraw::BlitAlpha32(x, y, alpha, obj, l, t, r, b);
     }
     int32_t BlitAdd(int32_t x, int32_t y, int32_t obj, int32_t l, int32_t t, int32_t r, int32_t b) {
-        return Is16() ? nkDraw::BlitAdd16(x, y, obj, l, t, r, b)
-                      : nkDraw::BlitAdd32(x, y, obj, l, t, r, b);
+        return Is16() ? nkDraw::BlitAdd16(x, y, obj, l, t, r, b) : nkDraw::BlitAdd32(x, y, obj, l, t, r, b);
     }
-    int32_t BlitAddAlpha(int32_t x, int32_t y, float factor, int32_t obj, int32_t l, int32_t t,
-                         int32_t r, int32_t b) {
+    int32_t BlitAddAlpha(int32_t x, int32_t y, float factor, int32_t obj, int32_t l, int32_t t, int32_t r, int32_t b) {
         return Is16() ? nkDraw::BlitAddAlpha16(x, y, factor, obj, l, t, r, b)
                       : nkDraw::BlitAddAlpha32(x, y, factor, obj, l, t, r, b);
     }
     int32_t Rotate(const base::Rect& d, int32_t angle, int32_t obj, const base::Rect& s) {
-        return (Is16() ? nkDraw::BlitRotate16 : nkDraw::BlitRotate32)(
-            d.left, d.top, d.right, d.bottom, angle, obj, s.left, s.top, s.right, s.bottom);
+        return (Is16() ? nkDraw::BlitRotate16 : nkDraw::BlitRotate32)(d.left, d.top, d.right, d.bottom, angle, obj,
+                                                                       s.left, s.top, s.right, s.bottom);
     }
-    int32_t RotateZoom(const base::Rect& d, int32_t angle, float zoom, int32_t obj,
-                       const base::Rect& s) {
-        return (Is16() ? nkDraw::BlitRotateZoom16 : nkDraw::BlitRotateZoom32)(
-            d.left, d.top, d.right, d.bottom, angle, zoom, obj, s.left, s.top, s.right, s.bottom);
+    int32_t RotateZoom(const base::Rect& d, int32_t angle, float zoom, int32_t obj, const base::Rect& s) {
+        return (Is16() ? nkDraw::BlitRotateZoom16 : nkDraw::BlitRotateZoom32)(d.left, d.top, d.right, d.bottom, angle,
+                                                                               zoom, obj, s.left, s.top, s.right,
+                                                                               s.bottom);
     }
-    int32_t RotateZoomAlpha(const base::Rect& d, int32_t angle, float zoom, float alpha,
-                            int32_t obj, const base::Rect& s) {
+    int32_t RotateZoomAlpha(const base::Rect& d, int32_t angle, float zoom, float alpha, int32_t obj,
+                            const base::Rect& s) {
         return (Is16() ? nkDraw::BlitRotateZoomAlpha16 : nkDraw::BlitRotateZoomAlpha32)(
-            d.left, d.top, d.right, d.bottom, angle, zoom, alpha, obj, s.left, s.top, s.right,
-            s.bottom);
+            d.left, d.top, d.right, d.bottom, angle, zoom, alpha, obj, s.left, s.top, s.right, s.bottom);
     }
     int32_t RotateZoomAdd(const base::Rect& d, int32_t angle, float zoom, float factor, int32_t obj,
                           const base::Rect& s) {
         return (Is16() ? nkDraw::BlitRotateZoomAdd16 : nkDraw::BlitRotateZoomAdd32)(
-            d.left, d.top, d.right, d.bottom, angle, zoom, factor, obj, s.left, s.top, s.right,
-            s.bottom);
+            d.left, d.top, d.right, d.bottom, angle, zoom, factor, obj, s.left, s.top, s.right, s.bottom);
     }
 
     // The eight operations, each drawing the w x h source rectangle at (x, y) (the rotations
@@ -79,48 +70,24 @@ protected:
             auto end = [](int64_t from, int64_t size) {
                 return static_cast<int32_t>(std::min<int64_t>(from + size, INT32_MAX));
             };
-            return base::Rect{x, y, end(x, int64_t{s.right} - s.left),
-                              end(y, int64_t{s.bottom} - s.top)};
+            return base::Rect{x, y, end(x, int64_t{s.right} - s.left), end(y, int64_t{s.bottom} - s.top)};
         };
         return {
-            {"half",
-             [&](int32_t x, int32_t y, int32_t o, const base::Rect& s) {
-                 return BlitHalf(x, y, o, s.left, s.top, s.right, s.bottom);
-             }},
-            {"alpha",
-             [&](int32_t x, int32_t y, int32_t o, const base::Rect& s) {
-                 return BlitAlpha(x, y, 0.5f, o, s.left, s.top, s.right, s.bottom);
-             }},
-            {"add",
-             [&](int32_t x, int32_t y, int32_t o, const base::Rect& s) {
-                 return BlitAdd(x, y, o, s.left, s.top, s.right, s.bottom);
-             }},
-            {"add alpha",
-             [&](int32_t x, int32_t y, int32_t o, const base::Rect& s) {
-                 return BlitAddAlpha(x, y, 0.5f, o, s.left, s.top, s.right, s.bottom);
-             }},
-            {"rotate", [&](int32_t x, int32_t y, int32_t o,
-                           const base::Rect& s) { return Rotate(at(x, y, s), 0, o, s); }},
-            {"rotate zoom",
-             [&](int32_t x, int32_t y, int32_t o, const base::Rect& s) {
-                 return RotateZoom(at(x, y, s), 0, 1, o, s);
-             }},
-            {"rotate zoom alpha",
-             [&](int32_t x, int32_t y, int32_t o, const base::Rect& s) {
-                 return RotateZoomAlpha(at(x, y, s), 0, 1, 0.5f, o, s);
-             }},
-            {"rotate zoom add",
-             [&](int32_t x, int32_t y, int32_t o, const base::Rect& s) {
-                 return RotateZoomAdd(at(x, y, s), 0, 1, 0.5f, o, s);
-             }},
+            {"half", [&](int32_t x, int32_t y, int32_t o, const base::Rect& s) { return BlitHalf(x, y, o, s.left, s.top, s.right, s.bottom); }},
+            {"alpha", [&](int32_t x, int32_t y, int32_t o, const base::Rect& s) { return BlitAlpha(x, y, 0.5f, o, s.left, s.top, s.right, s.bottom); }},
+            {"add", [&](int32_t x, int32_t y, int32_t o, const base::Rect& s) { return BlitAdd(x, y, o, s.left, s.top, s.right, s.bottom); }},
+            {"add alpha", [&](int32_t x, int32_t y, int32_t o, const base::Rect& s) { return BlitAddAlpha(x, y, 0.5f, o, s.left, s.top, s.right, s.bottom); }},
+            {"rotate", [&](int32_t x, int32_t y, int32_t o, const base::Rect& s) { return Rotate(at(x, y, s), 0, o, s); }},
+            {"rotate zoom", [&](int32_t x, int32_t y, int32_t o, const base::Rect& s) { return RotateZoom(at(x, y, s), 0, 1, o, s); }},
+            {"rotate zoom alpha", [&](int32_t x, int32_t y, int32_t o, const base::Rect& s) { return RotateZoomAlpha(at(x, y, s), 0, 1, 0.5f, o, s); }},
+            {"rotate zoom add", [&](int32_t x, int32_t y, int32_t o, const base::Rect& s) { return RotateZoomAdd(at(x, y, s), 0, 1, 0.5f, o, s); }},
         };
     }
 };
 
 TEST_P(EffectBlitTest, SourcePixelZeroNeverChangesTheDestinationInAnyOperation) {
     base::Random random;
-    const int32_t image = MakeObject(
-        12, 10, [&](int32_t x, int32_t y) { return (x * y) % 3 == 0 ? 0 : Noise(random); });
+    const int32_t image = MakeObject(12, 10, [&](int32_t x, int32_t y) { return (x * y) % 3 == 0 ? 0 : Noise(random); });
     for (const Operation& op : Operations()) {
         SCOPED_TRACE(op.name);
         Paint(Screen(), [&](int32_t, int32_t) { return Noise(random); });
@@ -139,14 +106,12 @@ TEST_P(EffectBlitTest, SourcePixelZeroNeverChangesTheDestinationInAnyOperation) 
 
 TEST_P(EffectBlitTest, HalfBlendHalvesBothPixelsWhole) {
     const uint32_t white = nkDraw::g_pixelFormat.whitePixel;
-    const int32_t image =
-        MakeObject(2, 1, [&](int32_t x, int32_t) { return x == 0 ? white : Color(0x00FF00FF); });
+    const int32_t image = MakeObject(2, 1, [&](int32_t x, int32_t) { return x == 0 ? white : Color(0x00FF00FF); });
     nkDraw::SetColorKey(image, 0x00FF00FF);  // the source's key plays no part
     Paint(Screen(), [&](int32_t x, int32_t) { return x < 80 ? white : 0; });
     EXPECT_EQ(BlitHalf(10, 0, image, 0, 0, 2, 1), 1);
     EXPECT_EQ(BlitHalf(90, 0, image, 0, 0, 2, 1), 1);
-    EXPECT_EQ(Get(Screen(), 10, 0), Is16() ? 0xF7DEu : 0xFEFEFEu)
-        << "white on white loses each lowest bit";
+    EXPECT_EQ(Get(Screen(), 10, 0), Is16() ? 0xF7DEu : 0xFEFEFEu) << "white on white loses each lowest bit";
     EXPECT_EQ(Get(Screen(), 90, 0), Is16() ? 0x7BEFu : 0x7F7F7Fu) << "white on black is the mask";
     EXPECT_EQ(Get(Screen(), 91, 0), Is16() ? 0x780Fu : 0x7F007Fu) << "the keyed magenta is blended";
     if (!Is16()) {
@@ -158,23 +123,19 @@ TEST_P(EffectBlitTest, HalfBlendHalvesBothPixelsWhole) {
 
 TEST_P(EffectBlitTest, AdditiveBlendsSaturateEachChannel) {
     const uint32_t max = Is16() ? 31 : 255;
-    const int32_t image =
-        MakeObject(1, 1, [&](int32_t, int32_t) { return Channels(max / 2 + 1, 3, max); });
+    const int32_t image = MakeObject(1, 1, [&](int32_t, int32_t) { return Channels(max / 2 + 1, 3, max); });
     Paint(Screen(), [&](int32_t, int32_t) { return Channels(max / 2 + 2, 4, 0); });
     EXPECT_EQ(BlitAdd(0, 0, image, 0, 0, 1, 1), 1);
     EXPECT_EQ(Get(Screen(), 0, 0), Channels(max, 7, max));
     EXPECT_EQ(BlitAddAlpha(1, 0, 0.5f, image, 0, 0, 1, 1), 1);
-    EXPECT_EQ(Get(Screen(), 1, 0), Channels(max / 2 + 2 + (max / 2 + 1) / 2, 5, max / 2))
-        << "trunc(s x factor) is added";
+    EXPECT_EQ(Get(Screen(), 1, 0), Channels(max / 2 + 2 + (max / 2 + 1) / 2, 5, max / 2)) << "trunc(s x factor) is added";
     EXPECT_EQ(BlitAddAlpha(2, 0, -10, image, 0, 0, 1, 1), 1);
-    EXPECT_EQ(Get(Screen(), 2, 0), nkDraw::g_pixelFormat.whitePixel)
-        << "a sum below 0 is taken unsigned: the maximum";
+    EXPECT_EQ(Get(Screen(), 2, 0), nkDraw::g_pixelFormat.whitePixel) << "a sum below 0 is taken unsigned: the maximum";
     if (!Is16()) {
         Set(Object(image), 0, 0, 0xFF000000 | Channels(1, 2, 3));
         Set(Screen(), 3, 0, 0xFF000000);
         EXPECT_EQ(BlitAdd(3, 0, image, 0, 0, 1, 1), 1);
-        EXPECT_EQ(Get(Screen(), 3, 0), Channels(1, 2, 3))
-            << "the per-channel blends drop the fourth byte";
+        EXPECT_EQ(Get(Screen(), 3, 0), Channels(1, 2, 3)) << "the per-channel blends drop the fourth byte";
     }
 }
 
@@ -195,13 +156,10 @@ TEST_P(EffectBlitTest, OpacityBlendFollowsTheFormulaInDouble) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // One pixel computes each channel; the whole screen takes them from tables.
-        const int32_t big =
-            MakeObject(160, 144, [&](int32_t, int32_t) { return Channels(0, 9, 1); });
+        const int32_t big = MakeObject(160, 144, [&](int32_t, int32_t) { return Channels(0, 9, 1); });
         for (const int32_t source : {image, big}) {
             Paint(Screen(), [&](int32_t, int32_t) { return c.destination; });
-            EXPECT_EQ(BlitAlpha(0, 0, c.alpha, source, 0, 0, source == image ? 1 : 160,
-                                source == image ? 1 : 144),
-                      1);
+            EXPECT_EQ(BlitAlpha(0, 0, c.alpha, source, 0, 0, source == image ? 1 : 160, source == image ? 1 : 144), 1);
             EXPECT_EQ(Get(Screen(), 0, 0), c.expected);
             EXPECT_EQ(Get(Screen(), 159, 143), source == big ? c.expected : c.destination);
         }
@@ -211,8 +169,7 @@ TEST_P(EffectBlitTest, OpacityBlendFollowsTheFormulaInDouble) {
 
 TEST_P(EffectBlitTest, OpacityTablesGiveTheSameResultAsThePerPixelFormula) {
     base::Random random;
-    const int32_t image =
-        MakeObject(160, 144, [&](int32_t, int32_t) { return Noise(random) & ~1u; });
+    const int32_t image = MakeObject(160, 144, [&](int32_t, int32_t) { return Noise(random) & ~1u; });
     const int32_t below = MakeObject(160, 144, [&](int32_t, int32_t) { return Noise(random); });
     for (const float alpha : {0.37f, 0.5f, -0.25f, 1.7f}) {
         SCOPED_TRACE(alpha);
@@ -239,8 +196,7 @@ TEST_P(EffectBlitTest, StraightBlitsClipFirstAndLockOnlyWhenSomethingMayShow) {
         platform::LockInfo lock;
         ASSERT_EQ(Object(image).Lock(lock), platform::HR::Ok);
         EXPECT_EQ(op.draw(0, 30, image, {0, 0, 4, 8}), 1) << "nothing left: no lock is tried";
-        EXPECT_EQ(op.draw(16, 30, image, {0, 0, 4, 8}), 0)
-            << "on the clip's edge: the lock is tried and fails";
+        EXPECT_EQ(op.draw(16, 30, image, {0, 0, 4, 8}), 0) << "on the clip's edge: the lock is tried and fails";
         Object(image).Unlock();
     }
     nkDraw::SetClipRect(0, 0, 160, 144);
@@ -257,14 +213,12 @@ TEST_P(EffectBlitTest, RotationsMapEachDestinationPixelBackIntoTheSource) {
     const int32_t square = MakeObject(6, 6, [&](int32_t, int32_t) { return Noise(random); });
     const int32_t four = MakeObject(4, 4, [&](int32_t, int32_t) { return Noise(random); });
     const uint32_t mark = 0x123;
-    auto expectMapped = [&](int32_t obj, int32_t size,
-                            const std::function<Point2(int32_t, int32_t)>& from) {
+    auto expectMapped = [&](int32_t obj, int32_t size, const std::function<Point2(int32_t, int32_t)>& from) {
         for (int32_t y = 0; y < size; ++y)
             for (int32_t x = 0; x < size; ++x) {
                 const auto [sx, sy] = from(x, y);
                 const bool inside = sx >= 0 && sx < size && sy >= 0 && sy < size;
-                ASSERT_EQ(Get(Screen(), 50 + x, 40 + y), inside ? Get(Object(obj), sx, sy) : mark)
-                    << x << "," << y;
+                ASSERT_EQ(Get(Screen(), 50 + x, 40 + y), inside ? Get(Object(obj), sx, sy) : mark) << x << "," << y;
             }
     };
     Paint(Screen(), [&](int32_t, int32_t) { return mark; });
@@ -280,8 +234,7 @@ TEST_P(EffectBlitTest, RotationsMapEachDestinationPixelBackIntoTheSource) {
 
 TEST_P(EffectBlitTest, ZoomOneIsThePlainRotationAndAnglesAreTakenModulo360) {
     base::Random random;
-    const int32_t image =
-        MakeObject(9, 7, [&](int32_t x, int32_t y) { return (x + y) % 4 ? Noise(random) : 0; });
+    const int32_t image = MakeObject(9, 7, [&](int32_t x, int32_t y) { return (x + y) % 4 ? Noise(random) : 0; });
     auto draw = [&](const std::function<void()>& blit) {
         nkDraw::ClearScreen();
         blit();
@@ -295,10 +248,8 @@ TEST_P(EffectBlitTest, ZoomOneIsThePlainRotationAndAnglesAreTakenModulo360) {
         EXPECT_EQ(draw([&] { Rotate(dest, angle + 360, image, source); }), plain);
         EXPECT_EQ(draw([&] { Rotate(dest, angle - 720, image, source); }), plain);
     }
-    EXPECT_EQ(draw([&] { Rotate(dest, 400, image, source); }),
-              draw([&] { Rotate(dest, 40, image, source); }));
-    EXPECT_EQ(draw([&] { Rotate(dest, -30, image, source); }),
-              draw([&] { Rotate(dest, 330, image, source); }));
+    EXPECT_EQ(draw([&] { Rotate(dest, 400, image, source); }), draw([&] { Rotate(dest, 40, image, source); }));
+    EXPECT_EQ(draw([&] { Rotate(dest, -30, image, source); }), draw([&] { Rotate(dest, 330, image, source); }));
     const auto empty = draw([] {});
     for (const float zoom : {0.0f, -1.0f, NAN}) {
         SCOPED_TRACE(zoom);

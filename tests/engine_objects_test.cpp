@@ -22,9 +22,7 @@ const Pixels kFour = {{kRed, kGreen}, {kBlue, kWhite}};
 const std::vector<uint32_t> kPalette = {kRed, kGreen, kBlue, kWhite};
 const Pixels kIndices = {{0, 1}, {2, 3}};
 
-uint32_t ToColorref(uint32_t rgb) {
-    return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
-}
+uint32_t ToColorref(uint32_t rgb) { return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16; }
 
 uint32_t PixelAt(const platform::Surface& surface, int32_t x, int32_t y) {
     return surface.BytesPerPixel() == 2 ? base::LoadLE<uint16_t>(surface.Row(y), x * 2)
@@ -49,9 +47,7 @@ protected:
         ASSERT_EQ(surface->Height(), static_cast<int32_t>(expected.size()));
         for (size_t y = 0; y < expected.size(); ++y)
             for (size_t x = 0; x < expected[y].size(); ++x)
-                EXPECT_EQ(
-                    PixelAt(*surface, x, y),
-                    nkDraw::ColorrefToPixel(nkDraw::g_pixelFormat, ToColorref(expected[y][x])))
+                EXPECT_EQ(PixelAt(*surface, x, y), nkDraw::ColorrefToPixel(nkDraw::g_pixelFormat, ToColorref(expected[y][x])))
                     << "at " << x << "," << y;
     }
     std::string dir_;
@@ -68,8 +64,7 @@ std::vector<LoadCase> EveryKind() {
     using image_fixtures::MakeBmp;
     using image_fixtures::MakePng;
     using image_fixtures::PackRows;
-    const Pixels as555 = {{0x7C00, 0x03E0}, {0x001F, 0x7FFF}},
-                 as565 = {{0xF800, 0x07E0}, {0x001F, 0xFFFF}};
+    const Pixels as555 = {{0x7C00, 0x03E0}, {0x001F, 0x7FFF}}, as565 = {{0xF800, 0x07E0}, {0x001F, 0xFFFF}};
     const std::vector<uint32_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
     std::vector<uint32_t> rgba, rgb16;
     for (size_t i = 0; i < rgb.size(); ++i) {
@@ -82,62 +77,34 @@ std::vector<LoadCase> EveryKind() {
     std::vector<LoadCase> cases = {
         {"core24.bmp", MakeBmp({12, 2, 2, 24, 0, {}, {}, PackRows(24, kFour)}), kFour, 0},
         {"core8.bmp", MakeBmp({12, 2, 2, 8, 0, kPalette, {}, PackRows(8, kIndices)}), kFour, 0},
-        {"info1.bmp",
-         MakeBmp({40, 2, 2, 1, 0, {kRed, kWhite}, {}, PackRows(1, {{0, 1}, {1, 0}})}),
-         {{kRed, kWhite}, {kWhite, kRed}},
-         0},
+        {"info1.bmp", MakeBmp({40, 2, 2, 1, 0, {kRed, kWhite}, {}, PackRows(1, {{0, 1}, {1, 0}})}), {{kRed, kWhite}, {kWhite, kRed}}, 0},
         {"info4.bmp", MakeBmp({40, 2, 2, 4, 0, kPalette, {}, PackRows(4, kIndices)}), kFour, 0},
         {"info8.bmp", MakeBmp({40, 2, 2, 8, 0, kPalette, {}, PackRows(8, kIndices)}), kFour, 0},
         {"info16.bmp", MakeBmp({40, 2, 2, 16, 0, {}, {}, PackRows(16, as555)}), kFour, 0},
-        {"fields16.bmp",
-         MakeBmp({40, 2, 2, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, PackRows(16, as565)}), kFour, 0},
+        {"fields16.bmp", MakeBmp({40, 2, 2, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, PackRows(16, as565)}), kFour, 0},
         {"info24.bmp", MakeBmp({40, 2, 2, 24, 0, {}, {}, PackRows(24, kFour)}), kFour, 0},
         {"topdown.bmp", MakeBmp({40, 2, -2, 24, 0, {}, {}, PackRows(24, kFour, true)}), kFour, 0},
         {"info32.bmp", MakeBmp({40, 2, 2, 32, 0, {}, {}, PackRows(32, kFour)}), kFour, 0},
-        {"v4.bmp",
-         MakeBmp({108, 2, 2, 32, 3, {}, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, PackRows(32, kFour)}),
-         kFour, 0},
+        {"v4.bmp", MakeBmp({108, 2, 2, 32, 3, {}, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, PackRows(32, kFour)}), kFour, 0},
         {"v5.bmp", MakeBmp({124, 2, 2, 24, 0, {}, {}, PackRows(24, kFour)}), kFour, 0},
-        {"rle8.bmp", MakeBmp({40, 2, 2, 8, 1, kPalette, {}, {1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 1}}),
-         kFour, 0},
-        {"rle4.bmp", MakeBmp({40, 2, 2, 4, 2, kPalette, {}, {2, 0x23, 0, 0, 2, 0x01, 0, 1}}), kFour,
-         0},
+        {"rle8.bmp", MakeBmp({40, 2, 2, 8, 1, kPalette, {}, {1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 1}}), kFour, 0},
+        {"rle4.bmp", MakeBmp({40, 2, 2, 4, 2, kPalette, {}, {2, 0x23, 0, 0, 2, 0x01, 0, 1}}), kFour, 0},
         {"marked.bmp", Bytes{0x4D}, kFour, 0},
-        {"pal1.png",
-         MakePng({2, 2, PNG_COLOR_TYPE_PALETTE, 1, false, {kRed, kWhite}, {}, {0, 1, 1, 0}}),
-         {{kRed, kWhite}, {kWhite, kRed}},
-         0},
-        {"pal2.png", MakePng({2, 2, PNG_COLOR_TYPE_PALETTE, 2, false, kPalette, {}, {0, 1, 2, 3}}),
-         kFour, 0},
-        {"pal4.png", MakePng({2, 2, PNG_COLOR_TYPE_PALETTE, 4, false, kPalette, {}, {0, 1, 2, 3}}),
-         kFour, 0},
-        {"pal8.png", MakePng({2, 2, PNG_COLOR_TYPE_PALETTE, 8, false, kPalette, {}, {0, 1, 2, 3}}),
-         kFour, 0},
-        {"trns.png",
-         MakePng({2, 2, PNG_COLOR_TYPE_PALETTE, 8, false, kPalette, {0, 0, 0, 0}, {0, 1, 2, 3}}),
-         kFour, 0},
-        {"grey1.png",
-         MakePng(image_fixtures::GreyPng(2, 2, 1, {0, 1, 1, 1})),
-         {{0, kWhite}, {kWhite, kWhite}},
-         0},
+        {"pal1.png", MakePng({2, 2, PNG_COLOR_TYPE_PALETTE, 1, false, {kRed, kWhite}, {}, {0, 1, 1, 0}}),
+         {{kRed, kWhite}, {kWhite, kRed}}, 0},
+        {"pal2.png", MakePng({2, 2, PNG_COLOR_TYPE_PALETTE, 2, false, kPalette, {}, {0, 1, 2, 3}}), kFour, 0},
+        {"pal4.png", MakePng({2, 2, PNG_COLOR_TYPE_PALETTE, 4, false, kPalette, {}, {0, 1, 2, 3}}), kFour, 0},
+        {"pal8.png", MakePng({2, 2, PNG_COLOR_TYPE_PALETTE, 8, false, kPalette, {}, {0, 1, 2, 3}}), kFour, 0},
+        {"trns.png", MakePng({2, 2, PNG_COLOR_TYPE_PALETTE, 8, false, kPalette, {0, 0, 0, 0}, {0, 1, 2, 3}}), kFour, 0},
+        {"grey1.png", MakePng(image_fixtures::GreyPng(2, 2, 1, {0, 1, 1, 1})), {{0, kWhite}, {kWhite, kWhite}}, 0},
         {"grey2.png", MakePng(image_fixtures::GreyPng(2, 2, 2, {0, 1, 2, 3})), greys, 0},
         {"grey4.png", MakePng(image_fixtures::GreyPng(2, 2, 4, {0, 5, 10, 15})), greys, 0},
         {"grey8.png", MakePng(image_fixtures::GreyPng(2, 2, 8, {0, 0x55, 0xAA, 0xFF})), greys, 0},
-        {"grey16.png", MakePng(image_fixtures::GreyPng(2, 2, 16, {0, 0x5500, 0xAA00, 0xFF00})),
-         greys, 0},
+        {"grey16.png", MakePng(image_fixtures::GreyPng(2, 2, 16, {0, 0x5500, 0xAA00, 0xFF00})), greys, 0},
         {"rgb8.png", MakePng({2, 2, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, rgb}), kFour, 0},
         {"rgb16.png", MakePng({2, 2, PNG_COLOR_TYPE_RGB, 16, false, {}, {}, rgb16}), kFour, 0},
         {"rgba8.png", MakePng({2, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, rgba}), kFour, 1},
-        {"ga8.png",
-         MakePng({2,
-                  2,
-                  PNG_COLOR_TYPE_GRAY_ALPHA,
-                  8,
-                  false,
-                  {},
-                  {},
-                  {0, 9, 0x55, 9, 0xAA, 9, 0xFF, 9}}),
-         greys, 1},
+        {"ga8.png", MakePng({2, 2, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {}, {}, {0, 9, 0x55, 9, 0xAA, 9, 0xFF, 9}}), greys, 1},
         {"interlaced.png", MakePng(interlaced), kFour, 0},
         {"marked.png", Bytes{0x4D}, kFour, 0},
     };
@@ -184,10 +151,8 @@ TEST_F(ObjectsTest, LoadsEveryImageKindIntoTheFirstFreeSlotAtBothDepths) {
 
 TEST_F(ObjectsTest, AFileNoSourceCanReadIsReportedAndItsSlotFreed) {
     Start(16);
-    const Bytes bmp =
-        image_fixtures::MakeBmp({40, 2, 2, 24, 0, {}, {}, image_fixtures::PackRows(24, kFour)});
-    const Bytes png = image_fixtures::MakePng(
-        {4, 4, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, std::vector<uint32_t>(48, 9)});
+    const Bytes bmp = image_fixtures::MakeBmp({40, 2, 2, 24, 0, {}, {}, image_fixtures::PackRows(24, kFour)});
+    const Bytes png = image_fixtures::MakePng({4, 4, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, std::vector<uint32_t>(48, 9)});
     Bytes badCrc = png;
     badCrc[png.size() - 20] ^= 0x40;
     Bytes markedPast = bmp;
@@ -207,11 +172,10 @@ TEST_F(ObjectsTest, AFileNoSourceCanReadIsReportedAndItsSlotFreed) {
         {"empty.png", Bytes{}},
     };
     for (const auto& [name, bytes] : bad) Write(name, bytes);
-    for (const char* name : {"cut.bmp", "header.bmp", "past.bmp", "cut.png", "crc.png",
-                             "cutmarked.png", "text.png", "empty.png", "missing.png"}) {
+    for (const char* name : {"cut.bmp", "header.bmp", "past.bmp", "cut.png", "crc.png", "cutmarked.png",
+                             "text.png", "empty.png", "missing.png"}) {
         EXPECT_EQ(nkDraw::LoadObject(name, nkDraw::DOKIND_SYSTEM, nullptr), 0) << name;
-        EXPECT_EQ(MessageTexts().back(),
-                  std::string("BMPファイルを読み込めません。:") + name + ":code:0");
+        EXPECT_EQ(MessageTexts().back(), std::string("BMPファイルを読み込めません。:") + name + ":code:0");
         EXPECT_TRUE(nkDraw::g_drawObjects[4].name.empty()) << "slot 4 is free again";
     }
     Write("good.bmp", bmp);
@@ -220,8 +184,7 @@ TEST_F(ObjectsTest, AFileNoSourceCanReadIsReportedAndItsSlotFreed) {
 
 TEST_F(ObjectsTest, NamesAreLimitedToThirtyBytesOfCp932) {
     Start(16);
-    const Bytes bmp =
-        image_fixtures::MakeBmp({40, 2, 2, 24, 0, {}, {}, image_fixtures::PackRows(24, kFour)});
+    const Bytes bmp = image_fixtures::MakeBmp({40, 2, 2, 24, 0, {}, {}, image_fixtures::PackRows(24, kFour)});
     std::string cp932, utf8;  // 表 is 95 5C: its second byte is a backslash
     for (int i = 0; i < 13; ++i) cp932 += "\x95\x5C", utf8 += "表";
     Write(utf8 + ".bmp", bmp);
@@ -229,20 +192,17 @@ TEST_F(ObjectsTest, NamesAreLimitedToThirtyBytesOfCp932) {
     ASSERT_EQ((cp932 + ".bmp").size(), 30u);
     EXPECT_EQ(nkDraw::LoadObject(cp932 + ".bmp", nkDraw::DOKIND_SYSTEM, nullptr), 4);
     EXPECT_EQ(nkDraw::LoadObject(cp932 + "x.bmp", nkDraw::DOKIND_SYSTEM, nullptr), 0);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{
-                                  "ファイル名またはリソース名が長すぎます。:" + utf8 + "x.bmp"});
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"ファイル名またはリソース名が長すぎます。:" + utf8 + "x.bmp"});
     EXPECT_TRUE(nkDraw::g_drawObjects[5].name.empty()) << "no slot used";
 }
 
 TEST_F(ObjectsTest, SourcesComeInOrderFromTheGameFolderWhateverTheWorkingDirectory) {
     Start(32);
-    Write("Only.BMP",
-          image_fixtures::MakeBmp({40, 2, 2, 24, 0, {}, {}, image_fixtures::PackRows(24, kFour)}));
+    Write("Only.BMP", image_fixtures::MakeBmp({40, 2, 2, 24, 0, {}, {}, image_fixtures::PackRows(24, kFour)}));
     const std::string elsewhere = dir_ + "/elsewhere";
     std::filesystem::create_directories(elsewhere);
     ASSERT_EQ(::chdir(elsewhere.c_str()), 0);
-    EXPECT_EQ(nkDraw::LoadObject("only.bmp", nkDraw::DOKIND_SYSTEM, nullptr), 4)
-        << "found without regard to case";
+    EXPECT_EQ(nkDraw::LoadObject("only.bmp", nkDraw::DOKIND_SYSTEM, nullptr), 4) << "found without regard to case";
     int32_t is32 = -1;
     const int32_t font = nkDraw::LoadObject("SYSFONT", nkDraw::DOKIND_VIDEO, &is32);
     ASSERT_EQ(font, 5) << "the program's resource";
@@ -257,16 +217,14 @@ TEST_F(ObjectsTest, ColourKeysMatchTheConvertedPixelsAtBothDepths) {
     for (const auto& [depth, secondKeyedOut] : {std::pair{16, true}, {32, false}}) {
         SCOPED_TRACE(depth);
         Start(depth);
-        Write("key.bmp", image_fixtures::MakeBmp(
-                             {40, 2, 1, 24, 0, {}, {}, image_fixtures::PackRows(24, pixels)}));
+        Write("key.bmp", image_fixtures::MakeBmp({40, 2, 1, 24, 0, {}, {}, image_fixtures::PackRows(24, pixels)}));
         const int32_t slot = nkDraw::LoadObject("key.bmp", nkDraw::DOKIND_SYSTEM, nullptr);
         ASSERT_EQ(slot, 4);
         nkDraw::SetColorKey(slot, 0x00FF00FF);
         EXPECT_EQ(nkDraw::g_drawObjects[slot].colorKey, 0x00FF00FF);
         platform::Surface* back = nkDraw::BackBuffer();
         back->Fill(nullptr, 0x1234);
-        ASSERT_EQ(back->BltFast(0, 0, *nkDraw::ObjectSurface(slot), {0, 0, 2, 1}, true),
-                  platform::HR::Ok);
+        ASSERT_EQ(back->BltFast(0, 0, *nkDraw::ObjectSurface(slot), {0, 0, 2, 1}, true), platform::HR::Ok);
         EXPECT_EQ(PixelAt(*back, 0, 0), 0x1234u);
         EXPECT_EQ(PixelAt(*back, 1, 0) == 0x1234u, secondKeyedOut);
         TearDown();
@@ -278,14 +236,7 @@ TEST_F(ObjectsTest, ALostImageIsReloadedWithItsTopLeftKeyAndABlankKeepsItsSlot) 
     Start(32);
     const uint32_t corner = 0x123456;
     Write("corner.bmp", image_fixtures::MakeBmp(
-                            {40,
-                             2,
-                             2,
-                             24,
-                             0,
-                             {},
-                             {},
-                             image_fixtures::PackRows(24, {{corner, kRed}, {kBlue, corner}})}));
+                            {40, 2, 2, 24, 0, {}, {}, image_fixtures::PackRows(24, {{corner, kRed}, {kBlue, corner}})}));
     const int32_t slot = nkDraw::LoadObject("corner.bmp", nkDraw::DOKIND_VIDEO, nullptr);
     nkDraw::SetColorKeyTopLeft(slot);
     const int32_t blank = nkDraw::CreateObject(10, 7, nkDraw::DOKIND_VIDEO);
@@ -326,16 +277,18 @@ TEST_F(ObjectsTest, TexturesFollowTheDeviceRulesWithTheImageStretchedOverThem) {
             const uint32_t c = y < 30 ? (x < 50 ? kRed : kGreen) : (x < 50 ? kBlue : kWhite);
             for (int shift : {16, 8, 0}) quadrants.push_back(c >> shift & 0xFF);
         }
-    Write("tex.png",
-          image_fixtures::MakePng({100, 60, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, quadrants}));
+    Write("tex.png", image_fixtures::MakePng({100, 60, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, quadrants}));
     const struct {
         bool powerOfTwo, square;
         int32_t minSide, maxSide;
         int32_t width, height;
     } cases[] = {
-        {true, true, 1, 4096, 128, 128},  {true, false, 1, 4096, 128, 64},
-        {false, false, 1, 64, 64, 60},    {false, true, 1, 64, 64, 64},
-        {false, false, 1, 4096, 100, 60}, {false, false, 128, 4096, 128, 128},
+        {true, true, 1, 4096, 128, 128},
+        {true, false, 1, 4096, 128, 64},
+        {false, false, 1, 64, 64, 60},
+        {false, true, 1, 64, 64, 64},
+        {false, false, 1, 4096, 100, 60},
+        {false, false, 128, 4096, 128, 128},
     };
     for (const auto& c : cases) {
         nkDraw::g_textureRules = {};
@@ -381,8 +334,7 @@ TEST_F(ObjectsTest, LoadObjectAlphaTakesTheMaskOrTheKeyAndNeverTouchesTheInterna
     Start(32);
     nkDraw::g_textureRules.alphaFromColorKey = AlphaCalls::FromKey;
     nkDraw::g_textureRules.alphaFromTexture = AlphaCalls::FromMask;
-    const Bytes image = image_fixtures::MakePng(
-        {2, 2, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, std::vector<uint32_t>(12, 40)});
+    const Bytes image = image_fixtures::MakePng({2, 2, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, std::vector<uint32_t>(12, 40)});
     Write("chara.png", image);
     Write("chara.pnga.png", image);
     Write("plain.png", image);
@@ -392,8 +344,7 @@ TEST_F(ObjectsTest, LoadObjectAlphaTakesTheMaskOrTheKeyAndNeverTouchesTheInterna
 
     AlphaCalls::calls.clear();
     int32_t hasAlpha = -1;
-    EXPECT_EQ(nkDraw::LoadObjectAlpha("chara.png", 1, &hasAlpha), 5)
-        << "the mask took slot 4 first";
+    EXPECT_EQ(nkDraw::LoadObjectAlpha("chara.png", 1, &hasAlpha), 5) << "the mask took slot 4 first";
     EXPECT_EQ(hasAlpha, 1);
     EXPECT_EQ(AlphaCalls::calls, (std::vector<std::pair<int32_t, int32_t>>{{5, 4}}));
     EXPECT_TRUE(nkDraw::g_drawObjects[4].name.empty()) << "the mask's slot is free again";
@@ -426,22 +377,19 @@ TEST_F(ObjectsTest, LoadObjectAlphaTakesTheMaskOrTheKeyAndNeverTouchesTheInterna
 TEST_F(ObjectsTest, AMaskNameOverThirtyBytesIsReportedAndIgnored) {
     Start(16);
     const std::string name = "abcdefghijklmnopqrstuvwxyz";  // 26 bytes: its mask name has 31
-    const Bytes image = image_fixtures::MakePng(
-        {2, 2, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, std::vector<uint32_t>(12, 40)});
+    const Bytes image = image_fixtures::MakePng({2, 2, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, std::vector<uint32_t>(12, 40)});
     Write(name, image);
     Write(name + "a.png", image);
     int32_t hasAlpha = -1;
     EXPECT_EQ(nkDraw::LoadObjectAlpha(name, 1, &hasAlpha), 4);
     EXPECT_EQ(hasAlpha, 0);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{
-                                  "ファイル名またはリソース名が長すぎます。:" + name + "a.png"});
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"ファイル名またはリソース名が長すぎます。:" + name + "a.png"});
 }
 
 TEST_F(ObjectsTest, ATextureWithItsOwnAlphaKeepsItInAnAlphaFormat) {
     Start(32);
     nkDraw::g_textureRules.format = platform::PixelLayout::Argb8888;
-    Write("glow.png", image_fixtures::MakePng(
-                          {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, {255, 128, 0, 0x60}}));
+    Write("glow.png", image_fixtures::MakePng({1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, {255, 128, 0, 0x60}}));
     int32_t hasAlpha = -1;
     const int32_t slot = nkDraw::LoadObjectAlpha("glow.png", 1, &hasAlpha);
     ASSERT_EQ(slot, 4);
@@ -455,16 +403,14 @@ TEST_F(ObjectsTest, TheTableHoldsAThousandAndTwentyObjects) {
         ASSERT_EQ(nkDraw::CreateObject(1, 1, nkDraw::DOKIND_SYSTEM), slot);
     EXPECT_EQ(nkDraw::CreateObject(1, 1, nkDraw::DOKIND_SYSTEM), 0);
     EXPECT_EQ(nkDraw::LoadObject("SYSFONT", nkDraw::DOKIND_VIDEO, nullptr), 0);
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"オブジェクト数が多過ぎます",
-                                                        "オブジェクト数が多過ぎます"}));
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"オブジェクト数が多過ぎます", "オブジェクト数が多過ぎます"}));
 }
 
 TEST_F(ObjectsTest, ABlankSurfaceThatCannotBeMadeIsReported) {
     Start(16);
     EXPECT_EQ(nkDraw::CreateObject(0, 5, nkDraw::DOKIND_SYSTEM), 0);
     EXPECT_EQ(nkDraw::CreateObject(5, 70000, nkDraw::DOKIND_VIDEO), 0);
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"スプライトを作成できません",
-                                                        "スプライトを作成できません"}));
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"スプライトを作成できません", "スプライトを作成できません"}));
     EXPECT_TRUE(nkDraw::g_drawObjects[4].name.empty());
     EXPECT_EQ(nkDraw::ObjectSurface(4), nullptr);
     nkDraw::SetColorKey(4, 0);  // nothing to key: nothing happens

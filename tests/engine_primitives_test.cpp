@@ -45,8 +45,7 @@ Points ReferenceLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
 Points ReferenceEllipse(int64_t cx, int64_t cy, int64_t rx, int64_t ry, const base::Rect& clip) {
     Points points;
     auto insert = [&](int64_t x, int64_t y) {
-        if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
-            points.insert({x, y});
+        if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) points.insert({x, y});
     };
     const int64_t r = std::max(rx, ry), s = std::min(rx, ry);
     int64_t a = r, b = 0, err = r;
@@ -72,8 +71,7 @@ Points ReferenceEllipse(int64_t cx, int64_t cy, int64_t rx, int64_t ry, const ba
 Points Clipped(const Points& points, const base::Rect& clip) {
     Points inside;
     for (const Point& p : points)
-        if (p.first >= clip.left && p.first < clip.right && p.second >= clip.top &&
-            p.second < clip.bottom)
+        if (p.first >= clip.left && p.first < clip.right && p.second >= clip.top && p.second < clip.bottom)
             inside.insert(p);
     return inside;
 }
@@ -96,16 +94,13 @@ protected:
     }
     bool Lock() { return (Is16() ? nkDraw::LockBackBuffer16() : nkDraw::LockBackBuffer32()) == 1; }
     int32_t Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t c, int32_t clipEach) {
-        return Is16() ? nkDraw::Line16(x1, y1, x2, y2, c, clipEach)
-                      : nkDraw::Line32(x1, y1, x2, y2, c, clipEach);
+        return Is16() ? nkDraw::Line16(x1, y1, x2, y2, c, clipEach) : nkDraw::Line32(x1, y1, x2, y2, c, clipEach);
     }
     int32_t AddLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t c, int32_t clipEach) {
-        return Is16() ? nkDraw::AddLine16(x1, y1, x2, y2, c, clipEach)
-                      : nkDraw::AddLine32(x1, y1, x2, y2, c, clipEach);
+        return Is16() ? nkDraw::AddLine16(x1, y1, x2, y2, c, clipEach) : nkDraw::AddLine32(x1, y1, x2, y2, c, clipEach);
     }
     int32_t Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t c, int32_t clipEach) {
-        return Is16() ? nkDraw::Ellipse16(x1, y1, x2, y2, c, clipEach)
-                      : nkDraw::Ellipse32(x1, y1, x2, y2, c, clipEach);
+        return Is16() ? nkDraw::Ellipse16(x1, y1, x2, y2, c, clipEach) : nkDraw::Ellipse32(x1, y1, x2, y2, c, clipEach);
     }
     int32_t PutPixel(int32_t x, int32_t y, uint32_t c) {
         return Is16() ? nkDraw::PutPixel16(x, y, c) : nkDraw::PutPixel32(x, y, c);
@@ -140,33 +135,20 @@ TEST_P(PrimitivesTest, LinesPlotTheRulesPixelSets) {
         int32_t x1, y1, x2, y2;
         std::vector<Point> points;  // at (10, 10)
     } cases[] = {
-        {"x-major: with its end",
-         0,
-         0,
-         10,
-         3,
+        {"x-major: with its end", 0, 0, 10, 3,
          {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}, {7, 2}, {8, 2}, {9, 3}, {10, 3}}},
-        {"y-major: without its end",
-         0,
-         0,
-         3,
-         10,
+        {"y-major: without its end", 0, 0, 3, 10,
          {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 6}, {2, 7}, {2, 8}, {3, 9}}},
         {"the diagonal is y-major", 0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}}},
         {"one point", 2, 2, 2, 2, {{2, 2}}},
-        {"rising to the left",
-         10,
-         0,
-         0,
-         3,
+        {"rising to the left", 10, 0, 0, 3,
          {{0, 3}, {1, 3}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 1}, {7, 1}, {8, 1}, {9, 0}, {10, 0}}},
     };
     ASSERT_TRUE(Lock());
     for (const auto& c : cases)
         for (const bool swapped : {false, true})
             for (const int32_t clipEach : {0, 1}) {
-                SCOPED_TRACE(testing::Message() << c.what << (swapped ? ", swapped" : "")
-                                                << ", clipEach " << clipEach);
+                SCOPED_TRACE(testing::Message() << c.what << (swapped ? ", swapped" : "") << ", clipEach " << clipEach);
                 Clear();
                 const int32_t x1 = 10 + (swapped ? c.x2 : c.x1), y1 = 10 + (swapped ? c.y2 : c.y1);
                 const int32_t x2 = 10 + (swapped ? c.x1 : c.x2), y2 = 10 + (swapped ? c.y1 : c.y2);
@@ -222,11 +204,9 @@ TEST_P(PrimitivesTest, AdditivePixelsSaturateEachChannel) {
     EXPECT_EQ(Get(Screen(), 2, 1), Color(0x00204080)) << "black leaves the pixel";
     EXPECT_EQ(AddPixel(40, 1, 0x00000010), 1);
     EXPECT_EQ(Get(Screen(), 40, 1), Color(0x000000FF)) << "a full channel stays full";
-    EXPECT_EQ(AddPixelValue(40, 2, 0x00100000), Color(0x001000FF))
-        << "the value alone writes nothing";
+    EXPECT_EQ(AddPixelValue(40, 2, 0x00100000), Color(0x001000FF)) << "the value alone writes nothing";
     EXPECT_EQ(Get(Screen(), 40, 2), Color(0x000000FF));
-    EXPECT_EQ(AddPixelValue(-1, 2, 0x00102030), Color(0x00102030))
-        << "outside the surface the pixel reads as 0";
+    EXPECT_EQ(AddPixelValue(-1, 2, 0x00102030), Color(0x00102030)) << "outside the surface the pixel reads as 0";
     EXPECT_EQ(AddPixelValue(5, 480000, 0x00102030), Color(0x00102030));
 
     EXPECT_EQ(AddPixelFromLeft(31, 3, 0x00000010), 1);
@@ -254,8 +234,7 @@ TEST_F(EngineTest, EveryWriteOfThe32BitTwinsLeavesTheTopByteZero) {
     nkDraw::Ellipse32(20, 10, 30, 20, kWhite, 0);
     nkDraw::UnlockBackBuffer();
     for (const Point& p : std::vector<Point>{{1, 1}, {2, 1}, {3, 1}, {5, 2}, {5, 3}, {30, 15}})
-        EXPECT_EQ(DrawTest::Get(screen, p.first, p.second) & kTopByte, 0u)
-            << p.first << "," << p.second;
+        EXPECT_EQ(DrawTest::Get(screen, p.first, p.second) & kTopByte, 0u) << p.first << "," << p.second;
     EXPECT_EQ(DrawTest::Get(screen, 3, 1), 0x112131u);
     EXPECT_EQ(DrawTest::Get(screen, 5, 3), 0x102030u);
 }
@@ -305,8 +284,7 @@ TEST_P(PrimitivesTest, HugeClippedEllipsesWalkOnlyTheStepsThatMeetTheClip) {
         SCOPED_TRACE(testing::Message() << c.cx << "," << c.cy << " r " << c.rx << "," << c.ry);
         Clear();
         EXPECT_EQ(Ellipse(static_cast<int32_t>(c.cx - c.rx), static_cast<int32_t>(c.cy - c.ry),
-                          static_cast<int32_t>(c.cx + c.rx), static_cast<int32_t>(c.cy + c.ry),
-                          kWhite, 1),
+                          static_cast<int32_t>(c.cx + c.rx), static_cast<int32_t>(c.cy + c.ry), kWhite, 1),
                   1);
         const Points drawn = Drawn();
         EXPECT_FALSE(drawn.empty());
@@ -327,9 +305,8 @@ TEST_P(PrimitivesTest, HugeClippedEllipsesWalkOnlyTheStepsThatMeetTheClip) {
         int64_t rx = std::abs(x2 - x1) / 2, ry = std::abs(y2 - y1) / 2;
         if (cx + rx >= 60) --rx;
         if (cy + ry >= 40) --ry;
-        const int32_t drawn =
-            Ellipse(static_cast<int32_t>(x1), static_cast<int32_t>(y1), static_cast<int32_t>(x2),
-                    static_cast<int32_t>(y2), kWhite, 1);
+        const int32_t drawn = Ellipse(static_cast<int32_t>(x1), static_cast<int32_t>(y1), static_cast<int32_t>(x2),
+                                      static_cast<int32_t>(y2), kWhite, 1);
         EXPECT_EQ(drawn, rx > 0 && ry > 0 ? 1 : 0);
         if (drawn) {
             ASSERT_EQ(Drawn(), ReferenceEllipse(cx, cy, rx, ry, {5, 7, 60, 40}));
@@ -365,8 +342,7 @@ TEST_P(PrimitivesTest, DrawingStaysInsideATargetSmallerThanTheClip) {
 
 TEST_P(PrimitivesTest, LocksAreOfOneDepthAndHeldUntilUnlocked) {
     EXPECT_EQ(PutPixel(1, 1, kWhite), 0) << "nothing is locked";
-    EXPECT_EQ(Is16() ? nkDraw::LockBackBuffer32() : nkDraw::LockBackBuffer16(), 0)
-        << "the other depth";
+    EXPECT_EQ(Is16() ? nkDraw::LockBackBuffer32() : nkDraw::LockBackBuffer16(), 0) << "the other depth";
     EXPECT_FALSE(Screen().IsBusy());
     ASSERT_TRUE(Lock());
     EXPECT_FALSE(Lock()) << "a locked surface cannot be locked again";

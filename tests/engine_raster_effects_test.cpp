@@ -58,12 +58,10 @@ protected:
 
 TEST_P(RasterTest, RasterLinesRepeatEveryStepthRowAndTheLastGroupRunsOn) {
     nkDraw::BltRasterLines(4, 2, 3, image_, 0, 0, 8, 10);
-    EXPECT_EQ(RowsShown(0, 16),
-              (std::vector<int32_t>{-1, -1, 0, 0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, -1, -1}));
+    EXPECT_EQ(RowsShown(0, 16), (std::vector<int32_t>{-1, -1, 0, 0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, -1, -1}));
     nkDraw::ClearScreen();
     nkDraw::BltRasterLines(4, 2, 0, image_, 0, 0, 8, 10);
-    EXPECT_EQ(RowsShown(2, 10), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}))
-        << "a step below 1 is 1";
+    EXPECT_EQ(RowsShown(2, 10), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << "a step below 1 is 1";
     nkDraw::ClearScreen();
     nkDraw::BltRasterLines(4, 2, INT32_MAX, image_, 0, 0, 8, 10);
     EXPECT_EQ(RowShown(119), 0) << "a huge step fills what the clip shows, and ends";
@@ -100,8 +98,7 @@ TEST_P(RasterTest, ShakeDrawsOneOffsetPerRowEvenWhenEveryRowIsClipped) {
 
     nkDraw::BltShake(20, 200, 3, image_, 0, 0, 8, 10);
     for (int32_t s = 0; s < 10; ++s) reference.Next();
-    EXPECT_EQ(base::g_random.state, reference.state)
-        << "rows below the screen still take their draws";
+    EXPECT_EQ(base::g_random.state, reference.state) << "rows below the screen still take their draws";
 
     nkDraw::ClearScreen();
     nkDraw::BltShake(20, 0, 0, image_, 0, 0, 8, 10);
@@ -115,8 +112,8 @@ TEST_P(RasterTest, WaveOfAmplitudeZeroLeavesTheImageAndMovesThePhaseWrappingOnce
     } cases[] = {
         {10, 0.5f, 100, 60},
         {350, 0.5f, 100, 40},
-        {1000, 0.5f, 0, 640},     // brought back once only
-        {-50, 0.5f, -100, -100},  // a falling phase is never wrapped
+        {1000, 0.5f, 0, 640},   // brought back once only
+        {-50, 0.5f, -100, -100}, // a falling phase is never wrapped
     };
     for (const auto& c : cases) {
         nkDraw::ClearScreen();
@@ -170,9 +167,7 @@ TEST_P(RasterTest, SplitShiftsEachRowByARandomOffsetWithWrapAround) {
         const int32_t m = reference.Next() % 4 - 2;
         EXPECT_EQ(At(10 + m, s).column, 0) << s;
         // What left one side comes back on the other.
-        const int32_t comesBack = m > 0   ? At(10, s).column
-                                  : m < 0 ? At(18 + m, s).column
-                                          : FirstColumn(s);
+        const int32_t comesBack = m > 0 ? At(10, s).column : m < 0 ? At(18 + m, s).column : FirstColumn(s);
         EXPECT_EQ(comesBack, m > 0 ? 8 - m : m < 0 ? 0 : 10) << s;
     }
     EXPECT_EQ(base::g_random.state, reference.state);
@@ -184,8 +179,7 @@ TEST_P(RasterTest, RollPlacesRowsAlongACosineAndKeepsItsPhaseWithinTheImage) {
     // The rows by the formula: row s covers r .. trunc(5 (cos((s + 2.5) 2 pi / 9) + 1)).
     std::vector<int32_t> expected(12, -1);
     for (int32_t s = 0, next = 0; s < 10; ++s) {
-        const int32_t last =
-            base::FloatToInt(5 * (std::cos((s + 2.5) * 2 * std::numbers::pi / 9) + 1));
+        const int32_t last = base::FloatToInt(5 * (std::cos((s + 2.5) * 2 * std::numbers::pi / 9) + 1));
         for (int32_t r = next; r <= last; ++r) expected[r] = s;
         next = last + 1;
     }
@@ -205,20 +199,17 @@ TEST_P(RasterTest, RollPlacesRowsAlongACosineAndKeepsItsPhaseWithinTheImage) {
     nkDraw::ClearScreen();
     SetWords(1, 0.5f, 0, 0);
     nkDraw::FxRoll(40, 10, 1, 3, image_, 0, 4, 8, 5, Work());
-    EXPECT_EQ(RowsShown(9, 3), (std::vector<int32_t>{-1, 4, -1}))
-        << "a one-row image is drawn as it is";
+    EXPECT_EQ(RowsShown(9, 3), (std::vector<int32_t>{-1, 4, -1})) << "a one-row image is drawn as it is";
     EXPECT_EQ(Word(1), 1.0f) << "its phase, 2, is brought back once";
 }
 
 // An 8 x 8 tile with transparent pixels, scrolled by offsets (3, 5): the screen shows tile pixel
 // ((x + 5) mod 8, (y + 3) mod 8) wherever the clip lets it.
 TEST_P(RasterTest, TileScrollCombinesSmallTilesIntoABlockThatNoClipCuts) {
-    const int32_t tile =
-        MakeObject(8, 8, [](int32_t x, int32_t y) { return x == y ? 0 : Numbered(x, y); });
+    const int32_t tile = MakeObject(8, 8, [](int32_t x, int32_t y) { return x == y ? 0 : Numbered(x, y); });
     for (const int32_t clipLeft : {0, 100}) {
         for (const bool keyed : {true, false}) {
-            SCOPED_TRACE(testing::Message()
-                         << "clip left " << clipLeft << (keyed ? " keyed" : " unkeyed"));
+            SCOPED_TRACE(testing::Message() << "clip left " << clipLeft << (keyed ? " keyed" : " unkeyed"));
             Paint(Screen(), [](int32_t, int32_t) { return kBackground; });
             nkDraw::SetClipRect(clipLeft, 10, 160, 120);
             SetWords(1, 0, 0, 0);
@@ -243,8 +234,7 @@ TEST_P(RasterTest, TileScrollSkipsTheSourcesOwnKeyWhateverTheTileSize) {
     for (const int32_t size : {8, 40}) {
         SCOPED_TRACE(size);
         nkDraw::ClearScreen();
-        const int32_t tile = MakeObject(
-            size, size, [&](int32_t x, int32_t) { return x == 2 ? key : Numbered(x % 16, 0); });
+        const int32_t tile = MakeObject(size, size, [&](int32_t x, int32_t) { return x == 2 ? key : Numbered(x % 16, 0); });
         nkDraw::SetColorKey(tile, 0x00FF00FF);
         nkDraw::FxTileScroll(0, 0, 0, 0, tile, 0, 0, size, size, Work());
         EXPECT_EQ(Get(Screen(), 2, 3), 0u);
@@ -277,8 +267,7 @@ TEST_P(RasterTest, HostileRectanglesAndSlotsDrawNothingAndEnd) {
     nkDraw::FxWave(0, 0, INT32_MAX, -1, 1e30f, image_, INT32_MIN, 0, INT32_MAX, 10, Work(), 1);
     nkDraw::FxRoll(0, 0, 1, NAN, image_, 0, 0, 8, 20000, Work());
     EXPECT_EQ(base::g_random.state, before) << "rectangles taller than any image take no draws";
-    nkDraw::FxTileScroll(1e30f, NAN, INFINITY, -1e30f, image_, INT32_MIN, INT32_MIN, INT32_MAX,
-                         INT32_MAX, Work());
+    nkDraw::FxTileScroll(1e30f, NAN, INFINITY, -1e30f, image_, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, Work());
     nkDraw::FxTileScrollClip(0, 0, 0, 0, 999, 0, 0, 4, 4, Work());
     SetWords(INT32_MIN, NAN, NAN, INFINITY);
     nkDraw::FxWave(0, 0, 5, 3, 10, image_, 0, 0, 8, 10, Work(), 1);

@@ -24,62 +24,15 @@ struct ModeCase {
 TEST_F(EngineTest, FullScreenModeFallsBackThroughTheChain) {
     const ModeCase cases[] = {
         {"320 x 240 on 640 x 480", 320, 240, 16, 0, {{640, 480, 16}}, {640, 480, 16}, 640, 480},
-        {"320 x 240 on 800 x 600 only, shown doubled",
-         320,
-         240,
-         16,
-         0,
-         {{800, 600, 16}},
-         {800, 600, 16},
-         640,
-         480},
-        {"256 x 192 on 1024 x 768",
-         256,
-         192,
-         16,
-         0,
-         {{800, 600, 16}, {1024, 768, 16}},
-         {1024, 768, 16},
-         1024,
-         768},
-        {"512 x 384 without 1024 x 768 keeps its size",
-         512,
-         384,
-         16,
-         0,
-         {{800, 600, 16}},
-         {800, 600, 16},
-         512,
-         384},
+        {"320 x 240 on 800 x 600 only, shown doubled", 320, 240, 16, 0, {{800, 600, 16}}, {800, 600, 16}, 640, 480},
+        {"256 x 192 on 1024 x 768", 256, 192, 16, 0, {{800, 600, 16}, {1024, 768, 16}}, {1024, 768, 16}, 1024, 768},
+        {"512 x 384 without 1024 x 768 keeps its size", 512, 384, 16, 0, {{800, 600, 16}}, {800, 600, 16}, 512, 384},
         {"400 x 300 on 800 x 600", 400, 300, 16, 0, {{800, 600, 16}}, {800, 600, 16}, 800, 600},
-        {"300 x 200 doubled on 800 x 600",
-         300,
-         200,
-         32,
-         0,
-         {{800, 600, 32}},
-         {800, 600, 32},
-         600,
-         400},
+        {"300 x 200 doubled on 800 x 600", 300, 200, 32, 0, {{800, 600, 32}}, {800, 600, 32}, 600, 400},
         {"32 bits present", 640, 480, 32, 24, {{640, 480, 32}}, {640, 480, 32}, 640, 480},
-        {"32 bits missing: 24 fails, back to 32 at 800 x 600",
-         640,
-         480,
-         32,
-         24,
-         {{640, 480, 16}, {800, 600, 32}},
-         {800, 600, 32},
-         640,
-         480},
-        {"a fallback depth that exists",
-         640,
-         480,
-         32,
-         16,
-         {{640, 480, 16}},
-         {640, 480, 16},
-         640,
-         480},
+        {"32 bits missing: 24 fails, back to 32 at 800 x 600", 640, 480, 32, 24, {{640, 480, 16}, {800, 600, 32}},
+         {800, 600, 32}, 640, 480},
+        {"a fallback depth that exists", 640, 480, 32, 16, {{640, 480, 16}}, {640, 480, 16}, 640, 480},
         {"nothing fits", 1024, 768, 16, 0, {{640, 480, 16}, {800, 600, 32}}, {0, 0, 0}, 1024, 768},
     };
     for (const ModeCase& c : cases) {
@@ -163,9 +116,8 @@ TEST_F(EngineTest, ScreenSizesNoSurfaceCanHaveFailBeforeAnythingOpens) {
 TEST_F(EngineTest, NoFreeVideoMemoryWarnsOnceAndTheScreenStillComesUp) {
     headless::SetCaps({true, 0, true});
     EXPECT_EQ(nkDraw::Screen(640, 480, 1), 1);
-    EXPECT_EQ(MessageTexts(),
-              std::vector<std::string>{
-                  "VRAMが確保できませんでした\nDirectXが正常に動作していない可能性があります"});
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{
+                                  "VRAMが確保できませんでした\nDirectXが正常に動作していない可能性があります"});
 }
 
 TEST_F(EngineTest, PresentShowsTheBackBufferInThePresentationRectangle) {
@@ -198,28 +150,23 @@ TEST(PixelFormatInfo, IsDerivedFromTheChannelMasks) {
         platform::PixelLayout layout;
         nkDraw::PixelFormatInfo info;
     } cases[] = {
-        {platform::PixelLayout::Rgb565,
-         {31, 63, 31, 11, 5, 0, 11, 6, 0, 0x7BEF, 0x7BEF7BEF, 0xFFFF}},
-        {platform::PixelLayout::Rgb555,
-         {31, 31, 31, 10, 5, 0, 10, 5, 0, 0x3DEF, 0x3DEF3DEF, 0x7FFF}},
-        {platform::PixelLayout::Xrgb8888,
-         {255, 255, 255, 16, 8, 0, 16, 8, 0, 0x7F7F7F, 0x7F7F7F7F, 0xFFFFFF}},
+        {platform::PixelLayout::Rgb565, {31, 63, 31, 11, 5, 0, 11, 6, 0, 0x7BEF, 0x7BEF7BEF, 0xFFFF}},
+        {platform::PixelLayout::Rgb555, {31, 31, 31, 10, 5, 0, 10, 5, 0, 0x3DEF, 0x3DEF3DEF, 0x7FFF}},
+        {platform::PixelLayout::Xrgb8888, {255, 255, 255, 16, 8, 0, 16, 8, 0, 0x7F7F7F, 0x7F7F7F7F, 0xFFFFFF}},
     };
     for (const auto& c : cases) {
         nkDraw::PixelFormatInfo info;
         ASSERT_TRUE(nkDraw::DerivePixelFormatInfo(platform::FormatFor(c.layout), info));
         const nkDraw::PixelFormatInfo& e = c.info;
-        EXPECT_EQ((std::vector<uint32_t>{info.redMax, info.greenMax, info.blueMax, info.redShift,
-                                         info.greenShift, info.blueShift, info.redPackShift,
-                                         info.greenPackShift, info.bluePackShift, info.halfMask,
-                                         info.halfMask2, info.whitePixel}),
-                  (std::vector<uint32_t>{e.redMax, e.greenMax, e.blueMax, e.redShift, e.greenShift,
-                                         e.blueShift, e.redPackShift, e.greenPackShift,
-                                         e.bluePackShift, e.halfMask, e.halfMask2, e.whitePixel}));
+        EXPECT_EQ((std::vector<uint32_t>{info.redMax, info.greenMax, info.blueMax, info.redShift, info.greenShift,
+                                         info.blueShift, info.redPackShift, info.greenPackShift, info.bluePackShift,
+                                         info.halfMask, info.halfMask2, info.whitePixel}),
+                  (std::vector<uint32_t>{e.redMax, e.greenMax, e.blueMax, e.redShift, e.greenShift, e.blueShift,
+                                         e.redPackShift, e.greenPackShift, e.bluePackShift, e.halfMask, e.halfMask2,
+                                         e.whitePixel}));
     }
     nkDraw::PixelFormatInfo info;
-    ASSERT_TRUE(
-        nkDraw::DerivePixelFormatInfo(platform::FormatFor(platform::PixelLayout::Rgb565), info));
+    ASSERT_TRUE(nkDraw::DerivePixelFormatInfo(platform::FormatFor(platform::PixelLayout::Rgb565), info));
     EXPECT_EQ(nkDraw::ColorrefToPixel(info, 0x00FF8040), 0x441Fu);
     platform::PixelFormat noRed = platform::FormatFor(platform::PixelLayout::Rgb565);
     noRed.redMask = 0;
@@ -229,8 +176,8 @@ TEST(PixelFormatInfo, IsDerivedFromTheChannelMasks) {
 TEST_F(EngineTest, SineTableTruncatesTheDoubleFormula) {
     OpenWindow(64, 48, 32);
     // 30, 150 and 390 come out as 179.99999999999997 and truncate to 179.
-    const std::pair<int32_t, int32_t> entries[] = {{0, 0},   {30, 179},   {90, 360},  {150, 179},
-                                                   {180, 0}, {270, -360}, {390, 179}, {449, 359}};
+    const std::pair<int32_t, int32_t> entries[] = {{0, 0},     {30, 179},   {90, 360},  {150, 179},
+                                                   {180, 0},   {270, -360}, {390, 179}, {449, 359}};
     for (const auto& [i, value] : entries) EXPECT_EQ(nkDraw::g_sineTable[i], value) << i;
 }
 
@@ -241,8 +188,7 @@ TEST_F(EngineTest, FillsAreRefusedWholeOutsideTheTarget) {
     const platform::Surface& back = *nkDraw::BackBuffer();
     for (int32_t y = 0; y < 4; ++y) EXPECT_EQ(base::LoadLE<uint64_t>(back.Row(y), 0), 0u);
     EXPECT_EQ(nkDraw::FillRectRaw(0, 0, 2, 2, 0x12345678), HR::Ok);
-    EXPECT_EQ(base::LoadLE<uint16_t>(back.Row(1), 2), 0x5678)
-        << "a 16-bit target takes the low 16 bits";
+    EXPECT_EQ(base::LoadLE<uint16_t>(back.Row(1), 2), 0x5678) << "a 16-bit target takes the low 16 bits";
     EXPECT_EQ(nkDraw::ClearScreenWhite(), HR::Ok);
     EXPECT_EQ(base::LoadLE<uint16_t>(back.Row(3), 6), 0xFFFF);
     EXPECT_EQ(nkDraw::ClearScreen(), HR::Ok);

@@ -117,7 +117,7 @@ TEST_F(EventTableTest, ArrayElementsGoOnInTheRecordsThatFollow) {
         {7, 299, 8, 43},
         {7, 512, 9, -1},  // record 9 is not an array
         {7, -1, -1, 0},
-        {-1, 300, -1, 0},          // a negative first record, though it lands on record 0
+        {-1, 300, -1, 0},  // a negative first record, though it lands on record 0
         {9, 256, -1, 0},           // past the events, into the scratch record
         {2147483647, 256, -1, 0},  // first + 1 overflows 32 bits
     };

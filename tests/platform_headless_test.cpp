@@ -50,8 +50,7 @@ TEST_F(Headless, SurfaceFillRefusesRectanglesNotInside) {
     platform::Surface surface;
     ASSERT_EQ(surface.Create(8, 8, platform::PixelLayout::Xrgb8888), platform::HR::Ok);
     const base::Rect refused[] = {{-1, 0, 4, 4}, {0, 0, 9, 1}, {4, 4, 4, 5}, {5, 5, 2, 2}};
-    for (const base::Rect& rect : refused)
-        EXPECT_EQ(surface.Fill(&rect, 1), platform::HR::InvalidRect);
+    for (const base::Rect& rect : refused) EXPECT_EQ(surface.Fill(&rect, 1), platform::HR::InvalidRect);
     for (int32_t y = 0; y < 8; ++y)
         for (int32_t x = 0; x < 32; ++x) EXPECT_EQ(surface.Row(y)[x], 0);
 }
@@ -95,8 +94,7 @@ TEST_F(Headless, EventQueueHandsEventsToOneHandlerInOrder) {
             EXPECT_EQ(e.b, 20);
         }
     });
-    EXPECT_EQ(seen,
-              (std::vector{platform::EventType::FocusLost, platform::EventType::WindowMoved}));
+    EXPECT_EQ(seen, (std::vector{platform::EventType::FocusLost, platform::EventType::WindowMoved}));
     platform::PlatformEvent none;
     EXPECT_FALSE(platform::PollEvent(none));
 }
@@ -105,8 +103,7 @@ TEST(Executable, MissingSceneFileShowsTheSystemMessage) {
     const std::string dir = test_support::MakeScratchDir();
     const auto result = test_support::RunMorv(dir, {}, {"MORV_HEADLESS=1"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(result.stderrText.find(
-                  "シーンファイルが開けませんでした。\nアプリケーションを終了します。"),
+    EXPECT_NE(result.stderrText.find("シーンファイルが開けませんでした。\nアプリケーションを終了します。"),
               std::string::npos)
         << result.stderrText;
     EXPECT_NE(result.stderrText.find("Morv-Engine v2.4.5"), std::string::npos);

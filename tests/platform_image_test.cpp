@@ -42,63 +42,25 @@ TEST(BmpDecoder, DecodesEveryHeaderDepthAndCompression) {
     const Pixels argb = {{0x80FF0000, 0xFF00FF00}, {0x000000FF, 0x40FFFFFF}};
     const BmpCase cases[] = {
         {"core 24", {12, 3, 2, 24, 0, {}, {}, image_fixtures::PackRows(24, kSix)}, 24, kSix},
-        {"core 8 with triples",
-         {12, 3, 2, 8, 0, kSixPalette, {}, image_fixtures::PackRows(8, kSixIndices)},
-         8,
-         kSix},
-        {"info 1",
-         {40, 3, 1, 1, 0, {kBlack, kWhite}, {}, image_fixtures::PackRows(1, {{1, 0, 1}})},
-         1,
-         {{kWhite, kBlack, kWhite}}},
-        {"info 4",
-         {40, 3, 2, 4, 0, kSixPalette, {}, image_fixtures::PackRows(4, kSixIndices)},
-         4,
-         kSix},
-        {"info 8",
-         {40, 3, 2, 8, 0, kSixPalette, {}, image_fixtures::PackRows(8, kSixIndices)},
-         8,
-         kSix},
-        {"info 16 is 5-5-5",
-         {40, 3, 2, 16, 0, {}, {}, image_fixtures::PackRows(16, sixAs555)},
-         16,
+        {"core 8 with triples", {12, 3, 2, 8, 0, kSixPalette, {}, image_fixtures::PackRows(8, kSixIndices)}, 8, kSix},
+        {"info 1", {40, 3, 1, 1, 0, {kBlack, kWhite}, {}, image_fixtures::PackRows(1, {{1, 0, 1}})}, 1, {{kWhite, kBlack, kWhite}}},
+        {"info 4", {40, 3, 2, 4, 0, kSixPalette, {}, image_fixtures::PackRows(4, kSixIndices)}, 4, kSix},
+        {"info 8", {40, 3, 2, 8, 0, kSixPalette, {}, image_fixtures::PackRows(8, kSixIndices)}, 8, kSix},
+        {"info 16 is 5-5-5", {40, 3, 2, 16, 0, {}, {}, image_fixtures::PackRows(16, sixAs555)}, 16,
          {{kRed, kGreen, kBlue}, {kWhite, kBlack, 0x848484}}},
-        {"info 16 bit fields 5-6-5",
-         {40, 3, 2, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, image_fixtures::PackRows(16, sixAs565)},
-         16,
+        {"info 16 bit fields 5-6-5", {40, 3, 2, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, image_fixtures::PackRows(16, sixAs565)}, 16,
          {{kRed, kGreen, kBlue}, {kWhite, kBlack, 0x848284}}},
-        {"info 24 bottom-up",
-         {40, 3, 2, 24, 0, {}, {}, image_fixtures::PackRows(24, kSix)},
-         24,
-         kSix},
-        {"info 24 top-down",
-         {40, 3, -2, 24, 0, {}, {}, image_fixtures::PackRows(24, kSix, true)},
-         24,
-         kSix},
-        {"info 32 ignores the top byte",
-         {40, 2, 2, 32, 0, {}, {}, image_fixtures::PackRows(32, argb)},
-         32,
+        {"info 24 bottom-up", {40, 3, 2, 24, 0, {}, {}, image_fixtures::PackRows(24, kSix)}, 24, kSix},
+        {"info 24 top-down", {40, 3, -2, 24, 0, {}, {}, image_fixtures::PackRows(24, kSix, true)}, 24, kSix},
+        {"info 32 ignores the top byte", {40, 2, 2, 32, 0, {}, {}, image_fixtures::PackRows(32, argb)}, 32,
          {{kRed, kGreen}, {kBlue, kWhite}}},
-        {"V4 32 bit fields with alpha",
-         {108,
-          2,
-          2,
-          32,
-          3,
-          {},
-          {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
-          image_fixtures::PackRows(32, argb)},
-         32,
-         argb},
+        {"V4 32 bit fields with alpha", {108, 2, 2, 32, 3, {}, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, image_fixtures::PackRows(32, argb)}, 32, argb},
         {"V5 24", {124, 3, 2, 24, 0, {}, {}, image_fixtures::PackRows(24, kSix)}, 24, kSix},
         // Bottom row: absolute 1 2 3 (padded), run of two 5s, end of line; top row: delta over
         // two pixels (left as index 0), run of three 4s, end of bitmap.
-        {"RLE8",
-         {40, 5, 2, 8, 1, kSixPalette, {}, {0, 3, 1, 2, 3, 0, 2, 5, 0, 0, 0, 2, 2, 0, 3, 4, 0, 1}},
-         8,
+        {"RLE8", {40, 5, 2, 8, 1, kSixPalette, {}, {0, 3, 1, 2, 3, 0, 2, 5, 0, 0, 0, 2, 2, 0, 3, 4, 0, 1}}, 8,
          {{kRed, kRed, kBlack, kBlack, kBlack}, {kGreen, kBlue, kWhite, kGrey, kGrey}}},
-        {"RLE4",
-         {40, 5, 2, 4, 2, kSixPalette, {}, {0, 3, 0x12, 0x30, 2, 0x55, 0, 0, 5, 0x21, 0, 1}},
-         8,
+        {"RLE4", {40, 5, 2, 4, 2, kSixPalette, {}, {0, 3, 0x12, 0x30, 2, 0x55, 0, 0, 5, 0x21, 0, 1}}, 8,
          {{kBlue, kGreen, kBlue, kGreen, kBlue}, {kGreen, kBlue, kWhite, kGrey, kGrey}}},
     };
     for (const BmpCase& c : cases) {
@@ -111,26 +73,19 @@ TEST(BmpDecoder, DecodesEveryHeaderDepthAndCompression) {
         // The same file behind the marker byte, where the signature is not asked for.
         platform::DecodedImage marked;
         const Bytes withMarker = Marked(file);
-        ASSERT_TRUE(
-            platform::DecodeBmp(std::span<const uint8_t>(withMarker).subspan(1), false, marked));
+        ASSERT_TRUE(platform::DecodeBmp(std::span<const uint8_t>(withMarker).subspan(1), false, marked));
         EXPECT_EQ(Expand(marked), c.expected);
     }
 }
 
 TEST(BmpDecoder, RefusesTruncatedCorruptAndOversizeFiles) {
-    const Bytes good24 =
-        image_fixtures::MakeBmp({40, 3, 2, 24, 0, {}, {}, image_fixtures::PackRows(24, kSix)});
-    const Bytes good8 = image_fixtures::MakeBmp(
-        {40, 3, 2, 8, 0, kSixPalette, {}, image_fixtures::PackRows(8, kSixIndices)});
+    const Bytes good24 = image_fixtures::MakeBmp({40, 3, 2, 24, 0, {}, {}, image_fixtures::PackRows(24, kSix)});
+    const Bytes good8 = image_fixtures::MakeBmp({40, 3, 2, 8, 0, kSixPalette, {}, image_fixtures::PackRows(8, kSixIndices)});
     auto patched = [](Bytes b, size_t at, uint32_t v, int width = 4) {
-        if (width == 2)
-            image_fixtures::Put16(b, at, v);
-        else
-            image_fixtures::Put32(b, at, v);
+        if (width == 2) image_fixtures::Put16(b, at, v); else image_fixtures::Put32(b, at, v);
         return b;
     };
-    const Bytes rle =
-        image_fixtures::MakeBmp({40, 5, 2, 8, 1, kSixPalette, {}, {0, 3, 1, 2, 3, 0, 2, 5, 0, 0}});
+    const Bytes rle = image_fixtures::MakeBmp({40, 5, 2, 8, 1, kSixPalette, {}, {0, 3, 1, 2, 3, 0, 2, 5, 0, 0}});
     const struct {
         const char* what;
         Bytes file;
@@ -170,54 +125,25 @@ TEST(PngDecoder, LaysOutEveryKindAsTheLoaderDoes) {
     const std::vector<uint32_t> four = {kRed, kGreen, kBlue, kWhite};
     const std::vector<uint32_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255};
     const PngCase cases[] = {
-        {"palette 1",
-         {3, 1, PNG_COLOR_TYPE_PALETTE, 1, false, {kBlack, kWhite}, {}, {1, 0, 1}},
-         1,
-         {{kWhite, kBlack, kWhite}}},
-        {"palette 2 widened to 4",
-         {5, 1, PNG_COLOR_TYPE_PALETTE, 2, false, four, {}, {0, 1, 2, 3, 2}},
-         4,
+        {"palette 1", {3, 1, PNG_COLOR_TYPE_PALETTE, 1, false, {kBlack, kWhite}, {}, {1, 0, 1}}, 1, {{kWhite, kBlack, kWhite}}},
+        {"palette 2 widened to 4", {5, 1, PNG_COLOR_TYPE_PALETTE, 2, false, four, {}, {0, 1, 2, 3, 2}}, 4,
          {{kRed, kGreen, kBlue, kWhite, kBlue}}},
-        {"palette 4",
-         {3, 1, PNG_COLOR_TYPE_PALETTE, 4, false, four, {}, {3, 2, 1}},
-         4,
-         {{kWhite, kBlue, kGreen}}},
-        {"palette 8 with tRNS, no transparency",
-         {3, 1, PNG_COLOR_TYPE_PALETTE, 8, false, four, {0, 0, 0, 0}, {0, 1, 3}},
-         8,
+        {"palette 4", {3, 1, PNG_COLOR_TYPE_PALETTE, 4, false, four, {}, {3, 2, 1}}, 4, {{kWhite, kBlue, kGreen}}},
+        {"palette 8 with tRNS, no transparency", {3, 1, PNG_COLOR_TYPE_PALETTE, 8, false, four, {0, 0, 0, 0}, {0, 1, 3}}, 8,
          {{kRed, kGreen, kWhite}}},
         {"grey 1", image_fixtures::GreyPng(3, 1, 1, {0, 1, 0}), 1, {{kBlack, kWhite, kBlack}}},
         {"grey 2", image_fixtures::GreyPng(3, 1, 2, {1, 2, 3}), 4, {{0x555555, 0xAAAAAA, kWhite}}},
         {"grey 4", image_fixtures::GreyPng(3, 1, 4, {1, 8, 15}), 4, {{0x111111, 0x888888, kWhite}}},
         {"grey 8", image_fixtures::GreyPng(3, 1, 8, {1, 128, 255}), 8, {{0x010101, kGrey, kWhite}}},
-        {"grey 16 stripped",
-         image_fixtures::GreyPng(3, 1, 16, {0x01FF, 0x8000, 0xFFFF}),
-         8,
-         {{0x010101, kGrey, kWhite}}},
-        {"RGB 8 as B, G, R",
-         {3, 1, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, rgb},
-         24,
-         {{kRed, kGreen, kBlue}}},
-        {"RGB 16 stripped",
-         {1, 1, PNG_COLOR_TYPE_RGB, 16, false, {}, {}, {0x12FF, 0x3400, 0x5680}},
-         24,
-         {{0x123456}}},
-        {"RGBA 8",
-         {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, {255, 0, 0, 128, 0, 0, 255, 0}},
-         32,
+        {"grey 16 stripped", image_fixtures::GreyPng(3, 1, 16, {0x01FF, 0x8000, 0xFFFF}), 8, {{0x010101, kGrey, kWhite}}},
+        {"RGB 8 as B, G, R", {3, 1, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, rgb}, 24, {{kRed, kGreen, kBlue}}},
+        {"RGB 16 stripped", {1, 1, PNG_COLOR_TYPE_RGB, 16, false, {}, {}, {0x12FF, 0x3400, 0x5680}}, 24, {{0x123456}}},
+        {"RGBA 8", {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, {255, 0, 0, 128, 0, 0, 255, 0}}, 32,
          {{0x80FF0000, 0x000000FF}}},
-        {"RGBA 16",
-         {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, false, {}, {}, {0x1200, 0x3400, 0x5600, 0x7800}},
-         32,
-         {{0x78123456}}},
-        {"grey with alpha as 32 bits",
-         {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {}, {}, {0x40, 255, 0xC0, 0}},
-         32,
+        {"RGBA 16", {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, false, {}, {}, {0x1200, 0x3400, 0x5600, 0x7800}}, 32, {{0x78123456}}},
+        {"grey with alpha as 32 bits", {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {}, {}, {0x40, 255, 0xC0, 0}}, 32,
          {{0xFF404040, 0x00C0C0C0}}},
-        {"grey with alpha 16",
-         {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, {}, {}, {0x4000, 0xFFFF}},
-         32,
-         {{0xFF404040}}},
+        {"grey with alpha 16", {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, {}, {}, {0x4000, 0xFFFF}}, 32, {{0xFF404040}}},
     };
     for (const PngCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,14 +159,7 @@ TEST(PngDecoder, LaysOutEveryKindAsTheLoaderDoes) {
 }
 
 TEST(PngDecoder, WidensTwoBitRowsToFourBitIndices) {
-    const Bytes file = image_fixtures::MakePng({5,
-                                                1,
-                                                PNG_COLOR_TYPE_PALETTE,
-                                                2,
-                                                false,
-                                                {kRed, kGreen, kBlue, kWhite},
-                                                {},
-                                                {0, 1, 2, 3, 2}});
+    const Bytes file = image_fixtures::MakePng({5, 1, PNG_COLOR_TYPE_PALETTE, 2, false, {kRed, kGreen, kBlue, kWhite}, {}, {0, 1, 2, 3, 2}});
     platform::DecodedImage image;
     ASSERT_TRUE(platform::DecodePng(file, image));
     EXPECT_EQ(image.stride, 4);
@@ -251,8 +170,7 @@ TEST(PngDecoder, WidensTwoBitRowsToFourBitIndices) {
 }
 
 TEST(PngDecoder, InterlacedImagesGiveTheSamePixels) {
-    for (const auto& [type, depth] :
-         {std::pair{PNG_COLOR_TYPE_RGB, 8}, {PNG_COLOR_TYPE_PALETTE, 2}}) {
+    for (const auto& [type, depth] : {std::pair{PNG_COLOR_TYPE_RGB, 8}, {PNG_COLOR_TYPE_PALETTE, 2}}) {
         Png png{11, 9, type, depth, false, {}, {}, {}};
         if (type == PNG_COLOR_TYPE_PALETTE) png.palette = {kRed, kGreen, kBlue, kWhite};
         const int channels = type == PNG_COLOR_TYPE_RGB ? 3 : 1;
@@ -281,22 +199,18 @@ Bytes Chunk(const char* type, const Bytes& data) {
 }
 
 TEST(PngDecoder, RefusesCorruptTruncatedAndOversizeFiles) {
-    const Bytes good = image_fixtures::MakePng(
-        {8, 8, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, std::vector<uint32_t>(192, 7)});
+    const Bytes good = image_fixtures::MakePng({8, 8, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, std::vector<uint32_t>(192, 7)});
     Bytes badCrc = good;
     badCrc[good.size() - 20] ^= 0x55;  // inside the image data
     Bytes huge = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const Bytes ihdr = {0x00, 0x01, 0x86, 0xA0, 0x00, 0x01, 0x86,
-                        0xA0, 8,    2,    0,    0,    0};  // 100000 x 100000
-    for (const Bytes& chunk : {Chunk("IHDR", ihdr), Chunk("IEND", {})})
-        huge.insert(huge.end(), chunk.begin(), chunk.end());
+    const Bytes ihdr = {0x00, 0x01, 0x86, 0xA0, 0x00, 0x01, 0x86, 0xA0, 8, 2, 0, 0, 0};  // 100000 x 100000
+    for (const Bytes& chunk : {Chunk("IHDR", ihdr), Chunk("IEND", {})}) huge.insert(huge.end(), chunk.begin(), chunk.end());
     const struct {
         const char* what;
         Bytes file;
     } cases[] = {
         {"bad CRC", badCrc},
-        {"image data cut short",
-         Bytes(good.begin(), good.begin() + static_cast<ptrdiff_t>(good.size() / 2))},
+        {"image data cut short", Bytes(good.begin(), good.begin() + static_cast<ptrdiff_t>(good.size() / 2))},
         {"no end", Bytes(good.begin(), good.end() - 12)},
         {"not a PNG", image_fixtures::MakeBmp({40, 1, 1, 24, 0, {}, {}, {0, 0, 0, 0}})},
         {"empty", {}},

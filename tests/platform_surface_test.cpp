@@ -39,8 +39,7 @@ std::vector<uint32_t> All(const platform::Surface& surface) {
 
 TEST(Surface, CreateRefusesSizesOutsideTheLimitsBeforeAllocating) {
     platform::Surface surface;
-    for (const auto& [w, h] :
-         {std::pair{0, 1}, {1, 0}, {-1, 5}, {16385, 1}, {1, 16385}, {INT_MAX, INT_MAX}})
+    for (const auto& [w, h] : {std::pair{0, 1}, {1, 0}, {-1, 5}, {16385, 1}, {1, 16385}, {INT_MAX, INT_MAX}})
         EXPECT_EQ(surface.Create(w, h, PixelLayout::Rgb565), HR::InvalidArg) << w << " x " << h;
     EXPECT_EQ(surface.Create(3, 2, PixelLayout::Rgb565), HR::Ok);
     EXPECT_EQ(surface.Pitch(), 6);
@@ -48,17 +47,13 @@ TEST(Surface, CreateRefusesSizesOutsideTheLimitsBeforeAllocating) {
 
 TEST(Surface, FillsExactlyTheRectangleAtEitherDepth) {
     for (const auto layout : {PixelLayout::Rgb565, PixelLayout::Xrgb8888})
-        for (const base::Rect& rect : {base::Rect{1, 0, 4, 2}, base::Rect{0, 1, 5, 2},
-                                       base::Rect{2, 0, 4, 1}, base::Rect{3, 1, 4, 2}}) {
+        for (const base::Rect& rect : {base::Rect{1, 0, 4, 2}, base::Rect{0, 1, 5, 2}, base::Rect{2, 0, 4, 1}, base::Rect{3, 1, 4, 2}}) {
             platform::Surface surface = Numbered(5, 2, layout);
             ASSERT_EQ(surface.Fill(&rect, 0xABCD), HR::Ok);
             for (int32_t y = 0; y < 2; ++y)
                 for (int32_t x = 0; x < 5; ++x) {
-                    const bool inside =
-                        x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-                    EXPECT_EQ(At(surface, x, y),
-                              inside ? 0xABCDu : static_cast<uint32_t>(y * 5 + x + 1))
-                        << x << "," << y;
+                    const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+                    EXPECT_EQ(At(surface, x, y), inside ? 0xABCDu : static_cast<uint32_t>(y * 5 + x + 1)) << x << "," << y;
                 }
         }
 }
@@ -72,14 +67,13 @@ TEST(Surface, CopiesRefuseRectanglesNotWhollyInsideEitherSurface) {
             int32_t x, y;
             base::Rect rect;
         } refused[] = {
-            {0, 0, {-1, 0, 2, 2}}, {0, 0, {0, 0, 5, 1}},       {0, 0, {2, 2, 2, 3}},
-            {0, 0, {3, 3, 1, 1}},  {3, 0, {0, 0, 2, 2}},       {-1, 0, {0, 0, 1, 1}},
-            {0, 3, {0, 0, 1, 2}},  {INT_MAX, 0, {0, 0, 2, 2}}, {0, INT_MAX - 1, {0, 0, 2, 2}},
+            {0, 0, {-1, 0, 2, 2}},      {0, 0, {0, 0, 5, 1}},        {0, 0, {2, 2, 2, 3}},
+            {0, 0, {3, 3, 1, 1}},       {3, 0, {0, 0, 2, 2}},        {-1, 0, {0, 0, 1, 1}},
+            {0, 3, {0, 0, 1, 2}},       {INT_MAX, 0, {0, 0, 2, 2}},  {0, INT_MAX - 1, {0, 0, 2, 2}},
         };
         for (const auto& r : refused)
             EXPECT_EQ(dest.BltFast(r.x, r.y, source, r.rect, false), HR::InvalidRect)
-                << r.x << "," << r.y << " " << r.rect.left << "," << r.rect.top << ","
-                << r.rect.right << "," << r.rect.bottom;
+                << r.x << "," << r.y << " " << r.rect.left << "," << r.rect.top << "," << r.rect.right << "," << r.rect.bottom;
         EXPECT_EQ(All(dest), std::vector<uint32_t>(16, 0)) << "nothing drawn";
         EXPECT_EQ(dest.BltFast(2, 2, source, {1, 1, 3, 3}, false), HR::Ok);
         EXPECT_EQ(At(dest, 2, 2), 6u);
@@ -144,15 +138,13 @@ TEST(Surface, CopiesWithinOneSurfaceBehaveLikeMemmove) {
                     base::StoreLE<uint32_t>(expected.Row(1 + y + row), (1 + x + col) * 4, v);
                 }
             EXPECT_EQ(surface.BltFast(1 + x, 1 + y, surface, from, keyed), HR::Ok);
-            EXPECT_EQ(All(surface), All(expected))
-                << "by " << x << "," << y << (keyed ? " keyed" : "");
+            EXPECT_EQ(All(surface), All(expected)) << "by " << x << "," << y << (keyed ? " keyed" : "");
         }
     }
 }
 
 TEST(Surface, IsBusyWhileLockedOrHeldByATextContext) {
-    platform::Surface a = Numbered(2, 2, PixelLayout::Rgb565),
-                      b = Numbered(2, 2, PixelLayout::Rgb565);
+    platform::Surface a = Numbered(2, 2, PixelLayout::Rgb565), b = Numbered(2, 2, PixelLayout::Rgb565);
     platform::LockInfo lock;
     ASSERT_EQ(a.Lock(lock), HR::Ok);
     EXPECT_EQ(lock.pitch, 4);
@@ -172,8 +164,7 @@ TEST(Surface, IsBusyWhileLockedOrHeldByATextContext) {
 }
 
 TEST(Surface, ALostSurfaceRefusesDrawingUntilRestoredCleared) {
-    platform::Surface a = Numbered(2, 2, PixelLayout::Xrgb8888),
-                      b = Numbered(2, 2, PixelLayout::Xrgb8888);
+    platform::Surface a = Numbered(2, 2, PixelLayout::Xrgb8888), b = Numbered(2, 2, PixelLayout::Xrgb8888);
     a.SimulateLoss();
     platform::LockInfo lock;
     EXPECT_EQ(a.Lock(lock), HR::SurfaceLost);
@@ -187,8 +178,7 @@ TEST(Surface, ALostSurfaceRefusesDrawingUntilRestoredCleared) {
 }
 
 TEST(Surface, CopiesBetweenFormatsAreRefused) {
-    platform::Surface a = Numbered(2, 2, PixelLayout::Rgb565),
-                      b = Numbered(2, 2, PixelLayout::Xrgb8888);
+    platform::Surface a = Numbered(2, 2, PixelLayout::Rgb565), b = Numbered(2, 2, PixelLayout::Xrgb8888);
     EXPECT_EQ(b.BltFast(0, 0, a, a.Bounds(), false), HR::Unsupported);
 }
 

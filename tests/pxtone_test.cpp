@@ -1,10 +1,9 @@
-#include "runtime/pxtone/pxtone.h"
-
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
+#include "runtime/pxtone/pxtone.h"
 
 namespace {
 
@@ -33,8 +32,7 @@ protected:
     void SetReadyResult(int32_t result) {
         void* handle = ::dlopen(kComplete.c_str(), RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(handle, nullptr);
-        reinterpret_cast<void (*)(int32_t)>(::dlsym(handle, "fake_pxtone_set_ready_result"))(
-            result);
+        reinterpret_cast<void (*)(int32_t)>(::dlsym(handle, "fake_pxtone_set_ready_result"))(result);
         ::dlclose(handle);
     }
 };

@@ -3,14 +3,11 @@
 // MORV_UPDATE_GOLDEN=1 rewrites the golden image.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "base/bytes.h"
-#include "platform/image.h"
 #include "tests/image_fixtures.h"
 #include "tests/test_support.h"
 #include "tests/whole_game.h"

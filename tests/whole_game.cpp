@@ -60,6 +60,11 @@ RunResult PlayHeadless(const std::string& dir, const std::vector<std::string>& o
                     "MORV_INPUT=" + dir + "/input.txt", "MORV_SCREENSHOT=" + dir + "/shot.png"});
 }
 
+std::string AltEnterAt(int32_t frame) {
+    return "frame " + std::to_string(frame) + "\nkey lalt down\nkey enter down\nframe " +
+           std::to_string(frame + 2) + "\nkey enter up\nkey lalt up\n";
+}
+
 std::vector<std::string> RestartOptions(const std::string& stderrText) {
     constexpr std::string_view kRestart = "morv: restart:";
     std::vector<std::string> options;

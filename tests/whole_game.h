@@ -28,6 +28,9 @@ RunResult PlayHeadless(const std::string& dir, const std::vector<std::string>& o
 // The pixels of a PNG frame as 0xRRGGBB, row by row; nothing when the file is not a PNG.
 std::vector<uint32_t> ReadFramePixels(const std::string& png, int32_t& width, int32_t& height);
 
+// MORV_INPUT lines that press Alt+Enter at `frame` and let go of it two frames later.
+std::string AltEnterAt(int32_t frame);
+
 // A headless instance does not start itself anew on a restart: it ends, saying on stderr
 // "morv: restart:" and the new instance's options. Those options, to start it with; nothing
 // when no restart was asked for.
