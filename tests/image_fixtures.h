@@ -25,7 +25,8 @@ inline void Put32(Bytes& b, size_t at, uint32_t v) {
 // BMP files come from the game-data tools' writer, which the demo's pictures use as well.
 using Bmp = gamedata::BmpImage;
 inline Bytes MakeBmp(Bmp bmp) { return gamedata::BmpFileBytes(std::move(bmp)); }
-inline Bytes PackRows(int bits, const std::vector<std::vector<uint32_t>>& rows, bool topDown = false) {
+inline Bytes PackRows(int bits, const std::vector<std::vector<uint32_t>>& rows,
+                      bool topDown = false) {
     return gamedata::PackBmpRows(bits, rows, topDown);
 }
 
