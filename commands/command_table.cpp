@@ -4,6 +4,7 @@
 #include "commands/field_setters.h"
 #include "commands/flow.h"
 #include "commands/numbers.h"
+#include "commands/scene.h"
 #include "commands/variables.h"
 #include "runtime/motion/route.h"
 #include "runtime/script/script_runner.h"
@@ -67,7 +68,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"SubVarLimited", &EvCmdSubVarLimited, "vvhh"},  // 33
     Later("LaunchEvents"),  // 34
     Later("KeepInArea"),  // 35
-    Later("ChangeScene"),  // 36
+    {"ChangeScene", &EvCmdChangeScene, "nvnn"},  // 36
     Later("Quit"),  // 37
     Later("EraseOutsideArea"),  // 38
     {"IfEqual", &EvCmdIfEqual, "vvhn"},  // 39

@@ -6,6 +6,7 @@
 #include "commands/event_state.h"
 #include "commands/field_setters.h"
 #include "runtime/event/object_body.h"
+#include "runtime/shell/app_state.h"
 #include "tests/script_fixture.h"
 
 namespace {
@@ -277,6 +278,28 @@ TEST(FieldSetters, LabelCharacter) {
         scene.Run({c.line});
         EXPECT_EQ(scene[c.event].Body()[OBJ_LABEL + c.at], c.byte) << c.line;
     }
+}
+
+TEST(SceneChange, RequestsTheSceneByNumberOrVariable) {
+    struct Case {
+        const char* line;
+        int32_t scene;  // the scene requested, 0 for none
+    };
+    const Case cases[] = {
+        {"ChangeScene 3", 3}, {"ChangeScene 7 f0", 2},  // f0 holds 2.9: truncated
+        {"ChangeScene 0", 0}, {"ChangeScene -2", 0},   {"ChangeScene 5 f1", 0},  // f1 -4
+    };
+    for (const Case& c : cases) {
+        CommandScene scene;
+        scene.Assign(kSelf, "f0=2.9 f1=-4");
+        g_sceneNumber = 1;
+        g_sceneLoadPending = 0;
+        scene.Run({c.line});
+        EXPECT_EQ(g_sceneNumber, c.scene != 0 ? c.scene : 1) << c.line;
+        EXPECT_EQ(g_sceneLoadPending, c.scene != 0 ? 1 : 0) << c.line;
+    }
+    g_sceneNumber = 1;
+    g_sceneLoadPending = 0;
 }
 
 }  // namespace

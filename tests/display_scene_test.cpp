@@ -4,9 +4,6 @@
 // MORV_UPDATE_GOLDEN=1 rewrites the golden images.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -19,7 +16,6 @@
 #include "engine/draw/pixel_format.h"
 #include "engine/draw/screen.h"
 #include "image_fixtures.h"
-#include "platform/image.h"
 #include "platform/png_writer.h"
 #include "runtime/event/event_update.h"
 #include "runtime/motion/direction.h"
@@ -28,6 +24,7 @@
 #include "runtime/scene/scene_file.h"
 #include "runtime/shell/app_state.h"
 #include "runtime/vars/vars.h"
+#include "whole_game.h"
 
 namespace {
 
@@ -89,19 +86,6 @@ std::vector<uint8_t> SheetBmp() {
     return MakeBmp({40, 16, 8, 24, 0, {}, {}, PackRows(24, rows)});
 }
 
-// The first frame's pixels as 0xRRGGBB, as the screenshot PNG holds them.
-std::vector<uint32_t> Rgb(std::span<const uint8_t> png) {
-    platform::DecodedImage image;
-    if (!platform::DecodePng(png, image)) return {};
-    std::vector<uint32_t> pixels(static_cast<size_t>(image.width) * image.height);
-    for (int32_t y = 0; y < image.height; ++y) {
-        platform::ExpandRow(image, y, pixels.data() + static_cast<size_t>(y) * image.width);
-        for (int32_t x = 0; x < image.width; ++x)
-            pixels[static_cast<size_t>(y * image.width + x)] &= 0xFFFFFF;
-    }
-    return pixels;
-}
-
 class DisplayScene : public GameFolderTest, public ::testing::WithParamInterface<int32_t> {
 protected:
     void SetUp() override {
@@ -155,8 +139,8 @@ protected:
     std::vector<uint32_t> Shot() const {
         const std::string path = dir_ + "/shot.png";
         EXPECT_TRUE(platform::WritePng(path, nkDraw::BackBuffer()->View()));
-        const std::string bytes = test_support::ReadFile(path);
-        return Rgb({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+        int32_t width = 0, height = 0;
+        return test_support::ReadFramePixels(path, width, height);
     }
     // A COLORREF as the screen shows it: cut to the depth's channels, widened again.
     static uint32_t Shown(uint32_t rgb) {
@@ -225,21 +209,8 @@ TEST_P(DisplayScene, FirstFrameMatchesItsGoldenImage) {
     EXPECT_EQ(at(59, 37), Backdrop(59, 37));
     EXPECT_EQ(at(60, 37), Backdrop(60, 37));
 
-    const std::filesystem::path golden = std::filesystem::path(__FILE__).parent_path() / "golden" /
-                                         ("display_scene_" + std::to_string(GetParam()) + ".png");
-    if (std::getenv("MORV_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(golden.parent_path());
-        std::filesystem::copy_file(dir_ + "/shot.png", golden,
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-    const std::string bytes = test_support::ReadFile(golden.string());
-    const std::vector<uint32_t> expected =
-        Rgb({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-    ASSERT_EQ(expected.size(), shot.size()) << golden;
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
-            ASSERT_EQ(at(x, y), expected[static_cast<size_t>(y * kWidth + x)])
-                << "at " << x << "," << y;
+    test_support::ExpectFrameMatchesGolden(dir_ + "/shot.png",
+                                           "display_scene_" + std::to_string(GetParam()) + ".png");
 }
 
 TEST_P(DisplayScene, TheSecondFrameDrawsTheOtherOfThePair) {

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tools/gamedata/bmp_writer.h"
 
 namespace image_fixtures {
 
@@ -19,75 +22,12 @@ inline void Put32(Bytes& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = (v >> (8 * i)) & 0xFF;
 }
 
-struct Bmp {
-    uint32_t headerSize = 40;     // 12, 40, 108, 124
-    int32_t width = 0;
-    int32_t height = 0;           // negative: top-down
-    uint16_t bits = 24;
-    uint32_t compression = 0;     // 0 RGB, 1 RLE8, 2 RLE4, 3 bit fields
-    std::vector<uint32_t> palette;  // 0x00RRGGBB
-    std::vector<uint32_t> masks;    // red, green, blue (and alpha in V4/V5) for bit fields
-    Bytes data;                   // the pixel bits as they stand in the file
-};
-
-// A BMP file: file header, the header, masks after an info header, colour table, pixels.
-// A core header has no colour count: its table always has 2^bits entries (black past the given).
-inline Bytes MakeBmp(Bmp bmp) {
-    const bool core = bmp.headerSize == 12;
-    if (core && bmp.bits <= 8) bmp.palette.resize(size_t{1} << bmp.bits, 0);
-    const size_t maskBytes = bmp.compression == 3 && bmp.headerSize == 40 ? 12 : 0;
-    const size_t entry = core ? 3 : 4;
-    const size_t offBits = 14 + bmp.headerSize + maskBytes + bmp.palette.size() * entry;
-    Bytes b(offBits + bmp.data.size(), 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    Put32(b, 2, static_cast<uint32_t>(b.size()));
-    Put32(b, 10, static_cast<uint32_t>(offBits));
-    Put32(b, 14, bmp.headerSize);
-    if (core) {
-        Put16(b, 18, static_cast<uint32_t>(bmp.width));
-        Put16(b, 20, static_cast<uint32_t>(bmp.height));
-        Put16(b, 22, 1);
-        Put16(b, 24, bmp.bits);
-    } else {
-        Put32(b, 18, static_cast<uint32_t>(bmp.width));
-        Put32(b, 22, static_cast<uint32_t>(bmp.height));
-        Put16(b, 26, 1);
-        Put16(b, 28, bmp.bits);
-        Put32(b, 30, bmp.compression);
-        Put32(b, 34, static_cast<uint32_t>(bmp.data.size()));
-        Put32(b, 46, static_cast<uint32_t>(bmp.palette.size()));
-        for (size_t i = 0; i < bmp.masks.size(); ++i) Put32(b, 54 + 4 * i, bmp.masks[i]);
-    }
-    size_t at = 14 + bmp.headerSize + maskBytes;
-    for (uint32_t color : bmp.palette) {
-        b[at] = color & 0xFF;
-        b[at + 1] = (color >> 8) & 0xFF;
-        b[at + 2] = (color >> 16) & 0xFF;
-        at += entry;
-    }
-    std::copy(bmp.data.begin(), bmp.data.end(), b.begin() + static_cast<ptrdiff_t>(offBits));
-    return b;
-}
-
-// Rows of pixel values (top row first) as BMP bits: bottom-up unless `topDown`, each row padded
-// to four bytes; values of 16 bits and more are stored little-endian.
-inline Bytes PackRows(int bits, const std::vector<std::vector<uint32_t>>& rows, bool topDown = false) {
-    Bytes out;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto& row = rows[topDown ? i : rows.size() - 1 - i];
-        Bytes packed((bits * row.size() + 31) / 32 * 4, 0);
-        for (size_t x = 0; x < row.size(); ++x) {
-            if (bits < 8) {
-                const size_t bit = x * bits;
-                packed[bit / 8] |= static_cast<uint8_t>(row[x] << (8 - bits - bit % 8));
-            } else {
-                for (int k = 0; k < bits / 8; ++k) packed[x * bits / 8 + k] = (row[x] >> (8 * k)) & 0xFF;
-            }
-        }
-        out.insert(out.end(), packed.begin(), packed.end());
-    }
-    return out;
+// BMP files come from the game-data tools' writer, which the demo's pictures use as well.
+using Bmp = gamedata::BmpImage;
+inline Bytes MakeBmp(Bmp bmp) { return gamedata::BmpFileBytes(std::move(bmp)); }
+inline Bytes PackRows(int bits, const std::vector<std::vector<uint32_t>>& rows,
+                      bool topDown = false) {
+    return gamedata::PackBmpRows(bits, rows, topDown);
 }
 
 struct Png {

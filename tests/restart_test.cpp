@@ -29,6 +29,7 @@
 #include "runtime/shell/window_state.h"
 #include "test_support.h"
 #include "tools/gamedata/source_form.h"
+#include "whole_game.h"
 
 namespace {
 
@@ -287,49 +288,19 @@ std::string Events(int32_t mark) {
            std::to_string(mark) +
            "\n[1] script active\n  line 0: AddVar g0 0 1.0\n  line 1: AddVar i0 0 1.0\n";
 }
-constexpr const char* kAltEnter = "frame %d\nkey lalt down\nkey enter down\n";
-
-std::string AltEnterAt(int32_t frame) {
-    char text[80];
-    std::snprintf(text, sizeof text, kAltEnter, frame);
-    return text;
-}
-
-// What the restart asked for, from the line the headless backend writes instead of starting it.
-Args RestartLine(const std::string& stderrText) {
-    const std::string mark = "morv: restart:";
-    const size_t at = stderrText.find(mark);
-    if (at == std::string::npos) return {};
-    Args args;
-    std::string word;
-    for (size_t i = at + mark.size(); i < stderrText.size() && stderrText[i] != '\n'; ++i) {
-        if (stderrText[i] != ' ') word += stderrText[i];
-        if ((stderrText[i] == ' ' || stderrText[i + 1] == '\n') && !word.empty()) {
-            args.push_back(word);
-            word.clear();
-        }
-    }
-    return args;
-}
-
 TEST(RestartRoundTrip, TheNewInstanceComesBackInTheSavedSceneWithItsState) {
-    const std::string root = test_support::MakeScratchDir();
-    std::filesystem::create_directories(root + "/src");
-    test_support::WriteFile(root + "/src/scene.scn.src", kScene);
-    test_support::WriteFile(root + "/src/stage1.dat.src", Events(10));
-    test_support::WriteFile(root + "/src/stage2.dat.src", Events(20));
-    const auto built = test_support::RunProgram(
-        {MORV_BUILD_EXECUTABLE, "compile", root + "/src", root + "/game"}, {}, root);
-    ASSERT_EQ(built.exitCode, 0) << built.stderrText;
-    const std::string game = root + "/game";
+    const std::string game = test_support::CompileGameFolder({{"scene.scn.src", kScene},
+                                                              {"stage1.dat.src", Events(10)},
+                                                              {"stage2.dat.src", Events(20)}});
+    const std::string root = game + "/..";
     const std::string temp = game + "/mrvtemp.bin";
 
     // Alt+Enter in scene 1's window: the state goes to "mrvtemp.bin" and full screen is asked.
-    test_support::WriteFile(root + "/first.input", AltEnterAt(12));
+    test_support::WriteFile(root + "/first.input", test_support::AltEnterAt(12));
     const auto first = test_support::RunMorv(
         game, {}, {"MORV_HEADLESS=1", "MORV_FRAMES=100", "MORV_INPUT=" + root + "/first.input"});
     EXPECT_EQ(first.exitCode, 0) << first.stderrText;
-    const Args args = RestartLine(first.stderrText);
+    const Args args = test_support::RestartOptions(first.stderrText);
     EXPECT_EQ(args, (Args{"-reload", "-wm", "full", "-vs", "90", "-va", "90"})) << first.stderrText;
     std::optional<SaveImage> saved = gamedata::ReadSaveFile(FileBytes(temp));
     ASSERT_TRUE(saved);
@@ -343,11 +314,11 @@ TEST(RestartRoundTrip, TheNewInstanceComesBackInTheSavedSceneWithItsState) {
     saved->events[0].SetI32(OBJ_i0, 500);
     const std::vector<uint8_t> bytes = SaveBytes(*saved);
     test_support::WriteFile(temp, std::string(bytes.begin(), bytes.end()));
-    test_support::WriteFile(root + "/second.input", AltEnterAt(8));
+    test_support::WriteFile(root + "/second.input", test_support::AltEnterAt(8));
     const auto second = test_support::RunMorv(
         game, args, {"MORV_HEADLESS=1", "MORV_FRAMES=100", "MORV_INPUT=" + root + "/second.input"});
     EXPECT_EQ(second.exitCode, 0) << second.stderrText;
-    EXPECT_EQ(RestartLine(second.stderrText),
+    EXPECT_EQ(test_support::RestartOptions(second.stderrText),
               (Args{"-reload", "-wm", "window", "-color", "32", "-vs", "90", "-va", "90"}))
         << second.stderrText;
     const std::optional<SaveImage> again = gamedata::ReadSaveFile(FileBytes(temp));

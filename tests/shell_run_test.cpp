@@ -3,16 +3,14 @@
 // MORV_UPDATE_GOLDEN=1 rewrites the golden image.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "base/bytes.h"
-#include "platform/image.h"
 #include "tests/image_fixtures.h"
 #include "tests/test_support.h"
+#include "tests/whole_game.h"
 
 namespace {
 
@@ -69,52 +67,8 @@ std::string SheetBmp() {
 
 // A game folder compiled from the source form, in a fresh scratch folder.
 std::string MakeGame(const char* scene = kScene) {
-    const std::string root = test_support::MakeScratchDir();
-    std::filesystem::create_directories(root + "/src");
-    WriteFile(root + "/src/scene.scn.src", scene);
-    WriteFile(root + "/src/stage1.dat.src", kEvents);
-    WriteFile(root + "/src/sheet.bmp", SheetBmp());
-    const auto built = test_support::RunProgram(
-        {MORV_BUILD_EXECUTABLE, "compile", root + "/src", root + "/game"}, {}, root);
-    EXPECT_EQ(built.exitCode, 0) << built.stderrText;
-    return root + "/game";
-}
-
-std::vector<uint32_t> Pixels(const std::string& png, int32_t& width, int32_t& height) {
-    const std::string bytes = test_support::ReadFile(png);
-    platform::DecodedImage image;
-    std::vector<uint32_t> pixels;
-    width = height = 0;
-    if (!platform::DecodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, image))
-        return pixels;
-    width = image.width;
-    height = image.height;
-    std::vector<uint32_t> row(static_cast<size_t>(width));
-    for (int32_t y = 0; y < height; ++y) {
-        platform::ExpandRow(image, y, row.data());
-        pixels.insert(pixels.end(), row.begin(), row.end());
-    }
-    return pixels;
-}
-
-// Compares a written frame with the golden one and names the first pixels that differ.
-void ExpectFrame(const std::string& written, const std::string& golden) {
-    if (const char* update = std::getenv("MORV_UPDATE_GOLDEN"); update && *update == '1')
-        std::filesystem::copy_file(written, golden,
-                                   std::filesystem::copy_options::overwrite_existing);
-    int32_t w = 0, h = 0, gw = 0, gh = 0;
-    const std::vector<uint32_t> got = Pixels(written, w, h);
-    const std::vector<uint32_t> want = Pixels(golden, gw, gh);
-    ASSERT_FALSE(want.empty()) << "no golden image " << golden;
-    ASSERT_EQ(w, gw);
-    ASSERT_EQ(h, gh);
-    int32_t shown = 0;
-    for (size_t i = 0; i < want.size() && shown < 5; ++i)
-        if (got[i] != want[i]) {
-            ADD_FAILURE() << "pixel (" << i % w << ", " << i / w << "): " << std::hex << got[i]
-                          << " instead of " << want[i];
-            ++shown;
-        }
+    return test_support::CompileGameFolder(
+        {{"scene.scn.src", scene}, {"stage1.dat.src", kEvents}, {"sheet.bmp", SheetBmp()}});
 }
 
 TEST(Run, ACompiledGamePlaysItsFramesWithScriptedInput) {
@@ -126,13 +80,13 @@ TEST(Run, ACompiledGamePlaysItsFramesWithScriptedInput) {
                               "MORV_INPUT=" + game + "/../input.txt", "MORV_SCREENSHOT=" + shot});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.stderrText, "");
-    ExpectFrame(shot, MORV_TEST_SOURCE_DIR "/golden/run_mouse_sprite_320x240.png");
+    test_support::ExpectFrameMatchesGolden(shot, "run_mouse_sprite_320x240.png");
     // The mouse moved by (40, 30) and (100, 60): the sprite's cell is at (140, 90), its keyed
     // corners showing the background.
     int32_t w = 0, h = 0;
-    const std::vector<uint32_t> pixels = Pixels(shot, w, h);
+    const std::vector<uint32_t> pixels = test_support::ReadFramePixels(shot, w, h);
     ASSERT_EQ(pixels.size(), 320u * 240u);
-    const auto at = [&](int32_t x, int32_t y) { return pixels[size_t(y * w + x)] & 0xFFFFFF; };
+    const auto at = [&](int32_t x, int32_t y) { return pixels[size_t(y * w + x)]; };
     EXPECT_EQ(at(141, 90), 0xFFFFFFu);
     EXPECT_EQ(at(146, 97), 0xFFFFFFu);
     EXPECT_NE(at(140, 90), 0xFFFFFFu);
