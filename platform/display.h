@@ -61,7 +61,7 @@ public:
     // The refresh rate in Hz of the display the window is on; 0 when it is not known.
     virtual int32_t RefreshRate() = 0;
     // Sizes outside 1..16384 are refused.
-    virtual bool Open(const WindowSpec& spec) = 0;
+    virtual bool Open(const WindowSpec& request) = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     virtual void SetTitle(const std::string& utf8) = 0;

@@ -51,20 +51,20 @@ inline void AppendTo(png_structp png, png_bytep data, png_size_t length) {
     out->insert(out->end(), data, data + length);
 }
 
-inline Bytes MakePng(const Png& spec) {
-    const int channels = spec.colorType == PNG_COLOR_TYPE_RGB ? 3
-                         : spec.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
-                         : spec.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
-    const size_t rowBytes = (static_cast<size_t>(spec.width) * channels * spec.bitDepth + 7) / 8;
-    std::vector<Bytes> rows(spec.height, Bytes(rowBytes, 0));
-    for (int y = 0; y < spec.height; ++y)
-        for (int i = 0; i < spec.width * channels; ++i) {
-            const uint32_t v = spec.samples[static_cast<size_t>(y) * spec.width * channels + i];
+inline Bytes MakePng(const Png& image) {
+    const int channels = image.colorType == PNG_COLOR_TYPE_RGB ? 3
+                         : image.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                         : image.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+    const size_t rowBytes = (static_cast<size_t>(image.width) * channels * image.bitDepth + 7) / 8;
+    std::vector<Bytes> rows(image.height, Bytes(rowBytes, 0));
+    for (int y = 0; y < image.height; ++y)
+        for (int i = 0; i < image.width * channels; ++i) {
+            const uint32_t v = image.samples[static_cast<size_t>(y) * image.width * channels + i];
             Bytes& row = rows[y];
-            if (spec.bitDepth < 8) {
-                const size_t bit = static_cast<size_t>(i) * spec.bitDepth;
-                row[bit / 8] |= static_cast<uint8_t>(v << (8 - spec.bitDepth - bit % 8));
-            } else if (spec.bitDepth == 8) {
+            if (image.bitDepth < 8) {
+                const size_t bit = static_cast<size_t>(i) * image.bitDepth;
+                row[bit / 8] |= static_cast<uint8_t>(v << (8 - image.bitDepth - bit % 8));
+            } else if (image.bitDepth == 8) {
                 row[i] = static_cast<uint8_t>(v);
             } else {
                 row[2 * i] = static_cast<uint8_t>(v >> 8);
@@ -77,21 +77,21 @@ inline Bytes MakePng(const Png& spec) {
     std::vector<png_bytep> pointers;
     for (Bytes& row : rows) pointers.push_back(row.data());
     std::vector<png_color> palette;
-    for (uint32_t c : spec.palette)
+    for (uint32_t c : image.palette)
         palette.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return {};
     }
     png_set_write_fn(png, &out, AppendTo, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colorType,
+                 image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (!spec.trns.empty())
-        png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+    if (!image.trns.empty())
+        png_set_tRNS(png, info, image.trns.data(), static_cast<int>(image.trns.size()), nullptr);
     png_write_info(png, info);
-    if (spec.interlaced) png_set_interlace_handling(png);
+    if (image.interlaced) png_set_interlace_handling(png);
     png_write_image(png, pointers.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

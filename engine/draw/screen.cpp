@@ -102,20 +102,20 @@ std::optional<platform::DisplayMode> ChooseFullScreenMode(int32_t width, int32_t
 
 // Opens the window or the full screen: the canvas is the chosen mode, or the window itself.
 int32_t OpenDisplay(int32_t width, int32_t height) {
-    platform::WindowSpec spec;
-    spec.title = platform::kMessageCaption;  // until the game's title replaces it
-    spec.fullScreen = g_fullScreen != 0 || g_desktopWindow != 0;
+    platform::WindowSpec request;
+    request.title = platform::kMessageCaption;  // until the game's title replaces it
+    request.fullScreen = g_fullScreen != 0 || g_desktopWindow != 0;
     if (g_fullScreen) {
         const std::optional<platform::DisplayMode> mode = ChooseFullScreenMode(width, height);
         if (!mode) return Fail("解像度が変更できません", platform::HR::Unsupported);
-        spec.clientWidth = mode->width;
-        spec.clientHeight = mode->height;
+        request.clientWidth = mode->width;
+        request.clientHeight = mode->height;
     } else {
         g_screenDepth = nkSystem::GetScreenBitDepth();
-        spec.clientWidth = g_windowWidth;
-        spec.clientHeight = g_windowHeight;
+        request.clientWidth = g_windowWidth;
+        request.clientHeight = g_windowHeight;
     }
-    if (!platform::GetDisplay().Open(spec)) return Fail("DirectDrawが使用できません", platform::HR::Fail);
+    if (!platform::GetDisplay().Open(request)) return Fail("DirectDrawが使用できません", platform::HR::Fail);
     g_displayReady = true;
     return 1;
 }

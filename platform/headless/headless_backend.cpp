@@ -47,11 +47,11 @@ public:
     }
     int32_t RefreshRate() override { return g_state.refreshRate; }
     // The new window is shown and has the focus, as a window the player just started.
-    bool Open(const WindowSpec& spec) override {
-        if (spec.clientWidth <= 0 || spec.clientHeight <= 0 || spec.clientWidth > kMaxCanvasSide ||
-            spec.clientHeight > kMaxCanvasSide)
+    bool Open(const WindowSpec& request) override {
+        if (request.clientWidth <= 0 || request.clientHeight <= 0 || request.clientWidth > kMaxCanvasSide ||
+            request.clientHeight > kMaxCanvasSide)
             return false;
-        g_state.window = spec;
+        g_state.window = request;
         g_state.minimized = false;
         PostEvent({EventType::FocusGained});
         return true;

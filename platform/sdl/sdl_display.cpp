@@ -73,20 +73,20 @@ public:
         return mode.refresh_rate;
     }
 
-    bool Open(const WindowSpec& spec) override {
+    bool Open(const WindowSpec& request) override {
         Close();
-        if (spec.clientWidth <= 0 || spec.clientHeight <= 0 || spec.clientWidth > kMaxCanvasSide ||
-            spec.clientHeight > kMaxCanvasSide || !InitVideo())
+        if (request.clientWidth <= 0 || request.clientHeight <= 0 || request.clientWidth > kMaxCanvasSide ||
+            request.clientHeight > kMaxCanvasSide || !InitVideo())
             return false;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
-        const Uint32 flags = spec.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-        window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, spec.clientWidth, spec.clientHeight,
+        const Uint32 flags = request.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+        window_ = SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, request.clientWidth, request.clientHeight,
                                    flags);
         if (!window_) return false;
         SetIcon(window_);
-        renderer_ = SDL_CreateRenderer(window_, -1, spec.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        renderer_ = SDL_CreateRenderer(window_, -1, request.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
             Close();
@@ -95,8 +95,8 @@ public:
         SDL_RendererInfo info;
         vsyncOn_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
                    (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        canvasWidth_ = spec.clientWidth;
-        canvasHeight_ = spec.clientHeight;
+        canvasWidth_ = request.clientWidth;
+        canvasHeight_ = request.clientHeight;
         g_mainWindow = window_;
         // Keys are game input, never text: SDL starts text input (and an input method) on its
         // own. The screen saver stays off while the game runs.

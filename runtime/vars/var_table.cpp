@@ -254,7 +254,7 @@ constexpr VarDescriptor kVarList[] = {
 };
 
 // The list by number: one entry per variable number.
-struct VarSpec {
+struct VarRow {
     char name[VAR_NAME_SIZE] = {};
     VarType type = None;
     int16_t offset = NO_WORD;
@@ -279,30 +279,30 @@ constexpr void RunName(char (&out)[VAR_NAME_SIZE], const char* prefix, int k) {
     out[length] = char('0' + k % 10);
 }
 
-constexpr std::array<VarSpec, VAR_COUNT> SpecsByNumber() {
-    std::array<VarSpec, VAR_COUNT> specs{};
-    for (size_t n = 1; n < specs.size(); ++n) {
-        specs[n].name[0] = specs[n].name[1] = specs[n].name[2] = '-';
+constexpr std::array<VarRow, VAR_COUNT> SpecsByNumber() {
+    std::array<VarRow, VAR_COUNT> rows{};
+    for (size_t n = 1; n < rows.size(); ++n) {
+        rows[n].name[0] = rows[n].name[1] = rows[n].name[2] = '-';
     }
     for (const VarDescriptor& d : kVarList) {
         for (int k = 0; k < d.count; ++k) {
-            VarSpec& spec = specs[size_t(d.first + k)];
-            spec = {};
+            VarRow& row = rows[size_t(d.first + k)];
+            row = {};
             if (d.count > 1) {
-                RunName(spec.name, d.name, k);
+                RunName(row.name, d.name, k);
             } else {
-                for (size_t i = 0; i < NameLength(d.name); ++i) spec.name[i] = d.name[i];
+                for (size_t i = 0; i < NameLength(d.name); ++i) row.name[i] = d.name[i];
             }
-            spec.type = d.type;
-            spec.offset = d.offset == NO_WORD ? NO_WORD : int16_t(d.offset + 4 * k);
-            spec.named = true;
-            spec.writable = d.access == RW;
-            spec.get = d.get;
-            spec.set = d.set;
-            spec.global = d.globals ? int16_t(k) : int16_t(-1);
+            row.type = d.type;
+            row.offset = d.offset == NO_WORD ? NO_WORD : int16_t(d.offset + 4 * k);
+            row.named = true;
+            row.writable = d.access == RW;
+            row.get = d.get;
+            row.set = d.set;
+            row.global = d.globals ? int16_t(k) : int16_t(-1);
         }
     }
-    return specs;
+    return rows;
 }
 
 constexpr bool ListIsSound() {
@@ -325,18 +325,18 @@ constexpr bool ListIsSound() {
 static_assert(ListIsSound(),
               "variables in number order, names of 1-7 characters, words in the body");
 
-constexpr auto kSpecs = SpecsByNumber();
+constexpr auto kRows = SpecsByNumber();
 
-constexpr int CountSpecs(bool named, bool writable) {
+constexpr int CountRows(bool named, bool writable) {
     int count = 0;
-    for (size_t n = 1; n < kSpecs.size(); ++n) {
-        if (kSpecs[n].named == named && (!named || kSpecs[n].writable == writable)) ++count;
+    for (size_t n = 1; n < kRows.size(); ++n) {
+        if (kRows[n].named == named && (!named || kRows[n].writable == writable)) ++count;
     }
     return count;
 }
-static_assert(CountSpecs(false, false) == 231, "free numbers");
-static_assert(CountSpecs(true, true) == 355, "writable variables");
-static_assert(CountSpecs(true, false) == 93, "read-only variables");
+static_assert(CountRows(false, false) == 231, "free numbers");
+static_assert(CountRows(true, true) == 355, "writable variables");
+static_assert(CountRows(true, false) == 93, "read-only variables");
 
 template <VarType Type>
 using WordType =
@@ -346,30 +346,30 @@ using WordType =
 // word's offset (so aliases share one function), or the defaults.
 template <size_t N>
 constexpr VarGetter GetterOf() {
-    constexpr VarSpec spec = kSpecs[N];
-    if constexpr (spec.get != nullptr)
-        return spec.get;
-    else if constexpr (spec.global >= 0)
-        return &GetGlobal<spec.global>;
-    else if constexpr (spec.offset == NO_WORD)
+    constexpr VarRow row = kRows[N];
+    if constexpr (row.get != nullptr)
+        return row.get;
+    else if constexpr (row.global >= 0)
+        return &GetGlobal<row.global>;
+    else if constexpr (row.offset == NO_WORD)
         return &GetVarDefault;
     else
-        return &GetWord<WordType<spec.type>, size_t(spec.offset)>;
+        return &GetWord<WordType<row.type>, size_t(row.offset)>;
 }
 
 template <size_t N>
 constexpr VarSetter SetterOf() {
-    constexpr VarSpec spec = kSpecs[N];
-    if constexpr (!spec.writable)
+    constexpr VarRow row = kRows[N];
+    if constexpr (!row.writable)
         return &NoOp;
-    else if constexpr (spec.set != nullptr)
-        return spec.set;
-    else if constexpr (spec.global >= 0)
-        return &SetGlobal<spec.global>;
-    else if constexpr (spec.offset == NO_WORD)
+    else if constexpr (row.set != nullptr)
+        return row.set;
+    else if constexpr (row.global >= 0)
+        return &SetGlobal<row.global>;
+    else if constexpr (row.offset == NO_WORD)
         return &NoOp;
     else
-        return &SetWord<WordType<spec.type>, size_t(spec.offset)>;
+        return &SetWord<WordType<row.type>, size_t(row.offset)>;
 }
 
 template <size_t... N>
@@ -387,7 +387,7 @@ using VarNameEntry = std::array<char, VAR_NAME_SIZE>;
 constexpr std::array<VarNameEntry, VAR_COUNT> NameTable() {
     std::array<VarNameEntry, VAR_COUNT> names{};
     for (size_t n = 0; n < names.size(); ++n) {
-        for (size_t i = 0; i < names[n].size(); ++i) names[n][i] = kSpecs[n].name[i];
+        for (size_t i = 0; i < names[n].size(); ++i) names[n][i] = kRows[n].name[i];
     }
     return names;
 }
@@ -402,9 +402,9 @@ constexpr std::array<T, VAR_COUNT> Filled(T entry) {
 }
 
 VarInfo InfoOf(int32_t number) {
-    const VarSpec& spec = kSpecs[size_t(number)];
-    return {number,        VarNameTable[size_t(number)].data(),       spec.type, spec.offset,
-            spec.writable, spec.get != nullptr || spec.set != nullptr};
+    const VarRow& row = kRows[size_t(number)];
+    return {number,        VarNameTable[size_t(number)].data(),       row.type, row.offset,
+            row.writable, row.get != nullptr || row.set != nullptr};
 }
 
 }  // namespace
@@ -414,15 +414,15 @@ constinit std::array<VarSetter, VAR_COUNT> VarSetterTable = Filled<VarSetter>(&N
 
 void VarInitGetters() {
     VarGetterTable.fill(&GetVarDefault);
-    for (size_t n = 1; n < kSpecs.size(); ++n) {
-        if (kSpecs[n].named) VarGetterTable[n] = kGetters[n];
+    for (size_t n = 1; n < kRows.size(); ++n) {
+        if (kRows[n].named) VarGetterTable[n] = kGetters[n];
     }
 }
 
 void VarInitSetters() {
     VarSetterTable.fill(&NoOp);
-    for (size_t n = 1; n < kSpecs.size(); ++n) {
-        if (kSpecs[n].named && kSpecs[n].writable) VarSetterTable[n] = kSetters[n];
+    for (size_t n = 1; n < kRows.size(); ++n) {
+        if (kRows[n].named && kRows[n].writable) VarSetterTable[n] = kSetters[n];
     }
 }
 
@@ -440,7 +440,7 @@ std::optional<VarInfo> FindVar(std::string_view name) {
     for (int32_t n = 1; n < VAR_COUNT; ++n) {
         const VarNameEntry& entry = VarNameTable[size_t(n)];
         const auto end = std::find(entry.begin(), entry.end(), '\0');
-        if (kSpecs[size_t(n)].named && name == std::string_view(entry.begin(), end)) {
+        if (kRows[size_t(n)].named && name == std::string_view(entry.begin(), end)) {
             return InfoOf(n);
         }
     }
