@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "base/random.h"
-#include "commands/command_table.h"
 #include "data_fixture.h"
 #include "display/display_table.h"
-#include "display/display_types.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/pixel_format.h"
 #include "engine/draw/screen.h"
@@ -19,10 +17,10 @@
 #include "platform/png_writer.h"
 #include "runtime/event/event_update.h"
 #include "runtime/motion/direction.h"
-#include "runtime/motion/motion_table.h"
 #include "runtime/scene/scene.h"
 #include "runtime/scene/scene_file.h"
 #include "runtime/shell/app_state.h"
+#include "runtime/shell/main_loop.h"
 #include "runtime/vars/vars.h"
 #include "whole_game.h"
 
@@ -95,16 +93,8 @@ protected:
         nkDraw::g_screenDepth = GetParam();
         ASSERT_EQ(nkDraw::Screen(kWidth, kHeight, 1), 1);
         // What the start-up does before the first scene.
-        VarInitGetters();
-        VarInitSetters();
-        commands::CmdInitTable();
-        KindInitTable();
-        MotionInitTable();
+        AppInitHandlerTables();
         DirInitAll();
-        if (GetParam() == 16)
-            display::DisplayTypeTableInit16();
-        else
-            display::DisplayTypeTableInit32();
         g_workObject = nkDraw::CreateObject(kWidth, kWidth, nkDraw::DOKIND_SYSTEM);
         g_framePhase = g_frameLate = g_frameSkipOn = 0;
         base::g_random.Seed(1);

@@ -8,7 +8,6 @@
 
 #include "base/convert.h"
 #include "base/random.h"
-#include "commands/command_table.h"
 #include "data_fixture.h"
 #include "display/display_table.h"
 #include "engine/draw/clip.h"
@@ -17,7 +16,7 @@
 #include "runtime/event/event_update.h"
 #include "runtime/event/object_body.h"
 #include "runtime/motion/direction.h"
-#include "runtime/motion/motion_table.h"
+#include "runtime/shell/main_loop.h"
 #include "runtime/vars/vars.h"
 #include "tests/event_scene.h"
 
@@ -106,11 +105,7 @@ TEST_F(CompiledScene, PlaysFrameByFrameAsWorkedOutByHand) {
     ASSERT_NO_FATAL_FAILURE(Compile("stage.dat", kStage));
     ASSERT_TRUE(EventLoadFile("stage.dat"));
 
-    VarInitGetters();
-    VarInitSetters();
-    commands::CmdInitTable();
-    KindInitTable();
-    MotionInitTable();
+    AppInitHandlerTables();
     DirInitAll();
     test_support::RecordDraws();
     nkDraw::g_screenWidth = 320;

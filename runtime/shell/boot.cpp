@@ -54,22 +54,6 @@ void ReadReloadScene() {
     }
 }
 
-void InitHandlerTables() {
-    KindInitTable();
-    // By the back buffer's own depth, which g_color32 chose (a window takes the desktop's).
-    if (nkDraw::g_screenDepth == 32)
-        display::DisplayTypeTableInit32();
-    else
-        display::DisplayTypeTableInit16();
-    // The particle draw types of the colour depth join here with their table.
-    MotionInitTable();
-    commands::CmdInitTable();
-    // The map-layer draw table joins here.
-    VarInitGetters();
-    VarInitSetters();
-    // The particle motion table joins here.
-}
-
 void SetDefaults() {
     g_sceneLoadPending = 1;
     g_sceneNumber = 1;
@@ -95,12 +79,28 @@ void SetTitle() {
 
 }  // namespace
 
+void AppInitHandlerTables() {
+    KindInitTable();
+    // By the back buffer's own depth, which g_color32 chose (a window takes the desktop's).
+    if (nkDraw::g_screenDepth == 32)
+        display::DisplayTypeTableInit32();
+    else
+        display::DisplayTypeTableInit16();
+    // The particle draw types of the colour depth join here with their table.
+    MotionInitTable();
+    commands::CmdInitTable();
+    // The map-layer draw table joins here.
+    VarInitGetters();
+    VarInitSetters();
+    // The particle motion table joins here.
+}
+
 void AppSystemInit() {
     g_endRequested = false;
     g_screenFailed = 0;
     g_randomSeed = 1;
     base::g_random.Seed(1);
-    InitHandlerTables();
+    AppInitHandlerTables();
     DirInitAll();
     // The work object is square, as wide as the screen.
     g_workObject =

@@ -18,6 +18,8 @@ void AppBootPhase();
 // Once: every handler table, the direction tables, the work object and the system font, the
 // game's defaults, the window title and the tune library.
 void AppSystemInit();
+// Fills every handler table once, the display types by the back buffer's depth.
+void AppInitHandlerTables();
 // Phase 2: one load step of the scene, or one game frame.
 void AppFrameStep();
 
