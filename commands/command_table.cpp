@@ -3,6 +3,7 @@
 #include "commands/event_state.h"
 #include "commands/field_setters.h"
 #include "commands/flow.h"
+#include "commands/input.h"
 #include "commands/numbers.h"
 #include "commands/scene.h"
 #include "commands/variables.h"
@@ -54,7 +55,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"RandomVar", &EvCmdRandomVar, "vhhn"},  // 18
     Later("HitBoxRange"),  // 19
     {"CallEvent", &EvCmdCallEvent, "evnn"},  // 20
-    Later("MoveByInput8"),  // 21
+    {"MoveByInput8", &EvCmdMoveByInput8, "hvnn"},  // 21
     {"AndVar", &EvCmdAndVar, "vvnv"},  // 22
     {"XorVar", &EvCmdXorVar, "vvnv"},  // 23
     Later("FindErasedEvent"),  // 24
@@ -84,7 +85,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("SetVelocityDir256"),  // 48
     Later("AddVelocityDir256"),  // 49
     Later("FindNearestEvent"),  // 50
-    Later("MoveByInput8B"),  // 51
+    {"MoveByInput8B", &EvCmdMoveByInput8B, "hvnn"},  // 51
     Later("SetMapCell"),  // 52
     Later("HitCircleRange"),  // 53
     Later("SetAnimation"),  // 54
@@ -116,10 +117,10 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("StepAnimation"),  // 80
     Later("StepAnimationB"),  // 81
     Later("StopEvents"),  // 82
-    Later("MoveHorizAccel"),  // 83
+    {"MoveHorizAccel", &EvCmdMoveHorizAccel, "hvhv"},  // 83
     Later("MoveToMouse"),  // 84
     Later("MovePolar"),  // 85
-    Later("MoveByInput8Any"),  // 86
+    {"MoveByInput8Any", &EvCmdMoveByInput8Any, "hvnn"},  // 86
     Later("LaunchEventsReverse"),  // 87
     Later("SpawnAtOffsetReverse"),  // 88
     Later("CountEvents"),  // 89
@@ -140,8 +141,8 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("SetRandomSeed"),  // 104
     Later("HitBoxDepth"),  // 105
     Later("MoveAngleSum"),  // 106
-    Later("PadChanged"),  // 107
-    Later("PadAny"),  // 108
+    {"PadChanged", &EvCmdPadChanged, "nnnn"},  // 107
+    {"PadAny", &EvCmdPadAny, "nnnn"},  // 108
     {"ClampVar", &EvCmdClampVar, "vvhn"},  // 109
     Later("VelocityDirCode"),  // 110
     Later("AddPolarVelocity"),  // 111
@@ -179,27 +180,27 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("VelocityDirCodeC"),  // 143
     Later("LaunchUnlinkedEvents"),  // 144
     Later("SetFillColor"),  // 145
-    Later("Move4Keys"),  // 146
-    Later("Move4Joy1"),  // 147
-    Later("Move4Joy2"),  // 148
-    Later("Move8Keys"),  // 149
-    Later("Move8Joy1"),  // 150
-    Later("Move8Joy2"),  // 151
-    Later("MoveHorizAccelKeys"),  // 152
-    Later("MoveHorizAccelJoy1"),  // 153
-    Later("MoveHorizAccelJoy2"),  // 154
+    {"Move4Keys", &EvCmdMove4Keys, "hvnn"},  // 146
+    {"Move4Joy1", &EvCmdMove4Joy1, "hvnn"},  // 147
+    {"Move4Joy2", &EvCmdMove4Joy2, "hvnn"},  // 148
+    {"Move8Keys", &EvCmdMove8Keys, "hvnn"},  // 149
+    {"Move8Joy1", &EvCmdMove8Joy1, "hvnn"},  // 150
+    {"Move8Joy2", &EvCmdMove8Joy2, "hvnn"},  // 151
+    {"MoveHorizAccelKeys", &EvCmdMoveHorizAccelKeys, "hvhv"},  // 152
+    {"MoveHorizAccelJoy1", &EvCmdMoveHorizAccelJoy1, "hvhv"},  // 153
+    {"MoveHorizAccelJoy2", &EvCmdMoveHorizAccelJoy2, "hvhv"},  // 154
     Later("SetAudioVolume"),  // 155
     Later("SetAudioPan"),  // 156
     Later("PauseAudio"),  // 157
-    Later("Move4JoyN"),  // 158
-    Later("Move8JoyN"),  // 159
-    Later("MoveHorizAccelJoyN"),  // 160
-    Later("GetJoyDirBits"),  // 161
-    Later("BranchOnJoyDir"),  // 162
-    Later("BranchOnJoyButton"),  // 163
-    Later("ScanKeys"),  // 164
-    Later("BranchOnKey"),  // 165
-    Later("MapJoyButton"),  // 166
+    {"Move4JoyN", &EvCmdMove4JoyN, "hvnn"},  // 158
+    {"Move8JoyN", &EvCmdMove8JoyN, "hvnn"},  // 159
+    {"MoveHorizAccelJoyN", &EvCmdMoveHorizAccelJoyN, "nvhv"},  // 160
+    {"GetJoyDirBits", &EvCmdGetJoyDirBits, "vnnn"},  // 161
+    {"BranchOnJoyDir", &EvCmdBranchOnJoyDir, "nnnn"},  // 162
+    {"BranchOnJoyButton", &EvCmdBranchOnJoyButton, "nnnn"},  // 163
+    {"ScanKeys", &EvCmdScanKeys, "vnnv"},  // 164
+    {"BranchOnKey", &EvCmdBranchOnKey, "nnnn"},  // 165
+    {"MapJoyButton", &EvCmdMapJoyButton, "nnnv"},  // 166
     Later("TextWindow"),  // 167
     Later("SetTextSpeed"),  // 168
     Later("SetTextParams14B"),  // 169
@@ -272,10 +273,10 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("SyncParentState"),  // 236
     {"SetLabelChar", &EvCmdSetLabelChar, "nvne"},  // 237
     Later("SetAnimationMapped"),  // 238
-    Later("BindPadButton"),  // 239
+    {"BindPadButton", &EvCmdBindPadButton, "nnvn"},  // 239
     Later("SetEmitterParam"),  // 240
     Later("DrawLineB"),  // 241
-    Later("AssignPadButton"),  // 242
+    {"AssignPadButton", &EvCmdAssignPadButton, "nnnv"},  // 242
     Later("HitParticles"),  // 243
     Later("HitParticlesB"),  // 244
     Later("SetFlatColor"),  // 245
