@@ -19,8 +19,9 @@ using runtime::NoOp;
 
 namespace {
 
-// The operands of a slot for printing scripts, one letter each: 'v' a variable number, 'h' a
-// literal in hundredths, 'n' any other number (an event, a line, a count, a flag, unused).
+// The operands of a slot, one letter each: 'v' a variable number, 'h' a literal in hundredths,
+// 'e' an event index, 'l' a line of the script, 'n' any other number (a count, a flag, unused).
+// Scripts print and compile by them.
 struct CommandSlot {
     const char* name;
     EvCmdHandler handler;
@@ -35,26 +36,26 @@ constexpr CommandSlot Later(const char* name) { return {name, &NoOp, "nnnn"}; }
 // clang-format off
 constexpr CommandSlot kCommandSlots[] = {
     {"NoOp", &NoOp, "nnnn"},  // 0
-    {"FirstRunBranch", &EvCmdFirstRunBranch, "nnnn"},  // 1
+    {"FirstRunBranch", &EvCmdFirstRunBranch, "llnn"},  // 1
     Later("PlayAudio"),  // 2
     Later("StopAudio"),  // 3
-    {"BranchIfNonZero", &EvCmdBranchIfNonZero, "vnnn"},  // 4
-    {"Goto", &EvCmdGoto, "nvnn"},  // 5
-    {"SetVar", &EvCmdSetVar, "vvhn"},  // 6
-    {"GetEventVar", &EvCmdGetEventVar, "vnvv"},  // 7
+    {"BranchIfNonZero", &EvCmdBranchIfNonZero, "vlln"},  // 4
+    {"Goto", &EvCmdGoto, "lvnn"},  // 5
+    {"SetVar", &EvCmdSetVar, "vvhe"},  // 6
+    {"GetEventVar", &EvCmdGetEventVar, "vevv"},  // 7
     {"End", &EvCmdEnd, "nnnn"},  // 8
-    {"EraseEvent", &EvCmdEraseEvent, "nnvn"},  // 9
-    {"StopEvent", &EvCmdStopEvent, "nnvn"},  // 10
-    {"StartEvent", &EvCmdStartEvent, "nnvn"},  // 11
+    {"EraseEvent", &EvCmdEraseEvent, "envn"},  // 9
+    {"StopEvent", &EvCmdStopEvent, "envn"},  // 10
+    {"StartEvent", &EvCmdStartEvent, "envn"},  // 11
     Later("ClearScreen"),  // 12
     Later("PlaySound"),  // 13, the handler only when the sound device is ready
     {"AddVar", &EvCmdAddVar, "vvhn"},  // 14
     {"MulVar", &EvCmdMulVar, "vvhn"},  // 15
-    {"LoopVar", &EvCmdLoopVar, "vnnn"},  // 16
+    {"LoopVar", &EvCmdLoopVar, "vnll"},  // 16
     {"ResetEvent", &EvCmdResetEvent, "nnnn"},  // 17
     {"RandomVar", &EvCmdRandomVar, "vhhn"},  // 18
     Later("HitBoxRange"),  // 19
-    {"CallEvent", &EvCmdCallEvent, "nvnn"},  // 20
+    {"CallEvent", &EvCmdCallEvent, "evnn"},  // 20
     {"MoveByInput8", &EvCmdMoveByInput8, "hvnn"},  // 21
     {"AndVar", &EvCmdAndVar, "vvnv"},  // 22
     {"XorVar", &EvCmdXorVar, "vvnv"},  // 23
@@ -73,12 +74,12 @@ constexpr CommandSlot kCommandSlots[] = {
     {"ChangeScene", &EvCmdChangeScene, "nvnn"},  // 36
     Later("Quit"),  // 37
     Later("EraseOutsideArea"),  // 38
-    {"IfEqual", &EvCmdIfEqual, "vvhn"},  // 39
-    {"IfNotEqual", &EvCmdIfNotEqual, "vvhn"},  // 40
-    {"IfLessEqual", &EvCmdIfLessEqual, "vvhn"},  // 41
-    {"IfGreaterEqual", &EvCmdIfGreaterEqual, "vvhn"},  // 42
-    {"IfLess", &EvCmdIfLess, "vvhn"},  // 43
-    {"IfGreater", &EvCmdIfGreater, "vvhn"},  // 44
+    {"IfEqual", &EvCmdIfEqual, "vvhl"},  // 39
+    {"IfNotEqual", &EvCmdIfNotEqual, "vvhl"},  // 40
+    {"IfLessEqual", &EvCmdIfLessEqual, "vvhl"},  // 41
+    {"IfGreaterEqual", &EvCmdIfGreaterEqual, "vvhl"},  // 42
+    {"IfLess", &EvCmdIfLess, "vvhl"},  // 43
+    {"IfGreater", &EvCmdIfGreater, "vvhl"},  // 44
     {"DecayVar", &EvCmdDecayVar, "vvhh"},  // 45
     Later("AimAtEvent"),  // 46
     {"AddRandomVar", &EvCmdAddRandomVar, "vhhn"},  // 47
@@ -106,7 +107,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"ShiftRightVar", &EvCmdShiftRightVar, "vnvn"},  // 69
     {"ShiftLeftVar", &EvCmdShiftLeftVar, "vnvn"},  // 70
     Later("GetDistanceToEvent"),  // 71
-    {"BranchIfActive", &EvCmdBranchIfActive, "nnnv"},  // 72
+    {"BranchIfActive", &EvCmdBranchIfActive, "llev"},  // 72
     {"OrVar", &EvCmdOrVar, "vvnv"},  // 73
     {"SetEventVar", &EvCmdSetEventVar, "vvhv"},  // 74
     Later("HitCircleBounce"),  // 75
@@ -160,8 +161,8 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("SpawnFan"),  // 123
     Later("PlayMidi"),  // 124
     Later("AddPolar"),  // 125
-    {"GotoIfInRange", &EvCmdGotoIfInRange, "vnnn"},  // 126
-    {"CallIfInRange", &EvCmdCallIfInRange, "vnnn"},  // 127
+    {"GotoIfInRange", &EvCmdGotoIfInRange, "vnnl"},  // 126
+    {"CallIfInRange", &EvCmdCallIfInRange, "vnne"},  // 127
     Later("GetMapTile"),  // 128
     Later("SetMapTile"),  // 129
     Later("ShowMessage"),  // 130
@@ -196,19 +197,19 @@ constexpr CommandSlot kCommandSlots[] = {
     {"Move8JoyN", &EvCmdMove8JoyN, "hvnn"},  // 159
     {"MoveHorizAccelJoyN", &EvCmdMoveHorizAccelJoyN, "nvhv"},  // 160
     {"GetJoyDirBits", &EvCmdGetJoyDirBits, "vnnn"},  // 161
-    {"BranchOnJoyDir", &EvCmdBranchOnJoyDir, "nnnn"},  // 162
-    {"BranchOnJoyButton", &EvCmdBranchOnJoyButton, "nnnn"},  // 163
+    {"BranchOnJoyDir", &EvCmdBranchOnJoyDir, "nnll"},  // 162
+    {"BranchOnJoyButton", &EvCmdBranchOnJoyButton, "nnll"},  // 163
     {"ScanKeys", &EvCmdScanKeys, "vnnv"},  // 164
-    {"BranchOnKey", &EvCmdBranchOnKey, "nnnn"},  // 165
+    {"BranchOnKey", &EvCmdBranchOnKey, "nlln"},  // 165
     {"MapJoyButton", &EvCmdMapJoyButton, "nnnv"},  // 166
     Later("TextWindow"),  // 167
     Later("SetTextSpeed"),  // 168
     Later("SetTextParams14B"),  // 169
     Later("SetTextParams18"),  // 170
     Later("SetTextParams23"),  // 171
-    {"GetEventVarPair", &EvCmdGetEventVarPair, "vvnn"},  // 172
-    {"GetEventVarB", &EvCmdGetEventVarB, "vnnn"},  // 173
-    {"GetEventVarPairB", &EvCmdGetEventVarPairB, "vvnn"},  // 174
+    {"GetEventVarPair", &EvCmdGetEventVarPair, "vven"},  // 172
+    {"GetEventVarB", &EvCmdGetEventVarB, "venn"},  // 173
+    {"GetEventVarPairB", &EvCmdGetEventVarPairB, "vven"},  // 174
     Later("HitRect"),  // 175
     {"SetSavedGlobal", &EvCmdSetSavedGlobal, "nvvv"},  // 176
     Later("ActivateInView"),  // 177
@@ -216,11 +217,11 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("UpdateAnimation"),  // 179
     Later("SpawnLinked"),  // 180
     Later("SpawnLinkedReverse"),  // 181
-    {"LoadSavedEvent", &EvCmdLoadSavedEvent, "nvnn"},  // 182
-    {"StoreSavedEvent", &EvCmdStoreSavedEvent, "nvnn"},  // 183
-    {"SetArrayElement", &EvCmdSetArrayElement, "nnvh"},  // 184
-    {"SetArrayElementVar", &EvCmdSetArrayElementVar, "nvvh"},  // 185
-    {"GetArrayElement", &EvCmdGetArrayElement, "vnvn"},  // 186
+    {"LoadSavedEvent", &EvCmdLoadSavedEvent, "nven"},  // 182
+    {"StoreSavedEvent", &EvCmdStoreSavedEvent, "nvne"},  // 183
+    {"SetArrayElement", &EvCmdSetArrayElement, "envh"},  // 184
+    {"SetArrayElementVar", &EvCmdSetArrayElementVar, "evvh"},  // 185
+    {"GetArrayElement", &EvCmdGetArrayElement, "vevn"},  // 186
     {"GetLocalTime", &EvCmdGetLocalTime, "vnnn"},  // 187
     Later("ParticlesVsRect"),  // 188
     Later("SetParticleParam"),  // 189
@@ -231,7 +232,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"Sin256", &EvCmdSin256, "vvnn"},  // 194
     {"Cos256", &EvCmdCos256, "vvnn"},  // 195
     Later("ReplaceMapTiles"),  // 196
-    {"SetDrawRect", &EvCmdSetDrawRect, "nvvv"},  // 197
+    {"SetDrawRect", &EvCmdSetDrawRect, "evvv"},  // 197
     Later("DebugPrintVarNamed"),  // 198
     Later("SeekAudio"),  // 199
     Later("SetAudioRate"),  // 200
@@ -240,7 +241,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("ParticlesVsRectB"),  // 203
     {"Sin4096", &EvCmdSin4096, "vvnn"},  // 204
     {"Cos4096", &EvCmdCos4096, "vvnn"},  // 205
-    {"CallIfElse", &EvCmdCallIfElse, "vnnn"},  // 206
+    {"CallIfElse", &EvCmdCallIfElse, "veen"},  // 206
     Later("SetPolarVelocity4096"),  // 207
     Later("AddVelocityDir4096"),  // 208
     Later("GetDirToEvent4096"),  // 209
@@ -267,11 +268,11 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("DebugPrintEventVar"),  // 230
     Later("FollowParentCentred"),  // 231
     Later("CopyParentState"),  // 232
-    {"BranchIfStopped", &EvCmdBranchIfStopped, "nnnv"},  // 233
-    {"BranchIfErased", &EvCmdBranchIfErased, "nnnv"},  // 234
+    {"BranchIfStopped", &EvCmdBranchIfStopped, "llev"},  // 233
+    {"BranchIfErased", &EvCmdBranchIfErased, "llev"},  // 234
     Later("DebugPrintVarBits"),  // 235
     Later("SyncParentState"),  // 236
-    {"SetLabelChar", &EvCmdSetLabelChar, "nvnn"},  // 237
+    {"SetLabelChar", &EvCmdSetLabelChar, "nvne"},  // 237
     Later("SetAnimationMapped"),  // 238
     {"BindPadButton", &EvCmdBindPadButton, "nnvn"},  // 239
     Later("SetEmitterParam"),  // 240
@@ -310,14 +311,14 @@ constexpr bool NamesAreUnique() {
 constexpr bool OperandsAreKnown() {
     for (const CommandSlot& slot : kCommandSlots) {
         for (int k = 0; k < 4; ++k)
-            if (slot.operands[k] != 'v' && slot.operands[k] != 'h' && slot.operands[k] != 'n')
+            if (std::string_view("vhnel").find(slot.operands[k]) == std::string_view::npos)
                 return false;
         if (slot.operands[4] != '\0') return false;
     }
     return true;
 }
 static_assert(std::size(kCommandSlots) == COMMAND_COUNT, "one entry per slot");
-static_assert(OperandsAreKnown(), "four operand letters per slot, each v, h or n");
+static_assert(OperandsAreKnown(), "four operand letters per slot, each v, h, n, e or l");
 static_assert(NamesAreUnique(), "a name names one slot");
 
 }  // namespace
@@ -335,6 +336,11 @@ const char* CommandName(int32_t command) {
 const char* CommandOperands(int32_t command) {
     if (command < 0 || command >= COMMAND_COUNT) return "nnnn";
     return kCommandSlots[command].operands;
+}
+
+bool CommandBuilt(int32_t command) {
+    if (command < 0 || command >= COMMAND_COUNT) return false;
+    return command == 0 || kCommandSlots[command].handler != &NoOp;
 }
 
 int32_t FindCommand(std::string_view name) {
