@@ -4,6 +4,7 @@
 #include "engine/d3d/flat.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
+#include "engine/draw/text.h"
 #include "engine/system/input.h"
 #include "platform/event_queue.h"
 #include "runtime/pxtone/pxtone.h"
@@ -22,8 +23,8 @@ void AppReleaseGameData() {
     g_sceneEntries = {};
     nkDraw::ReleaseObject(g_workObject);
     g_workObject = 0;
-    nkDraw::ReleaseObject(g_sysFontObject);
-    g_sysFontObject = 0;
+    nkDraw::ReleaseObject(nkDraw::g_sysFontObject);
+    nkDraw::g_sysFontObject = 0;
     SceneFreeCarryOver();
     nk4D::Flat::Release(nk4D::g_screenFlat);
     nk4D::g_screenFlat = nk4D::kNoFlat;
