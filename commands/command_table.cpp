@@ -196,10 +196,10 @@ constexpr CommandSlot kCommandSlots[] = {
     {"Move8JoyN", &EvCmdMove8JoyN, "hvnn"},  // 159
     {"MoveHorizAccelJoyN", &EvCmdMoveHorizAccelJoyN, "nvhv"},  // 160
     {"GetJoyDirBits", &EvCmdGetJoyDirBits, "vnnn"},  // 161
-    {"BranchOnJoyDir", &EvCmdBranchOnJoyDir, "nnnn"},  // 162
-    {"BranchOnJoyButton", &EvCmdBranchOnJoyButton, "nnnn"},  // 163
+    {"BranchOnJoyDir", &EvCmdBranchOnJoyDir, "nnll"},  // 162
+    {"BranchOnJoyButton", &EvCmdBranchOnJoyButton, "nnll"},  // 163
     {"ScanKeys", &EvCmdScanKeys, "vnnv"},  // 164
-    {"BranchOnKey", &EvCmdBranchOnKey, "nnnn"},  // 165
+    {"BranchOnKey", &EvCmdBranchOnKey, "nlln"},  // 165
     {"MapJoyButton", &EvCmdMapJoyButton, "nnnv"},  // 166
     Later("TextWindow"),  // 167
     Later("SetTextSpeed"),  // 168
