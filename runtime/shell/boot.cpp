@@ -5,6 +5,7 @@
 #include "base/random.h"
 #include "commands/command_table.h"
 #include "display/display_types.h"
+#include "display/map_layers.h"
 #include "engine/d3d/d3d.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
@@ -89,7 +90,7 @@ void AppInitHandlerTables() {
     // The particle draw types of the colour depth join here with their table.
     MotionInitTable();
     commands::CmdInitTable();
-    // The map-layer draw table joins here.
+    display::MapLayerDrawTableInit();
     VarInitGetters();
     VarInitSetters();
     // The particle motion table joins here.
