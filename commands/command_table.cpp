@@ -5,6 +5,7 @@
 #include "commands/flow.h"
 #include "commands/numbers.h"
 #include "commands/scene.h"
+#include "commands/tile_maps.h"
 #include "commands/variables.h"
 #include "runtime/motion/route.h"
 #include "runtime/script/script_runner.h"
@@ -84,7 +85,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("AddVelocityDir256"),  // 49
     Later("FindNearestEvent"),  // 50
     Later("MoveByInput8B"),  // 51
-    Later("SetMapCell"),  // 52
+    {"SetMapCell", &EvCmdSetMapCell, "nvnv"},  // 52
     Later("HitCircleRange"),  // 53
     Later("SetAnimation"),  // 54
     Later("GetDirToEvent256"),  // 55
@@ -108,7 +109,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"OrVar", &EvCmdOrVar, "vvnv"},  // 73
     {"SetEventVar", &EvCmdSetEventVar, "vvhv"},  // 74
     Later("HitCircleBounce"),  // 75
-    Later("MapCollide"),  // 76
+    {"MapCollide", &EvCmdMapCollide, "nvnn"},  // 76
     Later("SpawnAtOffset"),  // 77
     Later("PauseEvents"),  // 78
     Later("ResumeEvents"),  // 79
@@ -124,7 +125,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("CountEvents"),  // 89
     Later("MoveDir256"),  // 90
     Later("HitBoxList"),  // 91
-    Later("LandOnMap"),  // 92
+    {"LandOnMap", &EvCmdLandOnMap, "nnhn"},  // 92
     Later("HitBoxListB"),  // 93
     Later("StopSound"),  // 94
     Later("StopMidi"),  // 95
@@ -160,8 +161,8 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("AddPolar"),  // 125
     {"GotoIfInRange", &EvCmdGotoIfInRange, "vnnn"},  // 126
     {"CallIfInRange", &EvCmdCallIfInRange, "vnnn"},  // 127
-    Later("GetMapTile"),  // 128
-    Later("SetMapTile"),  // 129
+    {"GetMapTile", &EvCmdGetMapTile, "vnvv"},  // 128
+    {"SetMapTile", &EvCmdSetMapTile, "vnvv"},  // 129
     Later("ShowMessage"),  // 130
     Later("SetTextFont"),  // 131
     Later("SetTextColor"),  // 132
@@ -228,7 +229,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"ModVar", &EvCmdModVar, "vvvh"},  // 193
     {"Sin256", &EvCmdSin256, "vvnn"},  // 194
     {"Cos256", &EvCmdCos256, "vvnn"},  // 195
-    Later("ReplaceMapTiles"),  // 196
+    {"ReplaceMapTiles", &EvCmdReplaceMapTiles, "nvvn"},  // 196
     {"SetDrawRect", &EvCmdSetDrawRect, "nvvv"},  // 197
     Later("DebugPrintVarNamed"),  // 198
     Later("SeekAudio"),  // 199
@@ -247,8 +248,8 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("HitBoxDepthB"),  // 212
     {"RandomBetweenVars", &EvCmdRandomBetweenVars, "vvvn"},  // 213
     Later("SetColorKeyMode"),  // 214
-    Later("MapSlope"),  // 215
-    Later("GetMapSize"),  // 216
+    {"MapSlope", &EvCmdMapSlope, "nnhn"},  // 215
+    {"GetMapSize", &EvCmdGetMapSize, "nvvv"},  // 216
     {"StepCounter", &EvCmdStepCounter, "vvnn"},  // 217
     Later("SetDrawColor"),  // 218
     Later("DrawLine"),  // 219
@@ -259,9 +260,9 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("MoveDir4096"),  // 224
     Later("StepAnimationC"),  // 225
     Later("StepAnimationD"),  // 226
-    Later("MapCollideKeepVelocity"),  // 227
-    Later("MapSlopeFloor"),  // 228
-    Later("MapSlopeCeiling"),  // 229
+    {"MapCollideKeepVelocity", &EvCmdMapCollideKeepVelocity, "nvnn"},  // 227
+    {"MapSlopeFloor", &EvCmdMapSlopeFloor, "nnhn"},  // 228
+    {"MapSlopeCeiling", &EvCmdMapSlopeCeiling, "nnhn"},  // 229
     Later("DebugPrintEventVar"),  // 230
     Later("FollowParentCentred"),  // 231
     Later("CopyParentState"),  // 232

@@ -10,6 +10,7 @@
 #include "display/display_table.h"
 #include "display/map_layers.h"
 #include "draw_fixture.h"
+#include "map_fixture.h"
 #include "runtime/data/map_file.h"
 #include "runtime/event/event_table.h"
 #include "runtime/event/event_update.h"
@@ -42,25 +43,15 @@ struct MapRecorder {
     }
 };
 
-// A map of width x height cells of `tile` pixels, from sheet image 0 with 8 tiles per row.
 TileMap Map(int32_t width, int32_t height, int32_t tile, std::vector<uint8_t> cells,
             int32_t outside = 0) {
-    TileMap map;
-    map.width = width;
-    map.height = height;
-    map.tileSize = tile;
-    map.sheetImage = 0;
-    map.tilesPerRow = 8;
-    map.outsideTile = outside;
-    map.cells = std::move(cells);
-    return map;
+    return test_support::MakeMap(width, height, tile, std::move(cells), outside);
 }
 
 EventRecord MapEvent(int32_t mapNumber, int32_t kind = EVKIND_TILEMAP) {
     EventRecord e;
-    e.SetState(EVSTATE_ACTIVE);
+    test_support::MakeMapEvent(e, mapNumber);
     e.SetKind(kind);
-    e.SetI32(TILEMAP_MAP_NUMBER, mapNumber);
     return e;
 }
 
