@@ -5,6 +5,7 @@
 #include "commands/flow.h"
 #include "commands/input.h"
 #include "commands/numbers.h"
+#include "commands/save_slots.h"
 #include "commands/scene.h"
 #include "commands/tile_maps.h"
 #include "commands/variables.h"
@@ -172,9 +173,9 @@ constexpr CommandSlot kCommandSlots[] = {
     {"SetPosition", &EvCmdSetPosition, "vvhh"},  // 134
     {"SetVelocity", &EvCmdSetVelocity, "vvhh"},  // 135
     {"SetHitBox", &EvCmdSetHitBox, "nnnn"},  // 136
-    Later("SaveGame"),  // 137
-    Later("LoadGame"),  // 138
-    Later("GetSavedGlobal"),  // 139
+    {"SaveGame", &EvCmdSaveGame, "nvnn"},  // 137
+    {"LoadGame", &EvCmdLoadGame, "nvnn"},  // 138
+    {"GetSavedGlobal", &EvCmdGetSavedGlobal, "nvvv"},  // 139
     Later("ShowMessageShadow"),  // 140
     {"AbsVar", &EvCmdAbsVar, "vvnn"},  // 141
     Later("Present"),  // 142
@@ -197,10 +198,10 @@ constexpr CommandSlot kCommandSlots[] = {
     {"Move8JoyN", &EvCmdMove8JoyN, "hvnn"},  // 159
     {"MoveHorizAccelJoyN", &EvCmdMoveHorizAccelJoyN, "nvhv"},  // 160
     {"GetJoyDirBits", &EvCmdGetJoyDirBits, "vnnn"},  // 161
-    {"BranchOnJoyDir", &EvCmdBranchOnJoyDir, "nnnn"},  // 162
-    {"BranchOnJoyButton", &EvCmdBranchOnJoyButton, "nnnn"},  // 163
+    {"BranchOnJoyDir", &EvCmdBranchOnJoyDir, "nnll"},  // 162
+    {"BranchOnJoyButton", &EvCmdBranchOnJoyButton, "nnll"},  // 163
     {"ScanKeys", &EvCmdScanKeys, "vnnv"},  // 164
-    {"BranchOnKey", &EvCmdBranchOnKey, "nnnn"},  // 165
+    {"BranchOnKey", &EvCmdBranchOnKey, "nlln"},  // 165
     {"MapJoyButton", &EvCmdMapJoyButton, "nnnv"},  // 166
     Later("TextWindow"),  // 167
     Later("SetTextSpeed"),  // 168
@@ -211,14 +212,14 @@ constexpr CommandSlot kCommandSlots[] = {
     {"GetEventVarB", &EvCmdGetEventVarB, "venn"},  // 173
     {"GetEventVarPairB", &EvCmdGetEventVarPairB, "vven"},  // 174
     Later("HitRect"),  // 175
-    Later("SetSavedGlobal"),  // 176
+    {"SetSavedGlobal", &EvCmdSetSavedGlobal, "nvvv"},  // 176
     Later("ActivateInView"),  // 177
     Later("StopOutsideView"),  // 178
     Later("UpdateAnimation"),  // 179
     Later("SpawnLinked"),  // 180
     Later("SpawnLinkedReverse"),  // 181
-    Later("LoadSavedEvent"),  // 182
-    Later("StoreSavedEvent"),  // 183
+    {"LoadSavedEvent", &EvCmdLoadSavedEvent, "nven"},  // 182
+    {"StoreSavedEvent", &EvCmdStoreSavedEvent, "nvne"},  // 183
     {"SetArrayElement", &EvCmdSetArrayElement, "envh"},  // 184
     {"SetArrayElementVar", &EvCmdSetArrayElementVar, "evvh"},  // 185
     {"GetArrayElement", &EvCmdGetArrayElement, "vevn"},  // 186

@@ -116,8 +116,8 @@ constexpr CommandHelp kCommandHelp[] = {
     {"a1 variable, value a2/a3", "Divides variable a1 by the value (nothing when it is 0)."},  // 98
     {"-", "Records this frame's pad into the input record; cRetVal 0 when the record is full."},  // 99
     {"-", "Plays the input record back into the virtual pad; cRetVal 0 at its end."},  // 100
-    {"a1 file number", "Writes the input record and the seed to \"record<N>.dat\"; cRetVal 1 when written."},  // 101
-    {"a1 file number", "Reads \"record<N>.dat\" into the input record; cRetVal 1 when read."},  // 102
+    {"file a1/variable a2", "Writes the seed and the input record to \"record<N>.dat\"; cRetVal 1 when written."},  // 101
+    {"file a1/variable a2", "Reads \"record<N>.dat\" into the input record and seeds the random numbers with its seed; cRetVal 1 when read."},  // 102
     {"-", "Empties the input record."},  // 103
     {"a1 seed, a2 variable holding it (0 or below: from the clock)", "Sets the seed every scene load starts the random numbers from."},  // 104
     {"events a1..a2, a3 depth tolerance", "Box hit test within a window of depth (cZnpos)."},  // 105
@@ -152,9 +152,9 @@ constexpr CommandHelp kCommandHelp[] = {
     {"a1 x variable, a2 y variable, a3 x, a4 y (hundredths, when the variable is 0)", "Sets self's next position."},  // 134
     {"as SetPosition", "Sets self's velocity."},  // 135
     {"a1 left, a2 top, a3 right, a4 bottom", "Sets self's hit box."},  // 136
-    {"a1 slot", "Saves the game into the slot at the end of the frame."},  // 137
-    {"a1 slot", "Loads the game from the slot at the end of the frame."},  // 138
-    {"a1 slot, a2 variable to receive, a3 global number 500-599", "Reads one global from a save file; cRetVal the saved scene (0 when missing)."},  // 139
+    {"slot a1/variable a2", "Saves the game into the slot at the end of the frame."},  // 137
+    {"slot a1/variable a2", "Loads the slot's scene, then the saved state into it; a slot whose scene is 0 or below does not load."},  // 138
+    {"slot a1/variable a2, a3 variable to receive, a4 global g0-g99", "Reads one global from a save file; cRetVal the saved scene (0 when missing)."},  // 139
     {"as ShowMessage", "Shows a message window with a shadow."},  // 140
     {"a1 variable, a2 variable", "Variable a1 := the absolute value of variable a2."},  // 141
     {"-", "Shows the back buffer at once."},  // 142
@@ -179,7 +179,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"a1 variable to receive, a2 joystick", "The joystick's directions as bits: 1 up, 2 right, 4 down, 8 left."},  // 161
     {"a1 joystick, a2 direction bit, a3 line, a4 other line", "Jumps to a3 when the joystick points that way, else to a4."},  // 162
     {"a1 joystick, a2 button 1-12, a3 line, a4 other line", "Jumps to a3 when the button is down, else to a4."},  // 163
-    {"a1 variable to receive, a2 first key, a3 last key, a4 variable", "Scans the virtual keys of the range for one held down."},  // 164
+    {"a1 variable to receive, a2 first key (1-165), a3 last key (0: 165), a4 variable remembering the key (0: none)", "Variable a1 := the highest virtual key held in the range, cRetVal the number held; with a4 a key counts only on the call it becomes the highest held."},  // 164
     {"a1 virtual key, a2 line, a3 other line", "Jumps to a2 when the key is down, else to a3."},  // 165
     {"a1 joystick, a2 physical button 1-12, a3 virtual button, a4 variable holding it", "Assigns a physical button to a virtual one."},  // 166
     {"a1 text, a2 variable holding it, a3 first variable of the text block, a4 choice navigation: 1 up and down, 2 left and right, 4 mouse", "Shows the rich text window with its codes and choices."},  // 167
@@ -191,14 +191,14 @@ constexpr CommandHelp kCommandHelp[] = {
     {"a1 variable to receive, a2 event (below 1: self), a3 variable number minus 26", "Copies one variable of another event."},  // 173
     {"a1, a2 variables to receive, a3 event (below 1: self), a4 first variable number minus 27", "Copies two variables of another event."},  // 174
     {"a1 x1, a2 y1, a3 x2, a4 y2", "cRetVal := 1 when self's hit box meets the rectangle."},  // 175
-    {"a1 slot, a2 global number 500-599, a3 variable whose value is stored", "Writes one global into a save file; cRetVal 1 when written."},  // 176
+    {"slot a1/variable a2, a3 global g0-g99, a4 variable whose value is stored", "Writes one global into a save file (a missing one is made, with scene -1, which does not load); cRetVal 1 when written."},  // 176
     {"a1 area event, a2 margin, a3 mode as ActivateInArea, a4 side mask", "Starts objects inside the view; acts on those outside."},  // 177
     {"a1 area event, a2 reset flag, a3 margin, a4 side mask", "Stops self outside the view."},  // 178
     {"a1 variable to receive a code", "Clamps the frame into the animation and updates the cell rectangle."},  // 179
     {"events a1..a2, a3 count limit", "Starts stopped objects as children of self."},  // 180
     {"as SpawnLinked", "Starts stopped objects as children, highest first."},  // 181
-    {"a1 slot, a2 target event, a3 saved record", "Copies one event record out of a save file into the scene."},  // 182
-    {"a1 slot, a2 saved record, a3 source event", "Copies one event record of the scene into a save file."},  // 183
+    {"slot a1/variable a2, a3 target event, a4 saved record", "Copies one event record out of a save file into the scene; cRetVal the saved scene when copied."},  // 182
+    {"slot a1/variable a2, a3 saved record, a4 source event", "Copies one event record of the scene into a save file; cRetVal 1 when written."},  // 183
     {"a1 array event, a2 element, value a3/a4", "Sets one element of a float array; cRetVal 1 when it exists."},  // 184
     {"a1 array event, a2 variable holding the element, value a3/a4", "As SetArrayElement with the element from a variable."},  // 185
     {"a1 variable to receive, a2 array event, a3 variable holding the element, a4 element (when a3 is 0)", "Reads one element of a float array."},  // 186

@@ -22,10 +22,16 @@ int Usage() {
 }
 
 int Compile(const char* sourceDir, const char* outputDir) {
-    std::string errors;
-    if (gamedata::CompileFolder(sourceDir, outputDir, &errors)) return 0;
+    std::string errors, warnings;
+    const bool ok = gamedata::CompileFolder(sourceDir, outputDir, &errors, &warnings);
     std::fputs(errors.c_str(), stderr);
-    return 1;
+    for (size_t at = 0; at < warnings.size();) {
+        const size_t end = warnings.find('\n', at);
+        std::fprintf(stderr, "warning: %s\n", warnings.substr(at, end - at).c_str());
+        at = end + 1;
+    }
+    if (!ok) std::fputs("nothing was written\n", stderr);
+    return ok ? 0 : 1;
 }
 
 int Dump(const char* path, std::optional<gamedata::FileKind> kind) {
