@@ -53,7 +53,7 @@ TileMap* MapOfEvent(const EventRecord* event) {
 }
 
 TileMap MapLoadFile(std::string_view cp932Name) {
-    std::optional<TileMap> map = ReadAndParse(ReadGameFile, cp932Name, MapParse);
+    std::optional<TileMap> map = LoadGameFile(ReadGameFile, "map file", cp932Name, MapParse);
     if (!map) {
         ShowMessageAndEnd(kMapFileMessage);
         return TileMap{};

@@ -15,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "runtime/data/game_file.h"
 #include "runtime/event/event_update.h"
 #include "runtime/motion/direction.h"
 #include "runtime/motion/motion_table.h"
@@ -45,6 +46,8 @@ void ReadReloadScene() {
     const std::optional<std::string> path = platform::ResolveGameFile(kTempStateFileName);
     uint8_t word[4];
     if (!path || !platform::ReadFileStart(*path, word)) {
+        ReportFileProblem("saved state", kTempStateFileName,
+                          path ? "is too short to name a scene" : kCannotRead);
         ShowMessageAndEnd(kTempStateReadMessage);
         AppReleaseGameData();
         AppShutdown();
