@@ -5,6 +5,7 @@
 #include "base/random.h"
 #include "commands/command_table.h"
 #include "display/display_types.h"
+#include "display/map_layers.h"
 #include "display/particles/emitter.h"
 #include "engine/d3d/d3d.h"
 #include "engine/d3d/flat.h"
@@ -97,7 +98,7 @@ void AppInitHandlerTables() {
     }
     MotionInitTable();
     commands::CmdInitTable();
-    // The map-layer draw table joins here.
+    display::MapLayerDrawTableInit();
     VarInitGetters();
     VarInitSetters();
     display::ParticleMotionTableInit();
