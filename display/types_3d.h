@@ -1,0 +1,27 @@
+// The Direct3D display types (slots 35, 36 and 41-48): an event drawn through its flat as a
+// rotated, zoomed, mirrored and blended cell quad, as digit quads, on a free quadrilateral, as
+// bitmap-font text, or as a cell with a tint pass. An event without a flat draws nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "display/display_table.h"
+
+namespace display {
+
+void Draw3DFlatAlpha(int32_t event);
+void Draw3DFlatAdd(int32_t event);
+void Draw3DFlatMultiply(int32_t event);
+void Draw3DNumberAlpha(int32_t event);
+void Draw3DNumberAdd(int32_t event);
+void Draw3DQuadAlpha(int32_t event);
+void Draw3DQuadAdd(int32_t event);
+void Draw3DFontTextAlpha(int32_t event);
+void Draw3DFontTextAdd(int32_t event);
+void Draw3DFlatTint(int32_t event);
+
+// Fills slots 35, 36 and 41-48 with the routines above.
+void FillDisplayTypes3D(std::array<DisplayTypeFn, DISPLAY_TYPE_COUNT>& table);
+
+}  // namespace display
