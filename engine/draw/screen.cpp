@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/convert.h"
+#include "engine/draw/fonts.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/pixel_format.h"
 #include "engine/system/input.h"
@@ -152,6 +153,7 @@ void BringUpDevices() {
     input.windowWidth = g_windowWidth;
     input.windowHeight = g_windowHeight;
     nkSystem::Init(input);
+    InitFonts();
 }
 
 }  // namespace
@@ -227,6 +229,7 @@ void Repaint() {
 }
 
 void Release() {
+    ReleaseFont();
     if (g_displayReady) {
         for (DrawObject& object : g_drawObjects)
             if (object.surface) object = DrawObject{};
