@@ -1,5 +1,7 @@
 #include "commands/command_table.h"
 
+#include "commands/debug_print.h"
+#include "commands/drawing.h"
 #include "commands/event_state.h"
 #include "commands/field_setters.h"
 #include "commands/flow.h"
@@ -44,7 +46,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"EraseEvent", &EvCmdEraseEvent, "nnvn"},  // 9
     {"StopEvent", &EvCmdStopEvent, "nnvn"},  // 10
     {"StartEvent", &EvCmdStartEvent, "nnvn"},  // 11
-    Later("ClearScreen"),  // 12
+    {"ClearScreen", &EvCmdClearScreen, "nnnn"},  // 12
     Later("PlaySound"),  // 13, the handler only when the sound device is ready
     {"AddVar", &EvCmdAddVar, "vvhn"},  // 14
     {"MulVar", &EvCmdMulVar, "vvhn"},  // 15
@@ -59,7 +61,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("FindErasedEvent"),  // 24
     Later("FindStoppedEvent"),  // 25
     {"AddVarLimited", &EvCmdAddVarLimited, "vvhh"},  // 26
-    Later("DebugPrintVar"),  // 27
+    {"DebugPrintVar", &EvCmdDebugPrintVar, "vnnn"},  // 27
     Later("ApplyVelocity"),  // 28
     Later("ApplyVelocityWithParent"),  // 29
     Later("ActivateInArea"),  // 30
@@ -69,7 +71,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("LaunchEvents"),  // 34
     Later("KeepInArea"),  // 35
     {"ChangeScene", &EvCmdChangeScene, "nvnn"},  // 36
-    Later("Quit"),  // 37
+    {"Quit", &EvCmdQuit, "nnnn"},  // 37
     Later("EraseOutsideArea"),  // 38
     {"IfEqual", &EvCmdIfEqual, "vvhn"},  // 39
     {"IfNotEqual", &EvCmdIfNotEqual, "vvhn"},  // 40
@@ -174,10 +176,10 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("GetSavedGlobal"),  // 139
     Later("ShowMessageShadow"),  // 140
     {"AbsVar", &EvCmdAbsVar, "vvnn"},  // 141
-    Later("Present"),  // 142
+    {"Present", &EvCmdPresent, "nnnn"},  // 142
     Later("VelocityDirCodeC"),  // 143
     Later("LaunchUnlinkedEvents"),  // 144
-    Later("SetFillColor"),  // 145
+    {"SetFillColor", &EvCmdSetFillColor, "nnnn"},  // 145
     Later("Move4Keys"),  // 146
     Later("Move4Joy1"),  // 147
     Later("Move4Joy2"),  // 148
@@ -230,7 +232,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"Cos256", &EvCmdCos256, "vvnn"},  // 195
     Later("ReplaceMapTiles"),  // 196
     {"SetDrawRect", &EvCmdSetDrawRect, "nvvv"},  // 197
-    Later("DebugPrintVarNamed"),  // 198
+    {"DebugPrintVarNamed", &EvCmdDebugPrintVarNamed, "vnnn"},  // 198
     Later("SeekAudio"),  // 199
     Later("SetAudioRate"),  // 200
     Later("ZoomFromDepth"),  // 201
@@ -246,15 +248,15 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("HitCircleScaled"),  // 211
     Later("HitBoxDepthB"),  // 212
     {"RandomBetweenVars", &EvCmdRandomBetweenVars, "vvvn"},  // 213
-    Later("SetColorKeyMode"),  // 214
+    {"SetColorKeyMode", &EvCmdSetColorKeyMode, "nnnn"},  // 214
     Later("MapSlope"),  // 215
     Later("GetMapSize"),  // 216
     {"StepCounter", &EvCmdStepCounter, "vvnn"},  // 217
-    Later("SetDrawColor"),  // 218
-    Later("DrawLine"),  // 219
-    Later("DrawBox"),  // 220
-    Later("FillBox"),  // 221
-    Later("DrawEllipse"),  // 222
+    {"SetDrawColor", &EvCmdSetDrawColor, "vvvn"},  // 218
+    {"DrawLine", &EvCmdDrawLine, "vvvv"},  // 219
+    {"DrawBox", &EvCmdDrawBox, "vvvv"},  // 220
+    {"FillBox", &EvCmdFillBox, "vvvv"},  // 221
+    {"DrawEllipse", &EvCmdDrawEllipse, "vvvv"},  // 222
     {"LineDistance", &EvCmdLineDistance, "vvvv"},  // 223
     Later("MoveDir4096"),  // 224
     Later("StepAnimationC"),  // 225
@@ -262,18 +264,18 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("MapCollideKeepVelocity"),  // 227
     Later("MapSlopeFloor"),  // 228
     Later("MapSlopeCeiling"),  // 229
-    Later("DebugPrintEventVar"),  // 230
+    {"DebugPrintEventVar", &EvCmdDebugPrintEventVar, "vnnn"},  // 230
     Later("FollowParentCentred"),  // 231
     Later("CopyParentState"),  // 232
     {"BranchIfStopped", &EvCmdBranchIfStopped, "nnnv"},  // 233
     {"BranchIfErased", &EvCmdBranchIfErased, "nnnv"},  // 234
-    Later("DebugPrintVarBits"),  // 235
+    {"DebugPrintVarBits", &EvCmdDebugPrintVarBits, "vnnn"},  // 235
     Later("SyncParentState"),  // 236
     {"SetLabelChar", &EvCmdSetLabelChar, "nvnn"},  // 237
     Later("SetAnimationMapped"),  // 238
     Later("BindPadButton"),  // 239
     Later("SetEmitterParam"),  // 240
-    Later("DrawLineB"),  // 241
+    {"DrawLineB", &EvCmdDrawLineB, "vvvv"},  // 241
     Later("AssignPadButton"),  // 242
     Later("HitParticles"),  // 243
     Later("HitParticlesB"),  // 244

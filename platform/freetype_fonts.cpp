@@ -54,7 +54,6 @@ struct Resolved {
     std::string file;
     int index = 0;
     bool emboldened = false, slanted = false;
-    friend auto operator<=>(const Resolved&, const Resolved&) = default;
 };
 
 // One face at one size: its FreeType size object and its cell.
