@@ -5,7 +5,9 @@
 #include "commands/event_state.h"
 #include "commands/field_setters.h"
 #include "commands/flow.h"
+#include "commands/input.h"
 #include "commands/numbers.h"
+#include "commands/save_slots.h"
 #include "commands/scene.h"
 #include "commands/variables.h"
 #include "runtime/motion/route.h"
@@ -19,8 +21,9 @@ using runtime::NoOp;
 
 namespace {
 
-// The operands of a slot for printing scripts, one letter each: 'v' a variable number, 'h' a
-// literal in hundredths, 'n' any other number (an event, a line, a count, a flag, unused).
+// The operands of a slot, one letter each: 'v' a variable number, 'h' a literal in hundredths,
+// 'e' an event index, 'l' a line of the script, 'n' any other number (a count, a flag, unused).
+// Scripts print and compile by them.
 struct CommandSlot {
     const char* name;
     EvCmdHandler handler;
@@ -35,27 +38,27 @@ constexpr CommandSlot Later(const char* name) { return {name, &NoOp, "nnnn"}; }
 // clang-format off
 constexpr CommandSlot kCommandSlots[] = {
     {"NoOp", &NoOp, "nnnn"},  // 0
-    {"FirstRunBranch", &EvCmdFirstRunBranch, "nnnn"},  // 1
+    {"FirstRunBranch", &EvCmdFirstRunBranch, "llnn"},  // 1
     Later("PlayAudio"),  // 2
     Later("StopAudio"),  // 3
-    {"BranchIfNonZero", &EvCmdBranchIfNonZero, "vnnn"},  // 4
-    {"Goto", &EvCmdGoto, "nvnn"},  // 5
-    {"SetVar", &EvCmdSetVar, "vvhn"},  // 6
-    {"GetEventVar", &EvCmdGetEventVar, "vnvv"},  // 7
+    {"BranchIfNonZero", &EvCmdBranchIfNonZero, "vlln"},  // 4
+    {"Goto", &EvCmdGoto, "lvnn"},  // 5
+    {"SetVar", &EvCmdSetVar, "vvhe"},  // 6
+    {"GetEventVar", &EvCmdGetEventVar, "vevv"},  // 7
     {"End", &EvCmdEnd, "nnnn"},  // 8
-    {"EraseEvent", &EvCmdEraseEvent, "nnvn"},  // 9
-    {"StopEvent", &EvCmdStopEvent, "nnvn"},  // 10
-    {"StartEvent", &EvCmdStartEvent, "nnvn"},  // 11
+    {"EraseEvent", &EvCmdEraseEvent, "envn"},  // 9
+    {"StopEvent", &EvCmdStopEvent, "envn"},  // 10
+    {"StartEvent", &EvCmdStartEvent, "envn"},  // 11
     {"ClearScreen", &EvCmdClearScreen, "nnnn"},  // 12
     Later("PlaySound"),  // 13, the handler only when the sound device is ready
     {"AddVar", &EvCmdAddVar, "vvhn"},  // 14
     {"MulVar", &EvCmdMulVar, "vvhn"},  // 15
-    {"LoopVar", &EvCmdLoopVar, "vnnn"},  // 16
+    {"LoopVar", &EvCmdLoopVar, "vnll"},  // 16
     {"ResetEvent", &EvCmdResetEvent, "nnnn"},  // 17
     {"RandomVar", &EvCmdRandomVar, "vhhn"},  // 18
     Later("HitBoxRange"),  // 19
-    {"CallEvent", &EvCmdCallEvent, "nvnn"},  // 20
-    Later("MoveByInput8"),  // 21
+    {"CallEvent", &EvCmdCallEvent, "evnn"},  // 20
+    {"MoveByInput8", &EvCmdMoveByInput8, "hvnn"},  // 21
     {"AndVar", &EvCmdAndVar, "vvnv"},  // 22
     {"XorVar", &EvCmdXorVar, "vvnv"},  // 23
     Later("FindErasedEvent"),  // 24
@@ -73,19 +76,19 @@ constexpr CommandSlot kCommandSlots[] = {
     {"ChangeScene", &EvCmdChangeScene, "nvnn"},  // 36
     {"Quit", &EvCmdQuit, "nnnn"},  // 37
     Later("EraseOutsideArea"),  // 38
-    {"IfEqual", &EvCmdIfEqual, "vvhn"},  // 39
-    {"IfNotEqual", &EvCmdIfNotEqual, "vvhn"},  // 40
-    {"IfLessEqual", &EvCmdIfLessEqual, "vvhn"},  // 41
-    {"IfGreaterEqual", &EvCmdIfGreaterEqual, "vvhn"},  // 42
-    {"IfLess", &EvCmdIfLess, "vvhn"},  // 43
-    {"IfGreater", &EvCmdIfGreater, "vvhn"},  // 44
+    {"IfEqual", &EvCmdIfEqual, "vvhl"},  // 39
+    {"IfNotEqual", &EvCmdIfNotEqual, "vvhl"},  // 40
+    {"IfLessEqual", &EvCmdIfLessEqual, "vvhl"},  // 41
+    {"IfGreaterEqual", &EvCmdIfGreaterEqual, "vvhl"},  // 42
+    {"IfLess", &EvCmdIfLess, "vvhl"},  // 43
+    {"IfGreater", &EvCmdIfGreater, "vvhl"},  // 44
     {"DecayVar", &EvCmdDecayVar, "vvhh"},  // 45
     Later("AimAtEvent"),  // 46
     {"AddRandomVar", &EvCmdAddRandomVar, "vhhn"},  // 47
     Later("SetVelocityDir256"),  // 48
     Later("AddVelocityDir256"),  // 49
     Later("FindNearestEvent"),  // 50
-    Later("MoveByInput8B"),  // 51
+    {"MoveByInput8B", &EvCmdMoveByInput8B, "hvnn"},  // 51
     Later("SetMapCell"),  // 52
     Later("HitCircleRange"),  // 53
     Later("SetAnimation"),  // 54
@@ -106,7 +109,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"ShiftRightVar", &EvCmdShiftRightVar, "vnvn"},  // 69
     {"ShiftLeftVar", &EvCmdShiftLeftVar, "vnvn"},  // 70
     Later("GetDistanceToEvent"),  // 71
-    {"BranchIfActive", &EvCmdBranchIfActive, "nnnv"},  // 72
+    {"BranchIfActive", &EvCmdBranchIfActive, "llev"},  // 72
     {"OrVar", &EvCmdOrVar, "vvnv"},  // 73
     {"SetEventVar", &EvCmdSetEventVar, "vvhv"},  // 74
     Later("HitCircleBounce"),  // 75
@@ -117,10 +120,10 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("StepAnimation"),  // 80
     Later("StepAnimationB"),  // 81
     Later("StopEvents"),  // 82
-    Later("MoveHorizAccel"),  // 83
+    {"MoveHorizAccel", &EvCmdMoveHorizAccel, "hvhv"},  // 83
     Later("MoveToMouse"),  // 84
     Later("MovePolar"),  // 85
-    Later("MoveByInput8Any"),  // 86
+    {"MoveByInput8Any", &EvCmdMoveByInput8Any, "hvnn"},  // 86
     Later("LaunchEventsReverse"),  // 87
     Later("SpawnAtOffsetReverse"),  // 88
     Later("CountEvents"),  // 89
@@ -141,8 +144,8 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("SetRandomSeed"),  // 104
     Later("HitBoxDepth"),  // 105
     Later("MoveAngleSum"),  // 106
-    Later("PadChanged"),  // 107
-    Later("PadAny"),  // 108
+    {"PadChanged", &EvCmdPadChanged, "nnnn"},  // 107
+    {"PadAny", &EvCmdPadAny, "nnnn"},  // 108
     {"ClampVar", &EvCmdClampVar, "vvhn"},  // 109
     Later("VelocityDirCode"),  // 110
     Later("AddPolarVelocity"),  // 111
@@ -160,8 +163,8 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("SpawnFan"),  // 123
     Later("PlayMidi"),  // 124
     Later("AddPolar"),  // 125
-    {"GotoIfInRange", &EvCmdGotoIfInRange, "vnnn"},  // 126
-    {"CallIfInRange", &EvCmdCallIfInRange, "vnnn"},  // 127
+    {"GotoIfInRange", &EvCmdGotoIfInRange, "vnnl"},  // 126
+    {"CallIfInRange", &EvCmdCallIfInRange, "vnne"},  // 127
     Later("GetMapTile"),  // 128
     Later("SetMapTile"),  // 129
     Later("ShowMessage"),  // 130
@@ -171,56 +174,56 @@ constexpr CommandSlot kCommandSlots[] = {
     {"SetPosition", &EvCmdSetPosition, "vvhh"},  // 134
     {"SetVelocity", &EvCmdSetVelocity, "vvhh"},  // 135
     {"SetHitBox", &EvCmdSetHitBox, "nnnn"},  // 136
-    Later("SaveGame"),  // 137
-    Later("LoadGame"),  // 138
-    Later("GetSavedGlobal"),  // 139
+    {"SaveGame", &EvCmdSaveGame, "nvnn"},  // 137
+    {"LoadGame", &EvCmdLoadGame, "nvnn"},  // 138
+    {"GetSavedGlobal", &EvCmdGetSavedGlobal, "nvvv"},  // 139
     Later("ShowMessageShadow"),  // 140
     {"AbsVar", &EvCmdAbsVar, "vvnn"},  // 141
     {"Present", &EvCmdPresent, "nnnn"},  // 142
     Later("VelocityDirCodeC"),  // 143
     Later("LaunchUnlinkedEvents"),  // 144
     {"SetFillColor", &EvCmdSetFillColor, "nnnn"},  // 145
-    Later("Move4Keys"),  // 146
-    Later("Move4Joy1"),  // 147
-    Later("Move4Joy2"),  // 148
-    Later("Move8Keys"),  // 149
-    Later("Move8Joy1"),  // 150
-    Later("Move8Joy2"),  // 151
-    Later("MoveHorizAccelKeys"),  // 152
-    Later("MoveHorizAccelJoy1"),  // 153
-    Later("MoveHorizAccelJoy2"),  // 154
+    {"Move4Keys", &EvCmdMove4Keys, "hvnn"},  // 146
+    {"Move4Joy1", &EvCmdMove4Joy1, "hvnn"},  // 147
+    {"Move4Joy2", &EvCmdMove4Joy2, "hvnn"},  // 148
+    {"Move8Keys", &EvCmdMove8Keys, "hvnn"},  // 149
+    {"Move8Joy1", &EvCmdMove8Joy1, "hvnn"},  // 150
+    {"Move8Joy2", &EvCmdMove8Joy2, "hvnn"},  // 151
+    {"MoveHorizAccelKeys", &EvCmdMoveHorizAccelKeys, "hvhv"},  // 152
+    {"MoveHorizAccelJoy1", &EvCmdMoveHorizAccelJoy1, "hvhv"},  // 153
+    {"MoveHorizAccelJoy2", &EvCmdMoveHorizAccelJoy2, "hvhv"},  // 154
     Later("SetAudioVolume"),  // 155
     Later("SetAudioPan"),  // 156
     Later("PauseAudio"),  // 157
-    Later("Move4JoyN"),  // 158
-    Later("Move8JoyN"),  // 159
-    Later("MoveHorizAccelJoyN"),  // 160
-    Later("GetJoyDirBits"),  // 161
-    Later("BranchOnJoyDir"),  // 162
-    Later("BranchOnJoyButton"),  // 163
-    Later("ScanKeys"),  // 164
-    Later("BranchOnKey"),  // 165
-    Later("MapJoyButton"),  // 166
+    {"Move4JoyN", &EvCmdMove4JoyN, "hvnn"},  // 158
+    {"Move8JoyN", &EvCmdMove8JoyN, "hvnn"},  // 159
+    {"MoveHorizAccelJoyN", &EvCmdMoveHorizAccelJoyN, "nvhv"},  // 160
+    {"GetJoyDirBits", &EvCmdGetJoyDirBits, "vnnn"},  // 161
+    {"BranchOnJoyDir", &EvCmdBranchOnJoyDir, "nnll"},  // 162
+    {"BranchOnJoyButton", &EvCmdBranchOnJoyButton, "nnll"},  // 163
+    {"ScanKeys", &EvCmdScanKeys, "vnnv"},  // 164
+    {"BranchOnKey", &EvCmdBranchOnKey, "nlln"},  // 165
+    {"MapJoyButton", &EvCmdMapJoyButton, "nnnv"},  // 166
     Later("TextWindow"),  // 167
     Later("SetTextSpeed"),  // 168
     Later("SetTextParams14B"),  // 169
     Later("SetTextParams18"),  // 170
     Later("SetTextParams23"),  // 171
-    {"GetEventVarPair", &EvCmdGetEventVarPair, "vvnn"},  // 172
-    {"GetEventVarB", &EvCmdGetEventVarB, "vnnn"},  // 173
-    {"GetEventVarPairB", &EvCmdGetEventVarPairB, "vvnn"},  // 174
+    {"GetEventVarPair", &EvCmdGetEventVarPair, "vven"},  // 172
+    {"GetEventVarB", &EvCmdGetEventVarB, "venn"},  // 173
+    {"GetEventVarPairB", &EvCmdGetEventVarPairB, "vven"},  // 174
     Later("HitRect"),  // 175
-    Later("SetSavedGlobal"),  // 176
+    {"SetSavedGlobal", &EvCmdSetSavedGlobal, "nvvv"},  // 176
     Later("ActivateInView"),  // 177
     Later("StopOutsideView"),  // 178
     Later("UpdateAnimation"),  // 179
     Later("SpawnLinked"),  // 180
     Later("SpawnLinkedReverse"),  // 181
-    Later("LoadSavedEvent"),  // 182
-    Later("StoreSavedEvent"),  // 183
-    {"SetArrayElement", &EvCmdSetArrayElement, "nnvh"},  // 184
-    {"SetArrayElementVar", &EvCmdSetArrayElementVar, "nvvh"},  // 185
-    {"GetArrayElement", &EvCmdGetArrayElement, "vnvn"},  // 186
+    {"LoadSavedEvent", &EvCmdLoadSavedEvent, "nven"},  // 182
+    {"StoreSavedEvent", &EvCmdStoreSavedEvent, "nvne"},  // 183
+    {"SetArrayElement", &EvCmdSetArrayElement, "envh"},  // 184
+    {"SetArrayElementVar", &EvCmdSetArrayElementVar, "evvh"},  // 185
+    {"GetArrayElement", &EvCmdGetArrayElement, "vevn"},  // 186
     {"GetLocalTime", &EvCmdGetLocalTime, "vnnn"},  // 187
     Later("ParticlesVsRect"),  // 188
     Later("SetParticleParam"),  // 189
@@ -231,7 +234,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"Sin256", &EvCmdSin256, "vvnn"},  // 194
     {"Cos256", &EvCmdCos256, "vvnn"},  // 195
     Later("ReplaceMapTiles"),  // 196
-    {"SetDrawRect", &EvCmdSetDrawRect, "nvvv"},  // 197
+    {"SetDrawRect", &EvCmdSetDrawRect, "evvv"},  // 197
     {"DebugPrintVarNamed", &EvCmdDebugPrintVarNamed, "vnnn"},  // 198
     Later("SeekAudio"),  // 199
     Later("SetAudioRate"),  // 200
@@ -240,7 +243,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("ParticlesVsRectB"),  // 203
     {"Sin4096", &EvCmdSin4096, "vvnn"},  // 204
     {"Cos4096", &EvCmdCos4096, "vvnn"},  // 205
-    {"CallIfElse", &EvCmdCallIfElse, "vnnn"},  // 206
+    {"CallIfElse", &EvCmdCallIfElse, "veen"},  // 206
     Later("SetPolarVelocity4096"),  // 207
     Later("AddVelocityDir4096"),  // 208
     Later("GetDirToEvent4096"),  // 209
@@ -264,19 +267,19 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("MapCollideKeepVelocity"),  // 227
     Later("MapSlopeFloor"),  // 228
     Later("MapSlopeCeiling"),  // 229
-    {"DebugPrintEventVar", &EvCmdDebugPrintEventVar, "vnnn"},  // 230
+    {"DebugPrintEventVar", &EvCmdDebugPrintEventVar, "vnne"},  // 230
     Later("FollowParentCentred"),  // 231
     Later("CopyParentState"),  // 232
-    {"BranchIfStopped", &EvCmdBranchIfStopped, "nnnv"},  // 233
-    {"BranchIfErased", &EvCmdBranchIfErased, "nnnv"},  // 234
-    {"DebugPrintVarBits", &EvCmdDebugPrintVarBits, "vnnn"},  // 235
+    {"BranchIfStopped", &EvCmdBranchIfStopped, "llev"},  // 233
+    {"BranchIfErased", &EvCmdBranchIfErased, "llev"},  // 234
+    {"DebugPrintVarBits", &EvCmdDebugPrintVarBits, "vnne"},  // 235
     Later("SyncParentState"),  // 236
-    {"SetLabelChar", &EvCmdSetLabelChar, "nvnn"},  // 237
+    {"SetLabelChar", &EvCmdSetLabelChar, "nvne"},  // 237
     Later("SetAnimationMapped"),  // 238
-    Later("BindPadButton"),  // 239
+    {"BindPadButton", &EvCmdBindPadButton, "nnvn"},  // 239
     Later("SetEmitterParam"),  // 240
     {"DrawLineB", &EvCmdDrawLineB, "vvvv"},  // 241
-    Later("AssignPadButton"),  // 242
+    {"AssignPadButton", &EvCmdAssignPadButton, "nnnv"},  // 242
     Later("HitParticles"),  // 243
     Later("HitParticlesB"),  // 244
     Later("SetFlatColor"),  // 245
@@ -310,14 +313,14 @@ constexpr bool NamesAreUnique() {
 constexpr bool OperandsAreKnown() {
     for (const CommandSlot& slot : kCommandSlots) {
         for (int k = 0; k < 4; ++k)
-            if (slot.operands[k] != 'v' && slot.operands[k] != 'h' && slot.operands[k] != 'n')
+            if (std::string_view("vhnel").find(slot.operands[k]) == std::string_view::npos)
                 return false;
         if (slot.operands[4] != '\0') return false;
     }
     return true;
 }
 static_assert(std::size(kCommandSlots) == COMMAND_COUNT, "one entry per slot");
-static_assert(OperandsAreKnown(), "four operand letters per slot, each v, h or n");
+static_assert(OperandsAreKnown(), "four operand letters per slot, each v, h, n, e or l");
 static_assert(NamesAreUnique(), "a name names one slot");
 
 }  // namespace
@@ -335,6 +338,11 @@ const char* CommandName(int32_t command) {
 const char* CommandOperands(int32_t command) {
     if (command < 0 || command >= COMMAND_COUNT) return "nnnn";
     return kCommandSlots[command].operands;
+}
+
+bool CommandBuilt(int32_t command) {
+    if (command < 0 || command >= COMMAND_COUNT) return false;
+    return command == 0 || kCommandSlots[command].handler != &NoOp;
 }
 
 int32_t FindCommand(std::string_view name) {

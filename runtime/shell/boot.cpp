@@ -6,6 +6,7 @@
 #include "commands/command_table.h"
 #include "commands/drawing.h"
 #include "display/display_types.h"
+#include "display/particles/emitter.h"
 #include "engine/d3d/d3d.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
@@ -84,17 +85,19 @@ void SetTitle() {
 void AppInitHandlerTables() {
     KindInitTable();
     // By the back buffer's own depth, which g_color32 chose (a window takes the desktop's).
-    if (nkDraw::g_screenDepth == 32)
+    if (nkDraw::g_screenDepth == 32) {
         display::DisplayTypeTableInit32();
-    else
+        display::ParticleDrawTableInit32();
+    } else {
         display::DisplayTypeTableInit16();
-    // The particle draw types of the colour depth join here with their table.
+        display::ParticleDrawTableInit16();
+    }
     MotionInitTable();
     commands::CmdInitTable();
     // The map-layer draw table joins here.
     VarInitGetters();
     VarInitSetters();
-    // The particle motion table joins here.
+    display::ParticleMotionTableInit();
 }
 
 void AppSystemInit() {
