@@ -6,6 +6,7 @@
 #include "commands/command_table.h"
 #include "commands/drawing.h"
 #include "display/display_types.h"
+#include "display/map_layers.h"
 #include "display/particles/emitter.h"
 #include "engine/d3d/d3d.h"
 #include "engine/draw/objects.h"
@@ -15,6 +16,7 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "runtime/data/game_file.h"
 #include "runtime/event/event_update.h"
 #include "runtime/motion/direction.h"
 #include "runtime/motion/motion_table.h"
@@ -45,6 +47,8 @@ void ReadReloadScene() {
     const std::optional<std::string> path = platform::ResolveGameFile(kTempStateFileName);
     uint8_t word[4];
     if (!path || !platform::ReadFileStart(*path, word)) {
+        ReportFileProblem("saved state", kTempStateFileName,
+                          path ? "is too short to name a scene" : kCannotRead);
         ShowMessageAndEnd(kTempStateReadMessage);
         AppReleaseGameData();
         AppShutdown();
@@ -94,7 +98,7 @@ void AppInitHandlerTables() {
     }
     MotionInitTable();
     commands::CmdInitTable();
-    // The map-layer draw table joins here.
+    display::MapLayerDrawTableInit();
     VarInitGetters();
     VarInitSetters();
     display::ParticleMotionTableInit();
