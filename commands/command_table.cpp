@@ -5,6 +5,7 @@
 #include "commands/flow.h"
 #include "commands/input.h"
 #include "commands/numbers.h"
+#include "commands/replay.h"
 #include "commands/save_slots.h"
 #include "commands/scene.h"
 #include "commands/variables.h"
@@ -134,12 +135,12 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("PlayCd"),  // 96
     Later("StopCd"),  // 97
     {"DivVar", &EvCmdDivVar, "vvhn"},  // 98
-    Later("RecordInput"),  // 99
-    Later("PlayRecordedInput"),  // 100
-    Later("SaveRecord"),  // 101
-    Later("LoadRecord"),  // 102
-    Later("ClearRecord"),  // 103
-    Later("SetRandomSeed"),  // 104
+    {"RecordInput", &EvCmdRecordInput, "nnnn"},  // 99
+    {"PlayRecordedInput", &EvCmdPlayRecordedInput, "nnnn"},  // 100
+    {"SaveRecord", &EvCmdSaveRecord, "nvnn"},  // 101
+    {"LoadRecord", &EvCmdLoadRecord, "nvnn"},  // 102
+    {"ClearRecord", &EvCmdClearRecord, "nnnn"},  // 103
+    {"SetRandomSeed", &EvCmdSetRandomSeed, "nvnn"},  // 104
     Later("HitBoxDepth"),  // 105
     Later("MoveAngleSum"),  // 106
     {"PadChanged", &EvCmdPadChanged, "nnnn"},  // 107
