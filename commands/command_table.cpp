@@ -8,6 +8,7 @@
 #include "commands/replay.h"
 #include "commands/save_slots.h"
 #include "commands/scene.h"
+#include "commands/tile_maps.h"
 #include "commands/variables.h"
 #include "runtime/motion/route.h"
 #include "runtime/script/script_runner.h"
@@ -88,7 +89,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("AddVelocityDir256"),  // 49
     Later("FindNearestEvent"),  // 50
     {"MoveByInput8B", &EvCmdMoveByInput8B, "hvnn"},  // 51
-    Later("SetMapCell"),  // 52
+    {"SetMapCell", &EvCmdSetMapCell, "evnv"},  // 52
     Later("HitCircleRange"),  // 53
     Later("SetAnimation"),  // 54
     Later("GetDirToEvent256"),  // 55
@@ -112,7 +113,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"OrVar", &EvCmdOrVar, "vvnv"},  // 73
     {"SetEventVar", &EvCmdSetEventVar, "vvhv"},  // 74
     Later("HitCircleBounce"),  // 75
-    Later("MapCollide"),  // 76
+    {"MapCollide", &EvCmdMapCollide, "evnn"},  // 76
     Later("SpawnAtOffset"),  // 77
     Later("PauseEvents"),  // 78
     Later("ResumeEvents"),  // 79
@@ -128,7 +129,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("CountEvents"),  // 89
     Later("MoveDir256"),  // 90
     Later("HitBoxList"),  // 91
-    Later("LandOnMap"),  // 92
+    {"LandOnMap", &EvCmdLandOnMap, "enhn"},  // 92
     Later("HitBoxListB"),  // 93
     Later("StopSound"),  // 94
     Later("StopMidi"),  // 95
@@ -164,8 +165,8 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("AddPolar"),  // 125
     {"GotoIfInRange", &EvCmdGotoIfInRange, "vnnl"},  // 126
     {"CallIfInRange", &EvCmdCallIfInRange, "vnne"},  // 127
-    Later("GetMapTile"),  // 128
-    Later("SetMapTile"),  // 129
+    {"GetMapTile", &EvCmdGetMapTile, "vevv"},  // 128
+    {"SetMapTile", &EvCmdSetMapTile, "vevv"},  // 129
     Later("ShowMessage"),  // 130
     Later("SetTextFont"),  // 131
     Later("SetTextColor"),  // 132
@@ -232,7 +233,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"ModVar", &EvCmdModVar, "vvvh"},  // 193
     {"Sin256", &EvCmdSin256, "vvnn"},  // 194
     {"Cos256", &EvCmdCos256, "vvnn"},  // 195
-    Later("ReplaceMapTiles"),  // 196
+    {"ReplaceMapTiles", &EvCmdReplaceMapTiles, "evvn"},  // 196
     {"SetDrawRect", &EvCmdSetDrawRect, "evvv"},  // 197
     Later("DebugPrintVarNamed"),  // 198
     Later("SeekAudio"),  // 199
@@ -251,8 +252,8 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("HitBoxDepthB"),  // 212
     {"RandomBetweenVars", &EvCmdRandomBetweenVars, "vvvn"},  // 213
     Later("SetColorKeyMode"),  // 214
-    Later("MapSlope"),  // 215
-    Later("GetMapSize"),  // 216
+    {"MapSlope", &EvCmdMapSlope, "enhn"},  // 215
+    {"GetMapSize", &EvCmdGetMapSize, "evvv"},  // 216
     {"StepCounter", &EvCmdStepCounter, "vvnn"},  // 217
     Later("SetDrawColor"),  // 218
     Later("DrawLine"),  // 219
@@ -263,9 +264,9 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("MoveDir4096"),  // 224
     Later("StepAnimationC"),  // 225
     Later("StepAnimationD"),  // 226
-    Later("MapCollideKeepVelocity"),  // 227
-    Later("MapSlopeFloor"),  // 228
-    Later("MapSlopeCeiling"),  // 229
+    {"MapCollideKeepVelocity", &EvCmdMapCollideKeepVelocity, "evnn"},  // 227
+    {"MapSlopeFloor", &EvCmdMapSlopeFloor, "enhn"},  // 228
+    {"MapSlopeCeiling", &EvCmdMapSlopeCeiling, "enhn"},  // 229
     Later("DebugPrintEventVar"),  // 230
     Later("FollowParentCentred"),  // 231
     Later("CopyParentState"),  // 232

@@ -22,10 +22,16 @@ int Usage() {
 }
 
 int Compile(const char* sourceDir, const char* outputDir) {
-    std::string errors;
-    if (gamedata::CompileFolder(sourceDir, outputDir, &errors)) return 0;
+    std::string errors, warnings;
+    const bool ok = gamedata::CompileFolder(sourceDir, outputDir, &errors, &warnings);
     std::fputs(errors.c_str(), stderr);
-    return 1;
+    for (size_t at = 0; at < warnings.size();) {
+        const size_t end = warnings.find('\n', at);
+        std::fprintf(stderr, "warning: %s\n", warnings.substr(at, end - at).c_str());
+        at = end + 1;
+    }
+    if (!ok) std::fputs("nothing was written\n", stderr);
+    return ok ? 0 : 1;
 }
 
 int Dump(const char* path, std::optional<gamedata::FileKind> kind) {
@@ -69,6 +75,10 @@ std::optional<gamedata::FileKind> KindNamed(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc == 4 && std::strcmp(argv[1], "compile") == 0) return Compile(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return Dump(argv[2], std::nullopt);
     if (argc == 2 && std::strcmp(argv[1], "reference") == 0) return Reference(nullptr);
