@@ -1,10 +1,8 @@
 // Save files: the layout, the checks a save passes before it changes anything, what a load puts
 // back, and the source form of saves.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -423,15 +421,8 @@ TEST_F(SaveTest, AFailedWriteKeepsTheOldFile) {
     LoadScene();
     Write("save1.dat", std::vector<uint8_t>{7, 7, 7});
     // Files may not grow beyond 1000 bytes: the save's write fails half-way.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int32_t wrote = SaveWriteFile("save1.dat");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    int32_t wrote = -1;
+    test_support::WithFileSizeLimit(1000, [&] { wrote = SaveWriteFile("save1.dat"); });
     EXPECT_EQ(wrote, 0);
     EXPECT_EQ(Read("save1.dat"), std::string("\x07\x07\x07"));
     EXPECT_EQ(Listing(), std::vector<std::string>{"save1.dat"}) << "no temporary file is left";

@@ -8,6 +8,7 @@
 #include "engine/d3d/d3d.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
+#include "engine/draw/text.h"
 #include "engine/system/pads.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -105,8 +106,8 @@ void AppSystemInit() {
     // The work object is square, as wide as the screen.
     g_workObject =
         nkDraw::CreateObject(nkDraw::g_screenWidth, nkDraw::g_screenWidth, nkDraw::DOKIND_SYSTEM);
-    g_sysFontObject = nkDraw::LoadObject("SYSFONT", nkDraw::DOKIND_VIDEO, nullptr);
-    if (g_sysFontObject == 0) g_endRequested = true;
+    nkDraw::g_sysFontObject = nkDraw::LoadObject("SYSFONT", nkDraw::DOKIND_VIDEO, nullptr);
+    if (nkDraw::g_sysFontObject == 0) g_endRequested = true;
     if (g_endRequested) return;
     SetDefaults();
     nkSystem::InitPads();

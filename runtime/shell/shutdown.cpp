@@ -3,6 +3,7 @@
 #include "engine/d3d/flat.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
+#include "engine/draw/text.h"
 #include "engine/system/input.h"
 #include "platform/event_queue.h"
 #include "runtime/pxtone/pxtone.h"
@@ -21,8 +22,8 @@ void AppReleaseGameData() {
     g_sceneEntries = {};
     nkDraw::ReleaseObject(g_workObject);
     g_workObject = 0;
-    nkDraw::ReleaseObject(g_sysFontObject);
-    g_sysFontObject = 0;
+    nkDraw::ReleaseObject(nkDraw::g_sysFontObject);
+    nkDraw::g_sysFontObject = 0;
     SceneFreeCarryOver();
     // -1 and 0 both mean that no screen-effect flat was made.
     if (g_screenFlat > 0) nk4D::Flat::Release(g_screenFlat);

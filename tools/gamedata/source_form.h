@@ -52,6 +52,9 @@ std::optional<runtime::SaveImage> ReadSaveFile(std::span<const uint8_t> file);
 
 enum class FileKind { Event, Map, Text, Scene, Save };
 
+// The first word of a source, which names its kind ("event-file", "map"...).
+std::string SourceKind(std::string_view source);
+
 // Compiles one source of any kind, told apart by its first line.
 std::optional<std::vector<uint8_t>> CompileSource(std::string_view source, std::string* error);
 // Dumps a binary file of the given kind, or of the first kind that reads it (save, event data,
@@ -59,7 +62,10 @@ std::optional<std::vector<uint8_t>> CompileSource(std::string_view source, std::
 std::optional<std::string> DumpFile(std::span<const uint8_t> file, std::optional<FileKind> kind);
 
 // Compiles a game folder: every "NAME.src" below `sourceDir` becomes "NAME" at the same place
-// below `outputDir`; every other file is copied. Errors name the file and line; false if any.
-bool CompileFolder(const std::string& sourceDir, const std::string& outputDir, std::string* errors);
+// below `outputDir`; every other file is copied. Nothing is written unless every source compiles.
+// Errors name the file and line, every error a line; false if any. Warnings, a line each, name
+// what compiles but cannot work as written.
+bool CompileFolder(const std::string& sourceDir, const std::string& outputDir, std::string* errors,
+                   std::string* warnings = nullptr);
 
 }  // namespace gamedata
