@@ -202,11 +202,10 @@ TEST_F(SaveTest, TrailsStartAtTheSavedPosition) {
     ASSERT_TRUE(SaveRestoreState(saved, kScene));
     const std::span<TrailPoint> trail = EmitterStoreAt(1)->Trail(0);
     ASSERT_EQ(trail.size(), 5u);
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(trail[i].x, 10.0f);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(trail[i].x, 10.0f) << "every point, the last one too, which a paused emitter draws";
         EXPECT_EQ(trail[i].y, 20.0f);
     }
-    EXPECT_EQ(trail[4].x, 0.0f) << "the point past the trail length is the fresh storage's";
     EXPECT_EQ(EmitterStoreAt(1)->Trail(2)[0].x, -3.0f);
 }
 

@@ -46,7 +46,7 @@ std::optional<TileMap> MapParse(std::span<const uint8_t> file) {
 }
 
 TileMap MapLoadFile(std::string_view cp932Name) {
-    std::optional<TileMap> map = ReadAndParse(ReadGameFile, cp932Name, MapParse);
+    std::optional<TileMap> map = LoadGameFile(ReadGameFile, "map file", cp932Name, MapParse);
     if (!map) {
         ShowMessageAndEnd(kMapFileMessage);
         return TileMap{};

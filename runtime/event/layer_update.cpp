@@ -17,6 +17,12 @@
 
 namespace runtime {
 
+void RestoreViewClip() {
+    nkDraw::SetClipRect(g_viewRect.x1, g_viewRect.y1, g_viewRect.x2, g_viewRect.y2);
+    if (nk4D::g_use3D != 0)
+        nk4D::SetViewport(g_viewRect.x1, g_viewRect.y1, g_viewRect.x2, g_viewRect.y2);
+}
+
 namespace {
 
 // The Direct3D quad display types: a layer's zoom scales these members about its centre.
@@ -37,12 +43,6 @@ bool RunAndShouldDraw(int32_t event) {
     MotionRun(event);
     const EventRecord* e = EventAt(event);
     return e != nullptr && StateIsActive(e->State()) && g_frameLate == 0;
-}
-
-void RestoreViewClip() {
-    nkDraw::SetClipRect(g_viewRect.x1, g_viewRect.y1, g_viewRect.x2, g_viewRect.y2);
-    if (nk4D::g_use3D != 0)
-        nk4D::SetViewport(g_viewRect.x1, g_viewRect.y1, g_viewRect.x2, g_viewRect.y2);
 }
 
 void SetOwnClip(const EventRecord& e) {

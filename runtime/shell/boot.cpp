@@ -5,6 +5,7 @@
 #include "base/random.h"
 #include "commands/command_table.h"
 #include "display/display_types.h"
+#include "display/particles/emitter.h"
 #include "engine/d3d/d3d.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
@@ -13,6 +14,7 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "runtime/data/game_file.h"
 #include "runtime/event/event_update.h"
 #include "runtime/motion/direction.h"
 #include "runtime/motion/motion_table.h"
@@ -43,6 +45,8 @@ void ReadReloadScene() {
     const std::optional<std::string> path = platform::ResolveGameFile(kTempStateFileName);
     uint8_t word[4];
     if (!path || !platform::ReadFileStart(*path, word)) {
+        ReportFileProblem("saved state", kTempStateFileName,
+                          path ? "is too short to name a scene" : kCannotRead);
         ShowMessageAndEnd(kTempStateReadMessage);
         AppReleaseGameData();
         AppShutdown();
@@ -83,17 +87,19 @@ void SetTitle() {
 void AppInitHandlerTables() {
     KindInitTable();
     // By the back buffer's own depth, which g_color32 chose (a window takes the desktop's).
-    if (nkDraw::g_screenDepth == 32)
+    if (nkDraw::g_screenDepth == 32) {
         display::DisplayTypeTableInit32();
-    else
+        display::ParticleDrawTableInit32();
+    } else {
         display::DisplayTypeTableInit16();
-    // The particle draw types of the colour depth join here with their table.
+        display::ParticleDrawTableInit16();
+    }
     MotionInitTable();
     commands::CmdInitTable();
     // The map-layer draw table joins here.
     VarInitGetters();
     VarInitSetters();
-    // The particle motion table joins here.
+    display::ParticleMotionTableInit();
 }
 
 void AppSystemInit() {

@@ -74,6 +74,10 @@ std::optional<gamedata::FileKind> KindNamed(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc == 4 && std::strcmp(argv[1], "compile") == 0) return Compile(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return Dump(argv[2], std::nullopt);
     if (argc == 2 && std::strcmp(argv[1], "reference") == 0) return Reference(nullptr);
