@@ -10,6 +10,7 @@
 #include "commands/numbers.h"
 #include "commands/save_slots.h"
 #include "commands/scene.h"
+#include "commands/tile_maps.h"
 #include "commands/variables.h"
 #include "runtime/motion/route.h"
 #include "runtime/script/script_runner.h"
@@ -90,7 +91,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"AddVelocityDir256", &EvCmdAddVelocityDir256, "nvhv"},  // 49
     {"FindNearestEvent", &EvCmdFindNearestEvent, "eevn"},  // 50
     {"MoveByInput8B", &EvCmdMoveByInput8B, "hvnn"},  // 51
-    Later("SetMapCell"),  // 52
+    {"SetMapCell", &EvCmdSetMapCell, "evnv"},  // 52
     Later("HitCircleRange"),  // 53
     Later("SetAnimation"),  // 54
     {"GetDirToEvent256", &EvCmdGetDirToEvent256, "evvn"},  // 55
@@ -114,7 +115,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"OrVar", &EvCmdOrVar, "vvnv"},  // 73
     {"SetEventVar", &EvCmdSetEventVar, "vvhv"},  // 74
     Later("HitCircleBounce"),  // 75
-    Later("MapCollide"),  // 76
+    {"MapCollide", &EvCmdMapCollide, "evnn"},  // 76
     {"SpawnAtOffset", &EvCmdSpawnAtOffset, "eenv"},  // 77
     {"PauseEvents", &EvCmdPauseEvents, "evnn"},  // 78
     {"ResumeEvents", &EvCmdResumeEvents, "evnn"},  // 79
@@ -130,7 +131,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"CountEvents", &EvCmdCountEvents, "eevn"},  // 89
     {"MoveDir256", &EvCmdMoveDir256, "nvhv"},  // 90
     Later("HitBoxList"),  // 91
-    Later("LandOnMap"),  // 92
+    {"LandOnMap", &EvCmdLandOnMap, "enhn"},  // 92
     Later("HitBoxListB"),  // 93
     Later("StopSound"),  // 94
     Later("StopMidi"),  // 95
@@ -166,8 +167,8 @@ constexpr CommandSlot kCommandSlots[] = {
     {"AddPolar", &EvCmdAddPolar, "nvhv"},  // 125
     {"GotoIfInRange", &EvCmdGotoIfInRange, "vnnl"},  // 126
     {"CallIfInRange", &EvCmdCallIfInRange, "vnne"},  // 127
-    Later("GetMapTile"),  // 128
-    Later("SetMapTile"),  // 129
+    {"GetMapTile", &EvCmdGetMapTile, "vevv"},  // 128
+    {"SetMapTile", &EvCmdSetMapTile, "vevv"},  // 129
     Later("ShowMessage"),  // 130
     Later("SetTextFont"),  // 131
     Later("SetTextColor"),  // 132
@@ -234,7 +235,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"ModVar", &EvCmdModVar, "vvvh"},  // 193
     {"Sin256", &EvCmdSin256, "vvnn"},  // 194
     {"Cos256", &EvCmdCos256, "vvnn"},  // 195
-    Later("ReplaceMapTiles"),  // 196
+    {"ReplaceMapTiles", &EvCmdReplaceMapTiles, "evvn"},  // 196
     {"SetDrawRect", &EvCmdSetDrawRect, "evvv"},  // 197
     Later("DebugPrintVarNamed"),  // 198
     Later("SeekAudio"),  // 199
@@ -253,8 +254,8 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("HitBoxDepthB"),  // 212
     {"RandomBetweenVars", &EvCmdRandomBetweenVars, "vvvn"},  // 213
     Later("SetColorKeyMode"),  // 214
-    Later("MapSlope"),  // 215
-    Later("GetMapSize"),  // 216
+    {"MapSlope", &EvCmdMapSlope, "enhn"},  // 215
+    {"GetMapSize", &EvCmdGetMapSize, "evvv"},  // 216
     {"StepCounter", &EvCmdStepCounter, "vvnn"},  // 217
     Later("SetDrawColor"),  // 218
     Later("DrawLine"),  // 219
@@ -265,9 +266,9 @@ constexpr CommandSlot kCommandSlots[] = {
     {"MoveDir4096", &EvCmdMoveDir4096, "nvhv"},  // 224
     Later("StepAnimationC"),  // 225
     Later("StepAnimationD"),  // 226
-    Later("MapCollideKeepVelocity"),  // 227
-    Later("MapSlopeFloor"),  // 228
-    Later("MapSlopeCeiling"),  // 229
+    {"MapCollideKeepVelocity", &EvCmdMapCollideKeepVelocity, "evnn"},  // 227
+    {"MapSlopeFloor", &EvCmdMapSlopeFloor, "enhn"},  // 228
+    {"MapSlopeCeiling", &EvCmdMapSlopeCeiling, "enhn"},  // 229
     Later("DebugPrintEventVar"),  // 230
     {"FollowParentCentred", &EvCmdFollowParentCentred, "vvnn"},  // 231
     {"CopyParentState", &EvCmdCopyParentState, "nnnn"},  // 232
