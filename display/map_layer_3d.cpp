@@ -18,6 +18,10 @@ using namespace runtime;
 
 constexpr size_t kLinearMinFlag = 0xA0, kLinearMagFlag = 0xA4;
 constexpr size_t kZoomCentreX = 0x3D8, kZoomCentreY = 0x3DC;
+// At most this many columns and rows are drawn: a layer zoomed out so far that more of its cells
+// would show (tiles under 1.25 pixels on a 640-pixel view) is cut there instead of drawing
+// millions of quads a frame.
+constexpr int64_t kMaxCellsAcross = 512;
 
 // The cells k of `count`, drawn `size` apart from `origin`, that can meet low..high (one cell of
 // margin for rounding); the others are cut away whole, so leaving them out draws the same and a
@@ -25,7 +29,7 @@ constexpr size_t kZoomCentreX = 0x3D8, kZoomCentreY = 0x3DC;
 maps::CellSpan ZoomedCellsMeeting(double origin, double size, int64_t count, double low, double high) {
     const double first = std::floor((low - origin) / size) - 1, end = std::ceil((high - origin) / size) + 1;
     const int64_t from = std::clamp<int64_t>(base::FloatToInt64(first), 0, count);
-    const int64_t to = std::clamp<int64_t>(base::FloatToInt64(end), from, count);
+    const int64_t to = std::clamp<int64_t>(base::FloatToInt64(end), from, std::min(count, from + kMaxCellsAcross));
     return {from, to};
 }
 
@@ -56,8 +60,10 @@ void DrawMap3D(int32_t event, int32_t blendMode, int32_t subX, int32_t subY, int
     const int64_t col0 = int64_t{firstCol} - base::FloatToInt(cx), row0 = int64_t{firstRow} - base::FloatToInt(cy);
     const int64_t px = base::FloatToInt(t * double(cx)), py = base::FloatToInt(t * double(cy));
     const int64_t x0 = int64_t{viewX1} - subX - t - (px - px % t), y0 = int64_t{viewY1} - subY - t - (py - py % t);
-    const int64_t cols = base::FloatToInt64((double(viewX2) - viewX1) / size) + 4;
-    const int64_t rows = base::FloatToInt64((double(viewY2) - viewY1) / size) + 4;
+    // Counts beyond any screen are held at 2^40 (the visible ones are cut far below that).
+    constexpr int64_t kCountLimit = int64_t{1} << 40;
+    const int64_t cols = std::min(base::FloatToInt64((double(viewX2) - viewX1) / size), kCountLimit) + 4;
+    const int64_t rows = std::min(base::FloatToInt64((double(viewY2) - viewY1) / size), kCountLimit) + 4;
     const base::Rect& clip = nk4D::g_viewport;
     const maps::CellSpan across = ZoomedCellsMeeting(ox + (double(x0) - ox) * zoom, size, cols, clip.left, clip.right);
     const maps::CellSpan down = ZoomedCellsMeeting(oy + (double(y0) - oy) * zoom, size, rows, clip.top, clip.bottom);
@@ -65,7 +71,7 @@ void DrawMap3D(int32_t event, int32_t blendMode, int32_t subX, int32_t subY, int
         for (int64_t j = across.first; j < across.end; ++j) {
             const int64_t v = maps::CellTile(*map, col0 + j, row0 + i);
             if (v == 0) continue;
-            const double x = double(x0 + j * t), y = double(y0 + i * t);
+            const double x = double(x0) + double(j) * double(t), y = double(y0) + double(i) * double(t);
             const double left = double(t * (v % perRow)), top = double(t * (v / perRow));
             nk4D::Flat::DrawStretched(base::StoreFloat(ox + (x - ox) * zoom), base::StoreFloat(oy + (y - oy) * zoom), flat,
                                       base::StoreFloat(left + inset), base::StoreFloat(top + inset),

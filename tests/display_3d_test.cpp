@@ -292,12 +292,13 @@ TEST_P(Display3DTest, TileMapLayerDrawsStretchedCells) {
         nk4D::Flat::Release(g_eventFlats[0]);
     }
     layer.SetF32(OBJ_dZoom, 1e-30f);
+    g_tileMaps[0].outsideTile = 1;  // every cell shows a tile
     Place({layer});
     const uint64_t draws = nk4D::g_device.counters.draws;
     ASSERT_TRUE(nk4D::BeginScene());
     display::MapLayerDraw3DAlpha(0, 0, 0, -1, -1, 0, 0, kW, kH);
     nk4D::EndScene();
-    EXPECT_LT(nk4D::g_device.counters.draws - draws, 100000u) << "a tiny zoom draws only what can be seen";
+    EXPECT_LE(nk4D::g_device.counters.draws - draws, 512u * 512u) << "a tiny zoom draws at most 512 x 512 cells";
 }
 
 INSTANTIATE_BOTH_DEPTHS(Display3DTest);
