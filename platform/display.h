@@ -54,6 +54,9 @@ public:
     virtual ~Display() = default;
     virtual std::vector<DisplayMode> ListModes() = 0;
     virtual DisplayCaps Caps() = 0;
+    // False when no window can ever be seen: no display reachable, or only a driver that draws
+    // into memory. The headless backend has its own screen.
+    virtual bool HasScreen() = 0;
     // 8 x bytes per pixel of the desktop: 16 or 32, never 24.
     virtual int32_t DesktopBits() = 0;
     // The desktop's size and depth, as the start-up chooses the window by them.

@@ -41,6 +41,7 @@ class HeadlessDisplay : public Display {
 public:
     std::vector<DisplayMode> ListModes() override { return g_state.modes; }
     DisplayCaps Caps() override { return g_state.caps; }
+    bool HasScreen() override { return true; }
     int32_t DesktopBits() override { return g_state.desktopBits; }
     DisplayMode DesktopMode() override {
         return {g_state.desktopWidth, g_state.desktopHeight, g_state.desktopBits};

@@ -38,9 +38,28 @@ void SetIcon(SDL_Window* window) {
     SDL_FreeSurface(surface);
 }
 
+// Drivers that draw into memory: SDL falls back to them when no X or Wayland display answers,
+// and a window there can never be seen, nor ever get the focus.
+bool DriverHasScreen(const char* driver) {
+    if (!driver) return false;
+    for (const char* screenless : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcmp(driver, screenless) == 0) return false;
+    return true;
+}
+
 class SdlDisplay : public Display {
 public:
-    ~SdlDisplay() override { Close(); }
+    // The video subsystem stays up from the first question to the end: taking it down between
+    // the probe of the desktop and the opening of the window makes the next connection to the
+    // X server fail now and then, and SDL then falls back to a driver without a screen.
+    ~SdlDisplay() override {
+        Close();
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool HasScreen() override {
+        return InitVideo() && DriverHasScreen(SDL_GetCurrentVideoDriver());
+    }
 
     // The common sizes up to the desktop's, and the desktop's own, at 16 and 32 bits.
     std::vector<DisplayMode> ListModes() override {
@@ -113,8 +132,6 @@ public:
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
-        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoStarted_ = false;
     }
 
     bool IsOpen() const override { return window_ != nullptr; }
