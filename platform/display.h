@@ -68,6 +68,9 @@ public:
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     virtual void SetTitle(const std::string& utf8) = 0;
+    // The window as the system knows it (an X window id, a Wayland surface), for libraries that
+    // want the main window; null while none is open, and always headless.
+    virtual void* NativeWindow() = 0;
     virtual void Minimize() = 0;
     // Shows the frame scaled (nearest) into `dest`, a rectangle of the canvas; the rest is black.
     virtual bool Present(const FrameView& frame, const base::Rect& dest) = 0;

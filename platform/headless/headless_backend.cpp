@@ -42,6 +42,7 @@ public:
     std::vector<DisplayMode> ListModes() override { return g_state.modes; }
     DisplayCaps Caps() override { return g_state.caps; }
     bool HasScreen() override { return true; }
+    void* NativeWindow() override { return nullptr; }
     int32_t DesktopBits() override { return g_state.desktopBits; }
     DisplayMode DesktopMode() override {
         return {g_state.desktopWidth, g_state.desktopHeight, g_state.desktopBits};

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 
@@ -138,6 +139,16 @@ public:
 
     void SetTitle(const std::string& utf8) override {
         if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
+    }
+
+    void* NativeWindow() override {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!window_ || !SDL_GetWindowWMInfo(window_, &info)) return nullptr;
+        if (info.subsystem == SDL_SYSWM_X11)
+            return reinterpret_cast<void*>(static_cast<uintptr_t>(info.info.x11.window));
+        if (info.subsystem == SDL_SYSWM_WAYLAND) return info.info.wl.surface;
+        return nullptr;
     }
 
     void Minimize() override {
