@@ -199,7 +199,7 @@ TEST(InputScript, AnUnreadableFileIsNamedOnStderrAndTheRunGoesOn) {
     const std::string dir = test_support::MakeScratchDir();
     const auto result =
         test_support::RunMorv(dir, {}, {"MORV_HEADLESS=1", "MORV_INPUT=" + dir + "/none.txt"});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);  // the run goes on, to the missing scene file
     EXPECT_NE(result.stderrText.find("MORV_INPUT: " + dir + "/none.txt: cannot be read"),
               std::string::npos)
         << result.stderrText;
