@@ -84,7 +84,7 @@ public:
         return true;
     }
     bool WaitVerticalBlank() override { return !g_state.verticalBlankFails; }
-    void PumpEvents() override {}
+    void PumpEvents() override { PumpScriptedInput(); }
     // Nothing outside the program can send an event, so the wait only lets the time pass.
     void WaitEvents(uint32_t timeoutMs) override { g_state.clock += timeoutMs; }
 };
