@@ -173,10 +173,8 @@ void AssignButton(int32_t pad, int32_t p, int32_t v) {
     nkSystem::PadFor(pad)->SetMask(p - 1, v == 0 ? 0 : 1 << (v - 1));
 }
 
-}  // namespace
-
-uint8_t BuildPadByte() {
-    const VirtualPad& pad = g_virtualPad;
+// The pad bits of the keys and joystick 1, and of the pad flags given.
+uint8_t PadBitsWith(const VirtualPad& pad) {
     const HeldKeys& keys = g_heldKeys;
     const nkSystem::PadState& joy = nkSystem::g_padStates[1];
     const int32_t x = joy.Axis(PAD_AXIS_X), y = joy.Axis(PAD_AXIS_Y);
@@ -195,6 +193,11 @@ uint8_t BuildPadByte() {
         if (bits[k]) byte = static_cast<uint8_t>(byte | 1 << k);
     return byte;
 }
+
+}  // namespace
+
+uint8_t BuildPadByte() { return PadBitsWith(g_virtualPad); }
+uint8_t BuildPadBits() { return PadBitsWith(VirtualPad{}); }
 
 int32_t PadChanged() {
     const uint8_t byte = BuildPadByte();

@@ -8,6 +8,7 @@
 #include "display/map_layers.h"
 #include "display/particles/emitter.h"
 #include "engine/d3d/d3d.h"
+#include "engine/d3d/flat.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
 #include "engine/draw/text.h"
@@ -120,7 +121,7 @@ void AppSystemInit() {
     nkSystem::InitPads();
     std::fill(std::begin(g_globalVars), std::end(g_globalVars), 0);
     SetTitle();
-    // With the 3D layer in use the screen-effect flat of the tint is made here.
+    if (nk4D::g_use3D != 0) nk4D::g_screenFlat = nk4D::Flat::Create();
     if (g_noVsyncLock) nkDraw::g_refreshMode = 0;
     PxtoneReady();
 }
@@ -133,9 +134,13 @@ void AppBootPhase() {
             AppShutdown();
             return;
         }
-        // The probe of the 3D layer (a scene begun and ended, unless "-no3d") joins here with
-        // that layer; until then there is none, as on a machine without Direct3D.
+        // The probe of the 3D layer: a scene begun and ended, unless "-no3d".
         nk4D::g_use3D = 0;
+        if (!g_no3D && nk4D::DeviceExists() && nk4D::BeginScene()) {
+            nk4D::g_use3D = 1;
+            nk4D::ClearScreen();
+            nk4D::EndScene();
+        }
         AppSystemInit();
         nkDraw::ClearScreen();
         nkDraw::Present();
