@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/convert.h"
+#include "display/cell_spans.h"
 #include "display/map_layers.h"
 #include "engine/d3d/d3d.h"
 #include "engine/d3d/flat.h"
@@ -26,7 +27,7 @@ constexpr int64_t kMaxCellsAcross = 512;
 // The cells k of `count`, drawn `size` apart from `origin`, that can meet low..high (one cell of
 // margin for rounding); the others are cut away whole, so leaving them out draws the same and a
 // tiny zoom does not make a loop of billions.
-maps::CellSpan ZoomedCellsMeeting(double origin, double size, int64_t count, double low, double high) {
+CellSpan ZoomedCellsMeeting(double origin, double size, int64_t count, double low, double high) {
     const double first = std::floor((low - origin) / size) - 1, end = std::ceil((high - origin) / size) + 1;
     const int64_t from = std::clamp<int64_t>(base::FloatToInt64(first), 0, count);
     const int64_t to = std::clamp<int64_t>(base::FloatToInt64(end), from, std::min(count, from + kMaxCellsAcross));
@@ -65,8 +66,8 @@ void DrawMap3D(int32_t event, int32_t blendMode, int32_t subX, int32_t subY, int
     const int64_t cols = std::min(base::FloatToInt64((double(viewX2) - viewX1) / size), kCountLimit) + 4;
     const int64_t rows = std::min(base::FloatToInt64((double(viewY2) - viewY1) / size), kCountLimit) + 4;
     const base::Rect& clip = nk4D::g_viewport;
-    const maps::CellSpan across = ZoomedCellsMeeting(ox + (double(x0) - ox) * zoom, size, cols, clip.left, clip.right);
-    const maps::CellSpan down = ZoomedCellsMeeting(oy + (double(y0) - oy) * zoom, size, rows, clip.top, clip.bottom);
+    const CellSpan across = ZoomedCellsMeeting(ox + (double(x0) - ox) * zoom, size, cols, clip.left, clip.right);
+    const CellSpan down = ZoomedCellsMeeting(oy + (double(y0) - oy) * zoom, size, rows, clip.top, clip.bottom);
     for (int64_t i = down.first; i < down.end; ++i) {
         for (int64_t j = across.first; j < across.end; ++j) {
             const int64_t v = maps::CellTile(*map, col0 + j, row0 + i);

@@ -1,13 +1,14 @@
 #include "display/types_3d.h"
 
 #include <cmath>
-#include <cstring>
+#include <span>
 #include <numbers>
 #include <string>
 
 #include "base/convert.h"
 #include "base/int_format.h"
 #include "display/geometry.h"
+#include "display/types_effects.h"
 #include "engine/d3d/d3d.h"
 #include "engine/d3d/flat.h"
 #include "runtime/event/event_table.h"
@@ -23,8 +24,6 @@ using namespace runtime;  // the OBJ_ offsets
 
 constexpr float kZoomOwnSize = 9999;  // dZoom at or above it: the size is dSXsiz x dSYsiz
 constexpr int32_t kMinusCell = 10;
-constexpr int32_t kLabelCount = 5;    // the label's format gets l0 this many times
-constexpr size_t kLabelEnd = 11;      // byte 0x3D7: the label's last byte, always cut
 
 int32_t FlatOf(int32_t event) {
     if (event < 0 || static_cast<size_t>(event) >= g_eventFlats.size()) return nk4D::kNoFlat;
@@ -138,18 +137,32 @@ void DrawQuadType(int32_t event, int32_t mode) {
 void DrawTextType(int32_t event, int32_t mode) {
     EventRecord* e = EventAt(event);
     if (!e) return;
-    uint8_t* label = e->Body() + OBJ_LABEL;
-    label[kLabelEnd] = 0;
+    const std::string text = effects::LabelText(*e, nk4D::kFontPrintLimit);
     const int32_t flat = FlatOf(event);
     if (!nk4D::Flat::Find(flat)) return;
     SetBlendAndAlpha(*e, flat, mode);
-    const std::string format(reinterpret_cast<const char*>(label), strnlen(reinterpret_cast<const char*>(label), kLabelEnd));
-    const int32_t l0 = e->I32(OBJ_l0);
-    const int32_t args[kLabelCount] = {l0, l0, l0, l0, l0};
-    const std::string text = base::FormatIntegers(format, args, nk4D::kFontPrintLimit);
     nk4D::Flat::FontPrint(base::FloatToInt(e->F32(OBJ_dXdwpos)), base::FloatToInt(e->F32(OBJ_dYdwpos)), flat,
                           e->I32(OBJ_CELLS_PER_ROW), e->I32(OBJ_CELL_WIDTH), e->I32(OBJ_CELL_HEIGHT),
                           e->I32(OBJ_dGapSz), text);
+}
+
+// The tiled types through the event's flat: S tiled over the screen and scrolled by the event's
+// speeds, the offsets kept in its body. Without a flat they draw through the work object, by the
+// routine of the depth that the slot held before.
+DisplayTypeFn g_tiledThroughWork[2] = {&NoOp, &NoOp};
+
+void DrawTiledType(int32_t event, int32_t mode, int32_t fallback) {
+    EventRecord* e = EventAt(event);
+    if (!e) return;
+    const int32_t flat = FlatOf(event);
+    if (!nk4D::Flat::Find(flat)) {
+        g_tiledThroughWork[fallback](event);
+        return;
+    }
+    SetBlendAndAlpha(*e, flat, mode);
+    nk4D::Flat::FxTileScroll(effects::FieldAsFloat(*e, OBJ_dWaveWt), effects::FieldAsFloat(*e, OBJ_dWaveSz),
+                             e->F32(OBJ_dXdwpos), e->F32(OBJ_dYdwpos), flat, e->I32(OBJ_dDrawX1), e->I32(OBJ_dDrawY1),
+                             e->I32(OBJ_dDrawX2), e->I32(OBJ_dDrawY2), std::span(e->Body(), EVENT_BODY_SIZE));
 }
 
 }  // namespace
@@ -163,6 +176,8 @@ void Draw3DQuadAlpha(int32_t event) { DrawQuadType(event, nk4D::BLEND_ALPHA); }
 void Draw3DQuadAdd(int32_t event) { DrawQuadType(event, nk4D::BLEND_ADD); }
 void Draw3DFontTextAlpha(int32_t event) { DrawTextType(event, nk4D::BLEND_ALPHA); }
 void Draw3DFontTextAdd(int32_t event) { DrawTextType(event, nk4D::BLEND_ADD); }
+void Draw3DTiledAlpha(int32_t event) { DrawTiledType(event, nk4D::BLEND_ALPHA, 0); }
+void Draw3DTiledAdd(int32_t event) { DrawTiledType(event, nk4D::BLEND_ADD, 1); }
 
 // The cell opaque where its texture is, then once more added at dBlend, or (dBlend <= 0) as the
 // texture times the inverse of what is drawn.
@@ -182,6 +197,10 @@ void Draw3DFlatTint(int32_t event) {
 }
 
 void FillDisplayTypes3D(std::array<DisplayTypeFn, DISPLAY_TYPE_COUNT>& table) {
+    g_tiledThroughWork[0] = table[27];
+    g_tiledThroughWork[1] = table[28];
+    table[27] = &Draw3DTiledAlpha;
+    table[28] = &Draw3DTiledAdd;
     table[35] = &Draw3DFlatAlpha;
     table[36] = &Draw3DFlatAdd;
     table[41] = &Draw3DFlatMultiply;

@@ -7,6 +7,7 @@
 #include "display/display_types.h"
 #include "display/geometry.h"
 #include "display/map_layer_3d.h"
+#include "display/types_3d.h"
 #include "display_fixture.h"
 #include "draw_fixture.h"
 #include "engine/d3d/flat.h"
@@ -299,6 +300,33 @@ TEST_P(Display3DTest, TileMapLayerDrawsStretchedCells) {
     display::MapLayerDraw3DAlpha(0, 0, 0, -1, -1, 0, 0, kW, kH);
     nk4D::EndScene();
     EXPECT_LE(nk4D::g_device.counters.draws - draws, 512u * 512u) << "a tiny zoom draws at most 512 x 512 cells";
+}
+
+int32_t g_drawnThroughWork = -1;
+void RecordWorkDraw(int32_t event) { g_drawnThroughWork = event; }
+
+TEST_P(Display3DTest, TiledTypesThroughTheFlatOrElseTheWorkObject) {
+    EventRecord e = Sprite(27, -3, 0);
+    e.SetI32(OBJ_dWaveWt, 10);  // dTilXSp, pixels a second
+    e.SetI32(OBJ_dBlend, 100);
+    Place({e, Sprite(28, 0, 0)});
+    g_eventFlats[1] = 0;
+    std::array<display::DisplayTypeFn, display::DISPLAY_TYPE_COUNT> table{};
+    table.fill(&display::NoOp);
+    table[28] = &RecordWorkDraw;
+    display::FillDisplayTypes3D(table);
+    nkSystem::g_frameDelta = 0.5f;
+    const uint64_t draws = nk4D::g_device.counters.draws;
+    ASSERT_TRUE(nk4D::BeginScene());
+    table[27](0);
+    table[28](1);
+    nk4D::EndScene();
+    EXPECT_EQ(nk4D::g_device.counters.draws - draws, uint64_t((kW / 8 + 3) * (kH / 8 + 3)));
+    EXPECT_EQ(base::LoadLE<float>(g_eventTable[0].Body(), OBJ_WORK + 8), -3.0f) << "0 + 0.5 s x 10, less a tile";
+    EXPECT_EQ(nk4D::g_device.state.dest, BlendFactor::InvSrcAlpha);
+    EXPECT_EQ(g_drawnThroughWork, 1) << "without a flat: the slot's routine before";
+    // The screen is covered by the cell's texels, starting a tile left of -3 mod 8.
+    EXPECT_EQ(Get(Screen(), 0, 0), Get(Object(texture_), 3, 0));
 }
 
 INSTANTIATE_BOTH_DEPTHS(Display3DTest);
