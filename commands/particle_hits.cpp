@@ -28,7 +28,8 @@ struct Circle {
 
 // An object's box at its next position.
 Box BoxOf(const EventRecord& e, double x, double y) {
-    return {x + e.I32(OBJ_cHitX1), y + e.I32(OBJ_cHitY1), x + e.I32(OBJ_cHitX2), y + e.I32(OBJ_cHitY2)};
+    return {x + e.I32(OBJ_cHitX1), y + e.I32(OBJ_cHitY1), x + e.I32(OBJ_cHitX2),
+            y + e.I32(OBJ_cHitY2)};
 }
 Box BoxOf(const EventRecord& e) { return BoxOf(e, e.F32(OBJ_cXnpos), e.F32(OBJ_cYnpos)); }
 
@@ -70,8 +71,9 @@ struct ParticleShape {
     const EventRecord* t;
 
     Box BoxAt(const Particle& p) const {
-        if (s >= 0 || !t) return {p.x - static_cast<double>(s), p.y - static_cast<double>(s),
-                                  p.x + static_cast<double>(s), p.y + static_cast<double>(s)};
+        if (s >= 0 || !t)
+            return {p.x - static_cast<double>(s), p.y - static_cast<double>(s),
+                    p.x + static_cast<double>(s), p.y + static_cast<double>(s)};
         if (form == Form::ZoomedBox) return ZoomedBoxOf(*t, p.x, p.y);
         return BoxOf(*t, static_cast<double>(p.x) - t->I32(OBJ_CENTRE_X),
                      static_cast<double>(p.y) - t->I32(OBJ_CENTRE_Y));
@@ -165,10 +167,13 @@ void HitParticles(Form form, bool group, int32_t self, int32_t first, int32_t la
                 switch (form) {
                     case Form::Box: memberHit = BoxOf(*m).Overlaps(box); break;
                     case Form::ZoomedBox:
-                        memberHit = ZoomedBoxOf(*m, m->F32(OBJ_cXnpos), m->F32(OBJ_cYnpos)).Overlaps(box);
+                        memberHit =
+                            ZoomedBoxOf(*m, m->F32(OBJ_cXnpos), m->F32(OBJ_cYnpos)).Overlaps(box);
                         break;
                     case Form::Circle: memberHit = Hits(CircleOf(*m), shape.Radius(), p); break;
-                    case Form::ZoomedCircle: memberHit = Hits(ZoomedCircleOf(*m), shape.Radius(), p); break;
+                    case Form::ZoomedCircle:
+                        memberHit = Hits(ZoomedCircleOf(*m), shape.Radius(), p);
+                        break;
                 }
                 if (!memberHit) continue;
                 hit = true;

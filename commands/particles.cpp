@@ -50,9 +50,11 @@ struct Range {
 // The particle's box about its position: the half size, or below 0 the template's hit box
 // about its centre (empty without a template).
 Range ParticleBox(const EventRecord& emitter, int32_t halfSize) {
-    if (halfSize >= 0) return {-static_cast<double>(halfSize), static_cast<double>(halfSize),
-                               -static_cast<double>(halfSize), static_cast<double>(halfSize)};
-    const EventRecord* t = emitter.I32(EM_templateEvent) > 0 ? EventAt(emitter.I32(EM_templateEvent)) : nullptr;
+    if (halfSize >= 0)
+        return {-static_cast<double>(halfSize), static_cast<double>(halfSize),
+                -static_cast<double>(halfSize), static_cast<double>(halfSize)};
+    const EventRecord* t =
+        emitter.I32(EM_templateEvent) > 0 ? EventAt(emitter.I32(EM_templateEvent)) : nullptr;
     if (!t) return {0, 0, 0, 0, true};
     const double cx = t->I32(OBJ_CENTRE_X), cy = t->I32(OBJ_CENTRE_Y);
     return {t->I32(OBJ_cHitX1) - cx, t->I32(OBJ_cHitX2) - cx, t->I32(OBJ_cHitY1) - cy,
@@ -70,11 +72,13 @@ struct VsSelf {
     bool InRect(const Range& box, double x, double y) const {
         if (box.empty) return false;
         const double sx = self.F32(OBJ_cXnpos), sy = self.F32(OBJ_cYnpos);
-        return self.I32(OBJ_cHitX1) + sx <= x + box.hi && self.I32(OBJ_cHitY1) + sy <= y + box.hiY &&
+        return self.I32(OBJ_cHitX1) + sx <= x + box.hi &&
+               self.I32(OBJ_cHitY1) + sy <= y + box.hiY &&
                self.I32(OBJ_cHitX2) + sx >= x + box.lo && self.I32(OBJ_cHitY2) + sy >= y + box.loY;
     }
     void DeathChain(Particle& p) const {
-        display::EmitterChainFromParticle(emitter.I32(EM_deathChainEmitter), emitter.I32(EM_deathChainBurst),
+        display::EmitterChainFromParticle(emitter.I32(EM_deathChainEmitter),
+                                          emitter.I32(EM_deathChainBurst),
                                           emitter.I32(EM_deathChainFlags), p);
     }
     void CollisionChain(Particle& p) const {
@@ -147,7 +151,8 @@ void CircleBounce(Particle& p, double cx, double cy, double radius, double k) {
 
 enum class Shape { Rect, Circle, RectWithTrail };
 
-void ParticlesVsSelf(Shape shape, int32_t self, int32_t e, int32_t size, int32_t bounce, int32_t action) {
+void ParticlesVsSelf(Shape shape, int32_t self, int32_t e, int32_t size, int32_t bounce,
+                     int32_t action) {
     EventRecord* s = SelfRecord(self);
     EventRecord* emitter = EmitterAt(e);
     EmitterStore* store = display::EmitterStorage(e);
@@ -162,7 +167,8 @@ void ParticlesVsSelf(Shape shape, int32_t self, int32_t e, int32_t size, int32_t
         shape == Shape::RectWithTrail && bounce != 0 ? FloatToInt(VarValue(*s, bounce) + 1.0) : 0;
     double radius = size;
     if (size < 0 && emitter->I32(EM_templateEvent) > 0)
-        if (const EventRecord* t = EventAt(emitter->I32(EM_templateEvent))) radius = t->I32(OBJ_cHitRan);
+        if (const EventRecord* t = EventAt(emitter->I32(EM_templateEvent)))
+            radius = t->I32(OBJ_cHitRan);
     radius += s->I32(OBJ_cHitRan);
     const double cx = static_cast<double>(s->I32(OBJ_CENTRE_X)) + s->F32(OBJ_cXnpos);
     const double cy = static_cast<double>(s->I32(OBJ_CENTRE_Y)) + s->F32(OBJ_cYnpos);
@@ -174,9 +180,9 @@ void ParticlesVsSelf(Shape shape, int32_t self, int32_t e, int32_t size, int32_t
         Particle& p = store->particles[static_cast<size_t>(slot)];
         const std::span<TrailPoint> trail = store->Trail(slot);
         if (p.life >= 2) {
-            const bool hit = shape == Shape::Circle
-                                 ? radius * radius > (cx - p.x) * (cx - p.x) + (cy - p.y) * (cy - p.y)
-                                 : test.InRect(box, p.x, p.y);
+            const bool hit = shape == Shape::Circle ? radius * radius > (cx - p.x) * (cx - p.x) +
+                                                                            (cy - p.y) * (cy - p.y)
+                                                    : test.InRect(box, p.x, p.y);
             if (hit) {
                 ++count;
                 auto bounceIt = [&] {
@@ -212,7 +218,9 @@ void ParticlesVsSelf(Shape shape, int32_t self, int32_t e, int32_t size, int32_t
         }
         if (shape == Shape::RectWithTrail && (p.life < 0 || p.life > 1)) {
             for (int32_t j = 0; j < trailLength && j != trailTested; ++j) {
-                if (!test.InRect(box, trail[static_cast<size_t>(j)].x, trail[static_cast<size_t>(j)].y)) continue;
+                if (!test.InRect(box, trail[static_cast<size_t>(j)].x,
+                                 trail[static_cast<size_t>(j)].y))
+                    continue;
                 ++count;
                 if (action == 2) p.life = -1;
             }

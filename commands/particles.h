@@ -8,14 +8,15 @@
 
 namespace commands {
 
-void EvCmdEmitParticles(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);          // 118
-void EvCmdEmitParticlesAt(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);        // 119
-void EvCmdParticlesVsRect(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);        // 188
-void EvCmdSetParticleParam(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);       // 189
-void EvCmdEmitParticlesFromVars(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);  // 190
-void EvCmdParticlesVsCircle(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);      // 191
-void EvCmdParticlesVsRectB(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);       // 203
-void EvCmdSetEmitterParam(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);        // 240
+void EvCmdEmitParticles(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);     // 118
+void EvCmdEmitParticlesAt(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);   // 119
+void EvCmdParticlesVsRect(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);   // 188
+void EvCmdSetParticleParam(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);  // 189
+void EvCmdEmitParticlesFromVars(int32_t self, int32_t a1, int32_t a2, int32_t a3,
+                                int32_t a4);                                                // 190
+void EvCmdParticlesVsCircle(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);  // 191
+void EvCmdParticlesVsRectB(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);   // 203
+void EvCmdSetEmitterParam(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);    // 240
 
 void EvCmdHitParticles(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);        // 243
 void EvCmdHitParticlesB(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);       // 244

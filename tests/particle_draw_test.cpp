@@ -37,7 +37,8 @@ protected:
 
     // An emitter of trail length n with the colours above and its steps derived for `life`.
     static EventRecord Emitter(int32_t n, int32_t life = 10) {
-        EventRecord e = MakeEmitter(1, n, {{EM_startRed, 0xF0}, {EM_endBlue, 0xF0}, {EM_particleLife, life}});
+        EventRecord e =
+            MakeEmitter(1, n, {{EM_startRed, 0xF0}, {EM_endBlue, 0xF0}, {EM_particleLife, life}});
         display::EmitterDeriveSteps(e, n, life, true);
         return e;
     }
@@ -52,18 +53,22 @@ protected:
     }
     std::vector<uint32_t> Expected(std::vector<Pixel> pixels) {
         std::vector<uint32_t> screen(static_cast<size_t>(kWidth * kHeight), 0);
-        for (const Pixel& q : pixels) screen[static_cast<size_t>(q.y * kWidth + q.x)] = Color(q.colorref);
+        for (const Pixel& q : pixels)
+            screen[static_cast<size_t>(q.y * kWidth + q.x)] = Color(q.colorref);
         return screen;
     }
     static std::vector<Pixel> Changed(const std::vector<uint32_t>& screen) {
         std::vector<Pixel> pixels;
         for (int32_t i = 0; i < kWidth * kHeight; ++i)
-            if (screen[static_cast<size_t>(i)] != 0) pixels.push_back({i % kWidth, i / kWidth, screen[static_cast<size_t>(i)]});
+            if (screen[static_cast<size_t>(i)] != 0)
+                pixels.push_back({i % kWidth, i / kWidth, screen[static_cast<size_t>(i)]});
         return pixels;
     }
 };
 
-Particle At(int32_t life, float x, float y, float heading = 0) { return {life, x, y, 1, 1, 0, 0, heading, 0, 0}; }
+Particle At(int32_t life, float x, float y, float heading = 0) {
+    return {life, x, y, 1, 1, 0, 0, heading, 0, 0};
+}
 
 // A vertical trail below the head: T[i] at (10, 10 + i), the head at (10, 9). Each segment of
 // a y-major line leaves out its last point, so segment i draws T[i - 1] alone.
@@ -83,7 +88,11 @@ TEST_P(ParticleDrawTest, PixelAndLineTypes) {
     } cases[] = {
         {"dot", 1, 2, 5, {{10, 9, kStart}}},
         {"dot, dying", 1, 2, -1, {}},
-        {"trail: all points then the head", 2, 2, 1, {{10, 12, t0}, {10, 11, t1}, {10, 10, t2}, {10, 9, kStart}}},
+        {"trail: all points then the head",
+         2,
+         2,
+         1,
+         {{10, 12, t0}, {10, 11, t1}, {10, 10, t2}, {10, 9, kStart}}},
         {"trail, dying: the oldest points", 2, 2, -2, {{10, 12, t0}, {10, 11, t1}}},
         {"trail line: the age segments", 3, 2, 1, {{10, 10, t0}, {10, 9, kStart}}},
         {"trail line, grown", 3, 2, 7, {{10, 11, t0}, {10, 10, t1}, {10, 9, kStart}}},
@@ -93,9 +102,21 @@ TEST_P(ParticleDrawTest, PixelAndLineTypes) {
         {"fade: life 5 of 10", 7, 2, 5, {{10, 9, 0x780078}}},
         {"twinkle off phase: the head", 9, 2, 10, {{10, 9, kEnd}}},
         {"block", 15, 2, 10, {{10, 9, kEnd}, {11, 9, kEnd}, {10, 10, kEnd}, {11, 10, kEnd}}},
-        {"additive trail: age points and the head cross", 23, 2, 1,
-         {{10, 11, t0}, {10, 10, t1}, {9, 9, kStart}, {11, 9, kStart}, {10, 8, kStart}, {10, 9, kStart}}},
-        {"additive cross", 24, 2, 10, {{9, 9, kEnd}, {11, 9, kEnd}, {10, 8, kEnd}, {10, 10, kEnd}, {10, 9, kEnd}}},
+        {"additive trail: age points and the head cross",
+         23,
+         2,
+         1,
+         {{10, 11, t0},
+          {10, 10, t1},
+          {9, 9, kStart},
+          {11, 9, kStart},
+          {10, 8, kStart},
+          {10, 9, kStart}}},
+        {"additive cross",
+         24,
+         2,
+         10,
+         {{9, 9, kEnd}, {11, 9, kEnd}, {10, 8, kEnd}, {10, 10, kEnd}, {10, 9, kEnd}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +128,8 @@ TEST_P(ParticleDrawTest, PixelAndLineTypes) {
             expected.erase(std::remove_if(expected.begin(), expected.end(),
                                           [](const Pixel& q) { return q.x == 10 && q.y == 10; }),
                            expected.end());
-            const uint32_t sum = std::min<uint32_t>((t1 & 0xFF) + (kStart & 0xFF), 0xFF) | (t1 & 0xFFFF00);
+            const uint32_t sum =
+                std::min<uint32_t>((t1 & 0xFF) + (kStart & 0xFF), 0xFF) | (t1 & 0xFFFF00);
             expected.push_back({10, 10, sum});
         }
         EXPECT_EQ(got, Expected(expected));
@@ -116,7 +138,8 @@ TEST_P(ParticleDrawTest, PixelAndLineTypes) {
 
 TEST_P(ParticleDrawTest, TrailLineCountsByAgeAndBoundsBadLives) {
     const EventRecord e = Emitter(10);
-    for (const auto& [life, segments] : std::vector<std::pair<int32_t, int32_t>>{{3, 3}, {20, 10}, {-1000, 10}}) {
+    for (const auto& [life, segments] :
+         std::vector<std::pair<int32_t, int32_t>>{{3, 3}, {20, 10}, {-1000, 10}}) {
         SCOPED_TRACE(life);
         const std::vector<Pixel> drawn = Changed(Draw(3, e, At(life, 10, 9), Column(10)));
         // Segments draw T[0..k-1], the head segment p: the column from y 9 down.
@@ -125,7 +148,8 @@ TEST_P(ParticleDrawTest, TrailLineCountsByAgeAndBoundsBadLives) {
     }
     // Type 2 with n 0: alive the one point in the end colour and the head in the start colour.
     const EventRecord single = Emitter(0);
-    EXPECT_EQ(Draw(2, single, At(3, 10, 9), Column(0)), Expected({{10, 10, kEnd}, {10, 9, kStart}}));
+    EXPECT_EQ(Draw(2, single, At(3, 10, 9), Column(0)),
+              Expected({{10, 10, kEnd}, {10, 9, kStart}}));
     EXPECT_EQ(Draw(2, single, At(-1, 10, 9), Column(0)), Expected({{10, 10, kEnd}}));
 }
 
@@ -133,10 +157,12 @@ TEST_P(ParticleDrawTest, ChannelsWrapAndTheEdgesClip) {
     EventRecord e = Emitter(2);
     e.SetI32(EM_startRed, 256);
     e.SetI32(EM_startGreen, 0x40);
-    EXPECT_EQ(Draw(1, e, At(1, 10, 9), Column(2)), Expected({{10, 9, 0x004000}})) << "256 draws as 0";
+    EXPECT_EQ(Draw(1, e, At(1, 10, 9), Column(2)), Expected({{10, 9, 0x004000}}))
+        << "256 draws as 0";
     // Crosses and blocks at the corners draw what lies inside.
     const EventRecord plain = Emitter(2);
-    EXPECT_EQ(Draw(24, plain, At(10, 0, 0), Column(2)), Expected({{1, 0, kEnd}, {0, 1, kEnd}, {0, 0, kEnd}}));
+    EXPECT_EQ(Draw(24, plain, At(10, 0, 0), Column(2)),
+              Expected({{1, 0, kEnd}, {0, 1, kEnd}, {0, 0, kEnd}}));
     EXPECT_EQ(Draw(15, plain, At(10, kWidth - 1, kHeight - 1), Column(2)),
               Expected({{kWidth - 1, kHeight - 1, kEnd}}));
     const std::vector<TrailPoint> far = {{-100000, -5}, {100000, 5000}, {3, 3}};
@@ -180,7 +206,8 @@ TEST_P(ParticleDrawTest, PolygonAroundTheOwnersOrigin) {
     e.SetI32(EM_polygonAngleStep, 64);
     const std::vector<Pixel> drawn = Changed(Draw(11, e, At(10, 30, 10), Column(2)));
     auto has = [&](int32_t x, int32_t y) {
-        return std::any_of(drawn.begin(), drawn.end(), [&](const Pixel& q) { return q.x == x && q.y == y; });
+        return std::any_of(drawn.begin(), drawn.end(),
+                           [&](const Pixel& q) { return q.x == x && q.y == y; });
     };
     // The corners at radius 10 (the bottom one is the left-out end of both its lines).
     EXPECT_TRUE(has(30, 10) && has(40, 20) && has(20, 20));
@@ -201,8 +228,8 @@ struct SpriteCall {
 std::vector<SpriteCall> g_sprites;
 void RecordSprite(int32_t event) {
     const EventRecord& t = *EventAt(event);
-    g_sprites.push_back({t.F32(OBJ_dXdwpos), t.F32(OBJ_dYdwpos), t.I32(OBJ_dAngle), t.I32(OBJ_dBlend),
-                         t.I32(OBJ_dDrawX1), t.F32(OBJ_dZoom)});
+    g_sprites.push_back({t.F32(OBJ_dXdwpos), t.F32(OBJ_dYdwpos), t.I32(OBJ_dAngle),
+                         t.I32(OBJ_dBlend), t.I32(OBJ_dDrawX1), t.F32(OBJ_dZoom)});
 }
 
 TEST_P(ParticleDrawTest, SpritesThroughTheTemplate) {

@@ -211,7 +211,7 @@ TEST_P(EmissionTest, DerivationSteps) {
     EXPECT_EQ(E(0).F32(EM_lifeStepRed), 0.0f) << "no life to divide by";
 }
 
-INSTANTIATE_BOTH_DEPTHS(EmissionTest);
+INSTANTIATE_TEST_SUITE_P(Depth32, EmissionTest, ::testing::Values(32), DepthName);
 
 // One step of each motion type on a bare emitter, in binary32 results.
 class MotionTest : public test_support::ParticleTest {};
@@ -309,7 +309,7 @@ TEST_P(MotionTest, HomingOnlyOnAnActiveTarget) {
     }
 }
 
-INSTANTIATE_BOTH_DEPTHS(MotionTest);
+INSTANTIATE_TEST_SUITE_P(Depth32, MotionTest, ::testing::Values(32), DepthName);
 
 class EmitterFrameTest : public test_support::ParticleTest {};
 

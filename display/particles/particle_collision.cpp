@@ -70,9 +70,7 @@ struct Collision {
         const int32_t low = e.I32(EM_solidLow);
         return v >= low && v <= std::max(low, e.I32(EM_solidHigh));
     }
-    float Reflected(float v) const {
-        return StoreFloat(-(e.I32(EM_bouncePercent) * 0.01 * v));
-    }
+    float Reflected(float v) const { return StoreFloat(-(e.I32(EM_bouncePercent) * 0.01 * v)); }
     void Top() {
         p.y = StoreFloat(static_cast<double>(iT) * ts - box.y1);
         p.vy = Reflected(p.vy);
@@ -117,29 +115,48 @@ struct Collision {
             case 2: Right(); break;
             case 4: Bottom(); break;
             case 8: Left(); break;
-            case 3: Corner(r0, c0, c1 - 1, &Collision::Top, c1, r0 + 1, r1, &Collision::Right); break;
-            case 6: Corner(r1, c0, c1 - 1, &Collision::Bottom, c1, r0, r1 - 1, &Collision::Right); break;
-            case 9: Corner(r0, c0 + 1, c1, &Collision::Top, c0, r0 + 1, r1, &Collision::Left); break;
-            case 12: Corner(r1, c0 + 1, c1, &Collision::Bottom, c0, r0, r1 - 1, &Collision::Left); break;
+            case 3:
+                Corner(r0, c0, c1 - 1, &Collision::Top, c1, r0 + 1, r1, &Collision::Right);
+                break;
+            case 6:
+                Corner(r1, c0, c1 - 1, &Collision::Bottom, c1, r0, r1 - 1, &Collision::Right);
+                break;
+            case 9:
+                Corner(r0, c0 + 1, c1, &Collision::Top, c0, r0 + 1, r1, &Collision::Left);
+                break;
+            case 12:
+                Corner(r1, c0 + 1, c1, &Collision::Bottom, c0, r0, r1 - 1, &Collision::Left);
+                break;
             default: p.life = -1; break;
         }
         return false;
     }
 };
 
-int32_t Magnitude(float v) { return static_cast<int32_t>(std::llabs(int64_t{FloatToInt(static_cast<double>(v) * 100)})); }
+int32_t Magnitude(float v) {
+    return static_cast<int32_t>(std::llabs(int64_t{FloatToInt(static_cast<double>(v) * 100)}));
+}
 
 void Collide(EventRecord& e, Particle& p, double ox, double oy) {
     const TileMap* map = CollisionMap(e);
     if (!map) return;
     const Box box = CollisionBox(e);
     const int32_t ts = map->tileSize;
-    Collision c{e, p, *map, box, ts,
-                std::max(CellOf(p.x + box.x1, ts), 0), std::max(CellOf(p.y + box.y1, ts), 0),
+    Collision c{e,
+                p,
+                *map,
+                box,
+                ts,
+                std::max(CellOf(p.x + box.x1, ts), 0),
+                std::max(CellOf(p.y + box.y1, ts), 0),
                 std::min(CellOf(p.x + box.x2, ts), map->width - 1),
                 std::min(CellOf(p.y + box.y2, ts), map->height - 1),
-                CellOf(ox + box.x1, ts), CellOf(oy + box.y1, ts), CellOf(ox + box.x2, ts),
-                CellOf(oy + box.y2, ts), Magnitude(p.vx), Magnitude(p.vy)};
+                CellOf(ox + box.x1, ts),
+                CellOf(oy + box.y1, ts),
+                CellOf(ox + box.x2, ts),
+                CellOf(oy + box.y2, ts),
+                Magnitude(p.vx),
+                Magnitude(p.vy)};
     if (c.r0 > c.r1) return;
     int32_t sides = 0;
     bool found = false;
@@ -197,7 +214,8 @@ void ParticlePrepareScratch(int32_t event, const EventRecord& e) {
     EventRecord* s = EventScratch();
     if (!s) return;
     s->SetI32(OBJ_cActEvt, event);
-    const EventRecord* t = DrawTypeIsSprite(e.I32(EM_drawType)) ? EventAt(e.I32(EM_templateEvent)) : nullptr;
+    const EventRecord* t =
+        DrawTypeIsSprite(e.I32(EM_drawType)) ? EventAt(e.I32(EM_templateEvent)) : nullptr;
     if (t) {
         const int32_t cx = t->I32(OBJ_CENTRE_X), cy = t->I32(OBJ_CENTRE_Y);
         s->SetI32(OBJ_cHitRan, t->I32(OBJ_cHitRan));

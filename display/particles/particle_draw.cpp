@@ -47,11 +47,15 @@ struct Pen {
     }
     static void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t c) {
         if constexpr (Depth == 16) {
-            if constexpr (I == Ink::Opaque) nkDraw::Line16(x1, y1, x2, y2, c, 1);
-            else nkDraw::AddLine16(x1, y1, x2, y2, c, 1);
+            if constexpr (I == Ink::Opaque)
+                nkDraw::Line16(x1, y1, x2, y2, c, 1);
+            else
+                nkDraw::AddLine16(x1, y1, x2, y2, c, 1);
         } else {
-            if constexpr (I == Ink::Opaque) nkDraw::Line32(x1, y1, x2, y2, c, 1);
-            else nkDraw::AddLine32(x1, y1, x2, y2, c, 1);
+            if constexpr (I == Ink::Opaque)
+                nkDraw::Line32(x1, y1, x2, y2, c, 1);
+            else
+                nkDraw::AddLine32(x1, y1, x2, y2, c, 1);
         }
     }
 };
@@ -94,7 +98,10 @@ struct Subject {
 
     Subject(const EventRecord& o, const Particle& particle, std::span<const TrailPoint> t,
             const EventRecord& e)
-        : owner(o), emitter(e), p(particle), trail(t),
+        : owner(o),
+          emitter(e),
+          p(particle),
+          trail(t),
           n(static_cast<int32_t>(t.size()) - 1),
           life(std::max(particle.life, -(static_cast<int32_t>(t.size())))) {}
 
@@ -103,25 +110,33 @@ struct Subject {
                 base::WrapAdd(FloatToInt(y), emitter.I32(EM_drawOffsetY))};
     }
     Point Head() const { return Screen(p.x, p.y); }
-    Point At(int32_t i) const { return Screen(trail[static_cast<size_t>(i)].x, trail[static_cast<size_t>(i)].y); }
+    Point At(int32_t i) const {
+        return Screen(trail[static_cast<size_t>(i)].x, trail[static_cast<size_t>(i)].y);
+    }
     int32_t Age() const { return std::min(life, n); }
 
     Colour Start() const {
-        return {static_cast<float>(emitter.I32(EM_startRed)), static_cast<float>(emitter.I32(EM_startGreen)),
+        return {static_cast<float>(emitter.I32(EM_startRed)),
+                static_cast<float>(emitter.I32(EM_startGreen)),
                 static_cast<float>(emitter.I32(EM_startBlue))};
     }
     Colour End() const {
-        return {static_cast<float>(emitter.I32(EM_endRed)), static_cast<float>(emitter.I32(EM_endGreen)),
+        return {static_cast<float>(emitter.I32(EM_endRed)),
+                static_cast<float>(emitter.I32(EM_endGreen)),
                 static_cast<float>(emitter.I32(EM_endBlue))};
     }
     Colour TrailStep() const {
-        return {emitter.F32(EM_trailStepRed), emitter.F32(EM_trailStepGreen), emitter.F32(EM_trailStepBlue)};
+        return {emitter.F32(EM_trailStepRed), emitter.F32(EM_trailStepGreen),
+                emitter.F32(EM_trailStepBlue)};
     }
     // The colour at age `age`: it reaches the end colour at the particle life.
     uint32_t FadedAt(int32_t age) const {
-        return Colour{StoreFloat(emitter.I32(EM_startRed) - static_cast<double>(age) * emitter.F32(EM_lifeStepRed)),
-                      StoreFloat(emitter.I32(EM_startGreen) - static_cast<double>(age) * emitter.F32(EM_lifeStepGreen)),
-                      StoreFloat(emitter.I32(EM_startBlue) - static_cast<double>(age) * emitter.F32(EM_lifeStepBlue))}
+        return Colour{StoreFloat(emitter.I32(EM_startRed) -
+                                 static_cast<double>(age) * emitter.F32(EM_lifeStepRed)),
+                      StoreFloat(emitter.I32(EM_startGreen) -
+                                 static_cast<double>(age) * emitter.F32(EM_lifeStepGreen)),
+                      StoreFloat(emitter.I32(EM_startBlue) -
+                                 static_cast<double>(age) * emitter.F32(EM_lifeStepBlue))}
             .Ref();
     }
     uint32_t Faded() const { return FadedAt(life); }
@@ -162,7 +177,8 @@ void TailSegments(const Subject& s, int32_t from, int32_t to) {
 }
 template <class P>
 void SegmentsIn(const Subject& s, int32_t from, int32_t to, uint32_t c) {
-    for (int32_t i = from; i >= to; --i) P::Line(s.At(i - 1).x, s.At(i - 1).y, s.At(i).x, s.At(i).y, c);
+    for (int32_t i = from; i >= to; --i)
+        P::Line(s.At(i - 1).x, s.At(i - 1).y, s.At(i).x, s.At(i).y, c);
 }
 
 template <class P, bool Thick>
@@ -299,8 +315,9 @@ template <class P>
 void Polygon(const Subject& s) {
     if (s.life <= 0) return;
     const int32_t ox = s.owner.I32(EM_originX), oy = s.owner.I32(EM_originY);
-    const double radius = std::sqrt((static_cast<double>(ox) - s.p.x) * (static_cast<double>(ox) - s.p.x) +
-                                    (static_cast<double>(oy) - s.p.y) * (static_cast<double>(oy) - s.p.y));
+    const double radius =
+        std::sqrt((static_cast<double>(ox) - s.p.x) * (static_cast<double>(ox) - s.p.x) +
+                  (static_cast<double>(oy) - s.p.y) * (static_cast<double>(oy) - s.p.y));
     const int32_t baseX = base::WrapAdd(ox, s.emitter.I32(EM_drawOffsetX));
     const int32_t baseY = base::WrapAdd(oy, s.emitter.I32(EM_drawOffsetY));
     auto corner = [&](int32_t a) {
@@ -397,15 +414,20 @@ struct Sprite {
     EventRecord& t;
 
     // One sprite at (x, y) with the angle `angle` before the spin of `age`.
-    void At(float x, float y, int32_t angle, int32_t age, const float* blend, const float* zoom) const {
+    void At(float x, float y, int32_t angle, int32_t age, const float* blend,
+            const float* zoom) const {
         const int32_t flags = s.emitter.I32(EM_spriteAngleFlags);
         int32_t a = (flags & 1) ? angle : 0;
         if (flags & 2)
-            a = base::WrapAdd(a, FloatToInt(static_cast<double>(age) * s.emitter.I32(EM_spriteSpin) * 0.01));
+            a = base::WrapAdd(
+                a, FloatToInt(static_cast<double>(age) * s.emitter.I32(EM_spriteSpin) * 0.01));
         t.SetI32(OBJ_dAngle, a);
-        t.SetF32(OBJ_dXdwpos, StoreFloat(static_cast<double>(s.emitter.I32(EM_drawOffsetX)) + x - t.I32(OBJ_CENTRE_X)));
-        t.SetF32(OBJ_dYdwpos, StoreFloat(static_cast<double>(s.emitter.I32(EM_drawOffsetY)) + y - t.I32(OBJ_CENTRE_Y)));
-        if (blend && s.emitter.I32(EM_spriteBlendEnabled) != 0) t.SetI32(OBJ_dBlend, FloatToInt(*blend));
+        t.SetF32(OBJ_dXdwpos, StoreFloat(static_cast<double>(s.emitter.I32(EM_drawOffsetX)) + x -
+                                         t.I32(OBJ_CENTRE_X)));
+        t.SetF32(OBJ_dYdwpos, StoreFloat(static_cast<double>(s.emitter.I32(EM_drawOffsetY)) + y -
+                                         t.I32(OBJ_CENTRE_Y)));
+        if (blend && s.emitter.I32(EM_spriteBlendEnabled) != 0)
+            t.SetI32(OBJ_dBlend, FloatToInt(*blend));
         if (zoom && s.emitter.I32(EM_spriteZoomEnabled) != 0) t.SetF32(OBJ_dZoom, *zoom);
         DrawEvent(t.I32(OBJ_dDrawFn), templateEvent);
     }
@@ -470,8 +492,10 @@ void DrawSprite(const Subject& s) {
     const EventRecord& e = s.emitter;
     const int32_t heading = FloatToInt(s.p.heading);
     if constexpr (!kTrail) {
-        const float blend = StoreFloat(e.I32(EM_spriteBlendStart) - static_cast<double>(s.life) * e.F32(EM_spriteBlendLifeStep));
-        const float zoom = StoreFloat(e.I32(EM_spriteZoomStart) - static_cast<double>(s.life) * e.F32(EM_spriteZoomLifeStep));
+        const float blend = StoreFloat(e.I32(EM_spriteBlendStart) -
+                                       static_cast<double>(s.life) * e.F32(EM_spriteBlendLifeStep));
+        const float zoom = StoreFloat(e.I32(EM_spriteZoomStart) -
+                                      static_cast<double>(s.life) * e.F32(EM_spriteZoomLifeStep));
         sprite.At(s.p.x, s.p.y, heading, s.life, &blend, &zoom);
         return;
     }
