@@ -1,13 +1,18 @@
 #include "commands/command_table.h"
 
+#include "commands/directions.h"
+#include "commands/event_control.h"
 #include "commands/event_state.h"
 #include "commands/field_setters.h"
 #include "commands/flow.h"
 #include "commands/input.h"
+#include "commands/movement.h"
 #include "commands/numbers.h"
 #include "commands/particles.h"
+#include "commands/replay.h"
 #include "commands/save_slots.h"
 #include "commands/scene.h"
+#include "commands/tile_maps.h"
 #include "commands/variables.h"
 #include "runtime/motion/route.h"
 #include "runtime/script/script_runner.h"
@@ -60,18 +65,18 @@ constexpr CommandSlot kCommandSlots[] = {
     {"MoveByInput8", &EvCmdMoveByInput8, "hvnn"},  // 21
     {"AndVar", &EvCmdAndVar, "vvnv"},  // 22
     {"XorVar", &EvCmdXorVar, "vvnv"},  // 23
-    Later("FindErasedEvent"),  // 24
-    Later("FindStoppedEvent"),  // 25
+    {"FindErasedEvent", &EvCmdFindErasedEvent, "eenn"},  // 24
+    {"FindStoppedEvent", &EvCmdFindStoppedEvent, "eenn"},  // 25
     {"AddVarLimited", &EvCmdAddVarLimited, "vvhh"},  // 26
     Later("DebugPrintVar"),  // 27
-    Later("ApplyVelocity"),  // 28
-    Later("ApplyVelocityWithParent"),  // 29
+    {"ApplyVelocity", &EvCmdApplyVelocity, "nnnn"},  // 28
+    {"ApplyVelocityWithParent", &EvCmdApplyVelocityWithParent, "nnnn"},  // 29
     Later("ActivateInArea"),  // 30
     Later("StopOutsideArea"),  // 31
     {"SubVar", &EvCmdSubVar, "vvhn"},  // 32
     {"SubVarLimited", &EvCmdSubVarLimited, "vvhh"},  // 33
-    Later("LaunchEvents"),  // 34
-    Later("KeepInArea"),  // 35
+    {"LaunchEvents", &EvCmdLaunchEvents, "eenn"},  // 34
+    {"KeepInArea", &EvCmdKeepInArea, "ennn"},  // 35
     {"ChangeScene", &EvCmdChangeScene, "nvnn"},  // 36
     Later("Quit"),  // 37
     Later("EraseOutsideArea"),  // 38
@@ -82,90 +87,90 @@ constexpr CommandSlot kCommandSlots[] = {
     {"IfLess", &EvCmdIfLess, "vvhl"},  // 43
     {"IfGreater", &EvCmdIfGreater, "vvhl"},  // 44
     {"DecayVar", &EvCmdDecayVar, "vvhh"},  // 45
-    Later("AimAtEvent"),  // 46
+    {"AimAtEvent", &EvCmdAimAtEvent, "ehvv"},  // 46
     {"AddRandomVar", &EvCmdAddRandomVar, "vhhn"},  // 47
-    Later("SetVelocityDir256"),  // 48
-    Later("AddVelocityDir256"),  // 49
-    Later("FindNearestEvent"),  // 50
+    {"SetVelocityDir256", &EvCmdSetVelocityDir256, "nvhv"},  // 48
+    {"AddVelocityDir256", &EvCmdAddVelocityDir256, "nvhv"},  // 49
+    {"FindNearestEvent", &EvCmdFindNearestEvent, "eevn"},  // 50
     {"MoveByInput8B", &EvCmdMoveByInput8B, "hvnn"},  // 51
-    Later("SetMapCell"),  // 52
+    {"SetMapCell", &EvCmdSetMapCell, "evnv"},  // 52
     Later("HitCircleRange"),  // 53
     Later("SetAnimation"),  // 54
-    Later("GetDirToEvent256"),  // 55
-    Later("SetVelocityDir128"),  // 56
-    Later("AddVelocityDir128"),  // 57
-    Later("GetDirToEvent128"),  // 58
-    Later("SetVelocityDir64"),  // 59
-    Later("AddVelocityDir64"),  // 60
-    Later("GetDirToEvent64"),  // 61
-    Later("SetVelocityDir32"),  // 62
-    Later("AddVelocityDir32"),  // 63
-    Later("GetDirToEvent32"),  // 64
-    Later("SetVelocityDir16"),  // 65
-    Later("AddVelocityDir16"),  // 66
-    Later("GetDirToEvent16"),  // 67
+    {"GetDirToEvent256", &EvCmdGetDirToEvent256, "evvn"},  // 55
+    {"SetVelocityDir128", &EvCmdSetVelocityDir128, "nvhv"},  // 56
+    {"AddVelocityDir128", &EvCmdAddVelocityDir128, "nvhv"},  // 57
+    {"GetDirToEvent128", &EvCmdGetDirToEvent128, "evvn"},  // 58
+    {"SetVelocityDir64", &EvCmdSetVelocityDir64, "nvhv"},  // 59
+    {"AddVelocityDir64", &EvCmdAddVelocityDir64, "nvhv"},  // 60
+    {"GetDirToEvent64", &EvCmdGetDirToEvent64, "evvn"},  // 61
+    {"SetVelocityDir32", &EvCmdSetVelocityDir32, "nvhv"},  // 62
+    {"AddVelocityDir32", &EvCmdAddVelocityDir32, "nvhv"},  // 63
+    {"GetDirToEvent32", &EvCmdGetDirToEvent32, "evvn"},  // 64
+    {"SetVelocityDir16", &EvCmdSetVelocityDir16, "nvhv"},  // 65
+    {"AddVelocityDir16", &EvCmdAddVelocityDir16, "nvhv"},  // 66
+    {"GetDirToEvent16", &EvCmdGetDirToEvent16, "evvn"},  // 67
     {"GetDigit", &EvCmdGetDigit, "vnvn"},  // 68
     {"ShiftRightVar", &EvCmdShiftRightVar, "vnvn"},  // 69
     {"ShiftLeftVar", &EvCmdShiftLeftVar, "vnvn"},  // 70
-    Later("GetDistanceToEvent"),  // 71
+    {"GetDistanceToEvent", &EvCmdGetDistanceToEvent, "vevn"},  // 71
     {"BranchIfActive", &EvCmdBranchIfActive, "llev"},  // 72
     {"OrVar", &EvCmdOrVar, "vvnv"},  // 73
     {"SetEventVar", &EvCmdSetEventVar, "vvhv"},  // 74
     Later("HitCircleBounce"),  // 75
-    Later("MapCollide"),  // 76
-    Later("SpawnAtOffset"),  // 77
-    Later("PauseEvents"),  // 78
-    Later("ResumeEvents"),  // 79
+    {"MapCollide", &EvCmdMapCollide, "evnn"},  // 76
+    {"SpawnAtOffset", &EvCmdSpawnAtOffset, "eenv"},  // 77
+    {"PauseEvents", &EvCmdPauseEvents, "evnn"},  // 78
+    {"ResumeEvents", &EvCmdResumeEvents, "evnn"},  // 79
     Later("StepAnimation"),  // 80
     Later("StepAnimationB"),  // 81
-    Later("StopEvents"),  // 82
+    {"StopEvents", &EvCmdStopEvents, "eenn"},  // 82
     {"MoveHorizAccel", &EvCmdMoveHorizAccel, "hvhv"},  // 83
-    Later("MoveToMouse"),  // 84
-    Later("MovePolar"),  // 85
+    {"MoveToMouse", &EvCmdMoveToMouse, "nnnn"},  // 84
+    {"MovePolar", &EvCmdMovePolar, "nnnn"},  // 85
     {"MoveByInput8Any", &EvCmdMoveByInput8Any, "hvnn"},  // 86
-    Later("LaunchEventsReverse"),  // 87
-    Later("SpawnAtOffsetReverse"),  // 88
-    Later("CountEvents"),  // 89
-    Later("MoveDir256"),  // 90
+    {"LaunchEventsReverse", &EvCmdLaunchEventsReverse, "eenn"},  // 87
+    {"SpawnAtOffsetReverse", &EvCmdSpawnAtOffsetReverse, "eenv"},  // 88
+    {"CountEvents", &EvCmdCountEvents, "eevn"},  // 89
+    {"MoveDir256", &EvCmdMoveDir256, "nvhv"},  // 90
     Later("HitBoxList"),  // 91
-    Later("LandOnMap"),  // 92
+    {"LandOnMap", &EvCmdLandOnMap, "enhn"},  // 92
     Later("HitBoxListB"),  // 93
     Later("StopSound"),  // 94
     Later("StopMidi"),  // 95
     Later("PlayCd"),  // 96
     Later("StopCd"),  // 97
     {"DivVar", &EvCmdDivVar, "vvhn"},  // 98
-    Later("RecordInput"),  // 99
-    Later("PlayRecordedInput"),  // 100
-    Later("SaveRecord"),  // 101
-    Later("LoadRecord"),  // 102
-    Later("ClearRecord"),  // 103
-    Later("SetRandomSeed"),  // 104
+    {"RecordInput", &EvCmdRecordInput, "nnnn"},  // 99
+    {"PlayRecordedInput", &EvCmdPlayRecordedInput, "nnnn"},  // 100
+    {"SaveRecord", &EvCmdSaveRecord, "nvnn"},  // 101
+    {"LoadRecord", &EvCmdLoadRecord, "nvnn"},  // 102
+    {"ClearRecord", &EvCmdClearRecord, "nnnn"},  // 103
+    {"SetRandomSeed", &EvCmdSetRandomSeed, "nvnn"},  // 104
     Later("HitBoxDepth"),  // 105
-    Later("MoveAngleSum"),  // 106
+    {"MoveAngleSum", &EvCmdMoveAngleSum, "vvhv"},  // 106
     {"PadChanged", &EvCmdPadChanged, "nnnn"},  // 107
     {"PadAny", &EvCmdPadAny, "nnnn"},  // 108
     {"ClampVar", &EvCmdClampVar, "vvhn"},  // 109
-    Later("VelocityDirCode"),  // 110
-    Later("AddPolarVelocity"),  // 111
+    {"VelocityDirCode", &EvCmdVelocityDirCode, "vnnn"},  // 110
+    {"AddPolarVelocity", &EvCmdAddPolarVelocity, "nvhv"},  // 111
     Later("SetScale"),  // 112
-    Later("AccelerateDir256"),  // 113
+    {"AccelerateDir256", &EvCmdAccelerateDir256, "nvhv"},  // 113
     {"MulAddVar", &EvCmdMulAddVar, "vvhv"},  // 114
-    Later("VelocityDirCodeB"),  // 115
-    Later("FindNearestOnLayer"),  // 116
+    {"VelocityDirCodeB", &EvCmdVelocityDirCodeB, "vnnn"},  // 115
+    {"FindNearestOnLayer", &EvCmdFindNearestOnLayer, "eenv"},  // 116
     Later("HitCirclePush"),  // 117
     {"EmitParticles", &EvCmdEmitParticles, "envv"},  // 118
     {"EmitParticlesAt", &EvCmdEmitParticlesAt, "envv"},  // 119
-    Later("FollowParent"),  // 120
-    Later("GetParentVelocity"),  // 121
-    Later("GetParentVelocitySum"),  // 122
-    Later("SpawnFan"),  // 123
+    {"FollowParent", &EvCmdFollowParent, "vvnn"},  // 120
+    {"GetParentVelocity", &EvCmdGetParentVelocity, "vvnn"},  // 121
+    {"GetParentVelocitySum", &EvCmdGetParentVelocitySum, "vvnn"},  // 122
+    {"SpawnFan", &EvCmdSpawnFan, "eevv"},  // 123
     Later("PlayMidi"),  // 124
-    Later("AddPolar"),  // 125
+    {"AddPolar", &EvCmdAddPolar, "nvhv"},  // 125
     {"GotoIfInRange", &EvCmdGotoIfInRange, "vnnl"},  // 126
     {"CallIfInRange", &EvCmdCallIfInRange, "vnne"},  // 127
-    Later("GetMapTile"),  // 128
-    Later("SetMapTile"),  // 129
+    {"GetMapTile", &EvCmdGetMapTile, "vevv"},  // 128
+    {"SetMapTile", &EvCmdSetMapTile, "vevv"},  // 129
     Later("ShowMessage"),  // 130
     Later("SetTextFont"),  // 131
     Later("SetTextColor"),  // 132
@@ -179,8 +184,8 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("ShowMessageShadow"),  // 140
     {"AbsVar", &EvCmdAbsVar, "vvnn"},  // 141
     Later("Present"),  // 142
-    Later("VelocityDirCodeC"),  // 143
-    Later("LaunchUnlinkedEvents"),  // 144
+    {"VelocityDirCodeC", &EvCmdVelocityDirCodeC, "vnnn"},  // 143
+    {"LaunchUnlinkedEvents", &EvCmdLaunchUnlinkedEvents, "eenn"},  // 144
     Later("SetFillColor"),  // 145
     {"Move4Keys", &EvCmdMove4Keys, "hvnn"},  // 146
     {"Move4Joy1", &EvCmdMove4Joy1, "hvnn"},  // 147
@@ -216,8 +221,8 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("ActivateInView"),  // 177
     Later("StopOutsideView"),  // 178
     Later("UpdateAnimation"),  // 179
-    Later("SpawnLinked"),  // 180
-    Later("SpawnLinkedReverse"),  // 181
+    {"SpawnLinked", &EvCmdSpawnLinked, "eenn"},  // 180
+    {"SpawnLinkedReverse", &EvCmdSpawnLinkedReverse, "eenn"},  // 181
     {"LoadSavedEvent", &EvCmdLoadSavedEvent, "nven"},  // 182
     {"StoreSavedEvent", &EvCmdStoreSavedEvent, "nvne"},  // 183
     {"SetArrayElement", &EvCmdSetArrayElement, "envh"},  // 184
@@ -232,27 +237,27 @@ constexpr CommandSlot kCommandSlots[] = {
     {"ModVar", &EvCmdModVar, "vvvh"},  // 193
     {"Sin256", &EvCmdSin256, "vvnn"},  // 194
     {"Cos256", &EvCmdCos256, "vvnn"},  // 195
-    Later("ReplaceMapTiles"),  // 196
+    {"ReplaceMapTiles", &EvCmdReplaceMapTiles, "evvn"},  // 196
     {"SetDrawRect", &EvCmdSetDrawRect, "evvv"},  // 197
     Later("DebugPrintVarNamed"),  // 198
     Later("SeekAudio"),  // 199
     Later("SetAudioRate"),  // 200
-    Later("ZoomFromDepth"),  // 201
-    Later("OrbitParent"),  // 202
+    {"ZoomFromDepth", &EvCmdZoomFromDepth, "hhnn"},  // 201
+    {"OrbitParent", &EvCmdOrbitParent, "vvnn"},  // 202
     {"ParticlesVsRectB", &EvCmdParticlesVsRectB, "envn"},  // 203
     {"Sin4096", &EvCmdSin4096, "vvnn"},  // 204
     {"Cos4096", &EvCmdCos4096, "vvnn"},  // 205
     {"CallIfElse", &EvCmdCallIfElse, "veen"},  // 206
-    Later("SetPolarVelocity4096"),  // 207
-    Later("AddVelocityDir4096"),  // 208
-    Later("GetDirToEvent4096"),  // 209
+    {"SetPolarVelocity4096", &EvCmdSetPolarVelocity4096, "nvhv"},  // 207
+    {"AddVelocityDir4096", &EvCmdAddVelocityDir4096, "nvhv"},  // 208
+    {"GetDirToEvent4096", &EvCmdGetDirToEvent4096, "evvn"},  // 209
     Later("HitRectZoom"),  // 210
     Later("HitCircleScaled"),  // 211
     Later("HitBoxDepthB"),  // 212
     {"RandomBetweenVars", &EvCmdRandomBetweenVars, "vvvn"},  // 213
     Later("SetColorKeyMode"),  // 214
-    Later("MapSlope"),  // 215
-    Later("GetMapSize"),  // 216
+    {"MapSlope", &EvCmdMapSlope, "enhn"},  // 215
+    {"GetMapSize", &EvCmdGetMapSize, "evvv"},  // 216
     {"StepCounter", &EvCmdStepCounter, "vvnn"},  // 217
     Later("SetDrawColor"),  // 218
     Later("DrawLine"),  // 219
@@ -260,19 +265,19 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("FillBox"),  // 221
     Later("DrawEllipse"),  // 222
     {"LineDistance", &EvCmdLineDistance, "vvvv"},  // 223
-    Later("MoveDir4096"),  // 224
+    {"MoveDir4096", &EvCmdMoveDir4096, "nvhv"},  // 224
     Later("StepAnimationC"),  // 225
     Later("StepAnimationD"),  // 226
-    Later("MapCollideKeepVelocity"),  // 227
-    Later("MapSlopeFloor"),  // 228
-    Later("MapSlopeCeiling"),  // 229
+    {"MapCollideKeepVelocity", &EvCmdMapCollideKeepVelocity, "evnn"},  // 227
+    {"MapSlopeFloor", &EvCmdMapSlopeFloor, "enhn"},  // 228
+    {"MapSlopeCeiling", &EvCmdMapSlopeCeiling, "enhn"},  // 229
     Later("DebugPrintEventVar"),  // 230
-    Later("FollowParentCentred"),  // 231
-    Later("CopyParentState"),  // 232
+    {"FollowParentCentred", &EvCmdFollowParentCentred, "vvnn"},  // 231
+    {"CopyParentState", &EvCmdCopyParentState, "nnnn"},  // 232
     {"BranchIfStopped", &EvCmdBranchIfStopped, "llev"},  // 233
     {"BranchIfErased", &EvCmdBranchIfErased, "llev"},  // 234
     Later("DebugPrintVarBits"),  // 235
-    Later("SyncParentState"),  // 236
+    {"SyncParentState", &EvCmdSyncParentState, "nnnn"},  // 236
     {"SetLabelChar", &EvCmdSetLabelChar, "nvne"},  // 237
     Later("SetAnimationMapped"),  // 238
     {"BindPadButton", &EvCmdBindPadButton, "nnvn"},  // 239
@@ -294,7 +299,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"HitParticlesC", &EvCmdHitParticlesC, "eenn"},  // 255
     {"HitParticlesD", &EvCmdHitParticlesD, "eenn"},  // 256
     {"RouteStep", &runtime::EvCmdRouteStep, "nnnn"},  // 257
-    Later("RideEvent"),  // 258
+    {"RideEvent", &EvCmdRideEvent, "evnn"},  // 258
 };
 // clang-format on
 

@@ -213,10 +213,8 @@ void KindUpdateMap(int32_t event) {
         view = {p.I32(OBJ_dDrawX1), p.I32(OBJ_dDrawY1), p.I32(OBJ_dDrawX2), p.I32(OBJ_dDrawY2)};
         SetOwnClip(p);
     }
-    const int32_t map = p.I32(TILEMAP_MAP_NUMBER);
-    const int32_t tile = map >= 0 && static_cast<size_t>(map) < g_tileMaps.size()
-                             ? g_tileMaps[static_cast<size_t>(map)].tileSize
-                             : 0;
+    const TileMap* map = MapOfEvent(&p);
+    const int32_t tile = map != nullptr ? map->tileSize : 0;
     const int32_t drawFn = p.I32(OBJ_dDrawFn);
     if (tile > 0 &&
         static_cast<uint32_t>(drawFn) < static_cast<uint32_t>(display::MAP_LAYER_DRAW_COUNT)) {

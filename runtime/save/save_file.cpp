@@ -27,9 +27,15 @@ std::string SaveSlotName(int32_t slot) {
 }
 
 int32_t SaveReadFile(std::string_view cp932Name) {
+    const std::string name(NameOrSlot(cp932Name));
     std::vector<uint8_t> bytes;
-    if (!ReadGameFile(NameOrSlot(cp932Name), bytes)) return 0;
-    return SaveRestoreState(bytes, g_sceneNumber) ? 1 : 0;
+    if (!ReadGameFile(name, bytes)) {
+        ReportFileProblem("saved state", name, kCannotRead);
+        return 0;
+    }
+    if (SaveRestoreState(bytes, g_sceneNumber)) return 1;
+    ReportFileProblem("saved state", name, "is not one the game can read (a section is cut short or holds too much)");
+    return 0;
 }
 
 bool SaveWriteBytes(std::string_view cp932Name, std::span<const uint8_t> bytes) {

@@ -125,7 +125,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"-", "cRetVal := 1 when the pad's directions or buttons changed since the last test."},  // 107
     {"-", "cRetVal := 1 when any pad direction or button is held."},  // 108
     {"a1 variable, value a2/a3", "Clamps variable a1 to within plus or minus the value."},  // 109
-    {"a1 variable to receive", "The 16-direction code of the velocity (0 when still)."},  // 110
+    {"a1 variable to receive", "Variable a1 := the 16-direction code of the velocity, cRetVal 1; when still or too fast, cRetVal 0 and the variable is left alone."},  // 110
     {"a1 direction, a2 its variable, a3 speed (hundredths), a4 its variable", "Adds a vector to cMAngle and cMSpeed only."},  // 111
     {"a1 percentage, a2 variable holding it", "Sets the drawn size to the cell size times the percentage."},  // 112
     {"a1 direction, a2 its variable, a3 acceleration (hundredths), a4 variable holding the factor of the old velocity", "Accelerates along a 256-step direction."},  // 113
@@ -138,7 +138,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"a1 variable holding the x offset, a2 the y offset", "Places self at its parent's position plus its initial position and the offset."},  // 120
     {"a1 variable to receive x, a2 variable to receive y", "The parent's velocity."},  // 121
     {"as GetParentVelocity", "The parent's velocity plus self's."},  // 122
-    {"events a1..a2, a3 first of four variables: count, direction, speed, direction step, a4 first of two: x and y offset", "Starts stopped objects as a fan of directions."},  // 123
+    {"events a1..a2, a3 first of four variables: count, direction, speed, direction step, a4 first of two: x and y offset", "Starts stopped objects as a fan of directions; a count of 0 still starts one."},  // 123
     {"number a1/variable a2, a3 loop flag", "Plays \"music<N>.mid\"."},  // 124
     {"a1 direction step, a2 its variable, a3 speed step (hundredths), a4 its variable", "Adds to cMAngle and cMSpeed."},  // 125
     {"a1 variable, a2 low, a3 high (whole numbers), a4 line", "Jumps to a4 when low <= variable a1 < high."},  // 126
@@ -216,7 +216,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"as DebugPrintVar", "Prints \"index)name=value\"."},  // 198
     {"id a1/variable a2, a3 position (hundredths of the length), a4 variable holding it", "Seeks an audio entry (or starts it at the position)."},  // 199
     {"id a1/variable a2, a3 rate (hundredths), a4 variable holding it", "Sets the playback rate of a media entry."},  // 200
-    {"a1 focal length, a2 depth", "Sets dZoom from cZnpos."},  // 201
+    {"a1 focal length (hundredths, 0: 1000), a2 depth (hundredths, 0: 100)", "dZoom := -(focal length / (cZnpos - depth)); at that depth itself dZoom is left as it was."},  // 201
     {"a1 variable holding x offset, a2 y offset, a3 copy-angle flag, a4 exact flag", "Places self at its offset turned by the parent's dAngle."},  // 202
     {"a1 emitter, a2 particle half size, a3 variable: bounce factor and trail points, a4 action 0-4", "Tests particles and their trail points against self's box."},  // 203
     {"as Sin256", "The sine of a 4096-step angle."},  // 204
@@ -251,7 +251,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"as BranchIfActive", "Jumps to a1 when the event is stopped, else to a2."},  // 233
     {"as BranchIfActive", "Jumps to a1 when the event is erased, else to a2."},  // 234
     {"a1 variable, a2 x, a3 y, a4 event", "Prints 24 bits of the variable's integer."},  // 235
-    {"-", "Follows the parent's state and, while active, its frame."},  // 236
+    {"-", "Active while the parent is active and shows self's linked frame, else stopped; without a parent nothing changes."},  // 236
     {"a1 position 0-11, a2 variable holding the byte (0: a3), a3 byte, a4 event (0: self)", "Sets one byte of the label the font-text types print."},  // 237
     {"a1 animation, a2 variable holding it", "Changes the animation, keeping the position within it."},  // 238
     {"a1 joystick, a2 virtual button, a3 variable holding it, a4 add flag", "Binds the physical button being pressed to the virtual button."},  // 239
@@ -273,7 +273,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"emitters a1..a2, a3 particle half size, a4 action", "Tests self's zoomed box against particles."},  // 255
     {"emitters a1..a2, a3 particle radius, a4 action", "Tests self's zoomed circle against particles."},  // 256
     {"-", "One step along self's route."},  // 257
-    {"a1 event, a2 variable holding it, a3 axis mode", "Adds the event's last movement to self's position."},  // 258
+    {"a1 event, a2 variable holding it, a3 axis mode (0 both, 1 x, 2 y, else none)", "Adds the event's last movement to self's position."},  // 258
 };
 // clang-format on
 static_assert(std::size(kCommandHelp) == runtime::COMMAND_COUNT, "one text per command slot");

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: morv-build compile SOURCE_DIR OUTPUT_DIR\n"
-    "       morv-build dump FILE [--as event|map|text|scene|save]\n"
+    "       morv-build dump FILE [--as event|map|text|scene|save|replay]\n"
     "       morv-build reference [FILE]\n";
 
 int Usage() {
@@ -68,12 +68,17 @@ std::optional<gamedata::FileKind> KindNamed(const char* name) {
     if (std::strcmp(name, "text") == 0) return gamedata::FileKind::Text;
     if (std::strcmp(name, "scene") == 0) return gamedata::FileKind::Scene;
     if (std::strcmp(name, "save") == 0) return gamedata::FileKind::Save;
+    if (std::strcmp(name, "replay") == 0) return gamedata::FileKind::Replay;
     return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc == 4 && std::strcmp(argv[1], "compile") == 0) return Compile(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return Dump(argv[2], std::nullopt);
     if (argc == 2 && std::strcmp(argv[1], "reference") == 0) return Reference(nullptr);
