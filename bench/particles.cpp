@@ -113,7 +113,8 @@ BENCHMARK(BM_BurstIntoNearlyFullSlots);
 // nothing moves), against a copy of the screen's bytes.
 void BM_Draw(benchmark::State& state) {
     constexpr int32_t kEmitters = 50, kSlots = 200, kTrail = 8;
-    const int32_t type = static_cast<int32_t>(state.range(0)), depth = static_cast<int32_t>(state.range(1));
+    const int32_t type = static_cast<int32_t>(state.range(0)),
+                  depth = static_cast<int32_t>(state.range(1));
     std::vector<EventRecord> events;
     for (int32_t i = 0; i < kEmitters; ++i) {
         EventRecord e = Emitter(kSlots, kTrail, 2);
@@ -144,7 +145,8 @@ void BM_Draw(benchmark::State& state) {
         display::DisplayTypeTableInit32();
     else
         display::DisplayTypeTableInit16();
-    const int32_t image = bench::MakeObject(8, 8, [](int32_t x, int32_t y) { return uint32_t(1 + x + 8 * y); });
+    const int32_t image =
+        bench::MakeObject(8, 8, [](int32_t x, int32_t y) { return uint32_t(1 + x + 8 * y); });
     g_sceneImages = {image, image};
     // Particles of some age, their trails along a short slant.
     for (int32_t i = 0; i < kEmitters; ++i) {
