@@ -279,12 +279,13 @@ void EmitterUpdate(int32_t event) {
     BeginDrawing(*e);
     SetFilters(*e);
     if (!shared && e->I32(EM_motionType) == PARTMOVE_SCRIPT) ParticlePrepareScratch(event, *e);
-    {
+    // A shared emitter that is not active draws nothing, and so captures nothing to copy back.
+    if (!shared || StateIsActive(e->State())) {
         const AdditiveTarget additive(DrawTypeIsAdditive(e->I32(EM_drawType)));
-        if (!shared)
-            MovingPass(*e, *owner.store);
-        else if (StateIsActive(e->State()))
+        if (shared)
             DrawAll(*owner.record, *owner.store, *e);
+        else
+            MovingPass(*e, *owner.store);
     }
     RestoreViewClip();
 }

@@ -108,8 +108,8 @@ struct Collision {
         if (!met) (this->*(ax < ay ? columnResponse : rowResponse))();
     }
 
-    // True when the particle was freed.
-    bool Bounce(int32_t sides) {
+    // The response by the side bits; other sets free the particle.
+    void Bounce(int32_t sides) {
         switch (sides) {
             case 1: Top(); break;
             case 2: Right(); break;
@@ -129,7 +129,6 @@ struct Collision {
                 break;
             default: p.life = -1; break;
         }
-        return false;
     }
 };
 
