@@ -42,6 +42,8 @@ class HeadlessDisplay : public Display {
 public:
     std::vector<DisplayMode> ListModes() override { return g_state.modes; }
     DisplayCaps Caps() override { return g_state.caps; }
+    bool HasScreen() override { return true; }
+    void* NativeWindow() override { return nullptr; }
     int32_t DesktopBits() override { return g_state.desktopBits; }
     DisplayMode DesktopMode() override {
         return {g_state.desktopWidth, g_state.desktopHeight, g_state.desktopBits};
@@ -82,7 +84,7 @@ public:
         return true;
     }
     bool WaitVerticalBlank() override { return !g_state.verticalBlankFails; }
-    void PumpEvents() override {}
+    void PumpEvents() override { PumpScriptedInput(); }
     // Nothing outside the program can send an event, so the wait only lets the time pass.
     void WaitEvents(uint32_t timeoutMs) override { g_state.clock += timeoutMs; }
 };
