@@ -180,7 +180,7 @@ const CodeTable kTables[] = {
     Table("Motion patterns", "`MotionPattern` of an object.", kMotionPatterns),
     Table("Display types", "`dDrawFn` of an object.", kDisplayTypes),
     Table("Map layer draw types", "`dDrawFn` of a tile-map event.", kMapLayerDraws),
-    Table("Route node commands", "The command of a route node; its parameter says how much.", kRouteNodes),
+    Table("Route node commands", "The command of a route node; its parameter says how much. A node's x and y count from the follower's initial point (`cInitX`, `cInitY`).", kRouteNodes),
     Table("Particle motion types", "The motion type of an emitter's particles.", kParticleMotions),
     Table("Particle draw types", "The draw type of an emitter's particles.", kParticleDraws),
 };
