@@ -1,6 +1,7 @@
 // The particle draw types on a small screen in both depths: the pixels of the pixel and line
 // types, computed by hand, and the sprite types against a recording display type.
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -170,6 +171,63 @@ TEST_P(ParticleDrawTest, ChannelsWrapAndTheEdgesClip) {
     Draw(12, plain, At(2, -50000, 7), far);
 }
 
+TEST_P(ParticleDrawTest, AdditiveAndThickVariants) {
+    EventRecord e = Emitter(2);
+    e.SetI32(EM_originX, 30);
+    e.SetI32(EM_polygonSides, 3);
+    e.SetI32(EM_polygonAngleStep, 85);
+    // Adding draws where the plain type draws (the values differ where pixels overlap); the
+    // random types take the same draws.
+    const struct {
+        int32_t additive, plain, life;
+    } pairs[] = {{20, 7, 4},  {21, 7, 4},  {22, 4, 4},  {25, 10, 4}, {26, 3, 2},
+                 {26, 3, -2}, {27, 11, 4}, {28, 12, 2}, {29, 14, 2}, {29, 14, -2}};
+    for (const auto& c : pairs) {
+        SCOPED_TRACE(testing::Message()
+                     << c.additive << " as " << c.plain << " at life " << c.life);
+        auto where = [&](int32_t type) {
+            base::g_random.Seed(3);
+            std::vector<std::pair<int32_t, int32_t>> points;
+            for (const Pixel& q : Changed(Draw(type, e, At(c.life, 20, 9), Column(2))))
+                points.push_back({q.x, q.y});
+            return points;
+        };
+        const auto plain = where(c.plain);
+        EXPECT_EQ(where(c.additive), plain);
+        EXPECT_FALSE(plain.empty());
+    }
+    // Thick lines: every segment five times, moved by one pixel each way.
+    EXPECT_EQ(Changed(Draw(12, e, At(1, 10, 9), Column(2))).size(), 8u)
+        << "head segment and one segment";
+    EXPECT_EQ(Changed(Draw(13, e, At(4, 10, 9), Column(2))).size(), 8u)
+        << "head segment and one dim";
+    // The age type draws everything in the colour of its age; dying, the colour at the life.
+    const uint32_t faded = 0x780078;  // life 5 of 10
+    EXPECT_EQ(Draw(14, e, At(5, 10, 9), Column(2)),
+              Expected({{10, 9, faded}, {10, 10, faded}, {10, 11, faded}}));
+    EXPECT_EQ(Draw(14, e, At(-2, 10, 9), Column(2)), Expected({{10, 11, kEnd}}));
+    // The spark: the head and four steps of a walk, eight draws.
+    const uint32_t before = base::g_random.state;
+    for (const Pixel& q : Changed(Draw(4, e, At(5, 30, 20), Column(2)))) {
+        EXPECT_LE(std::abs(q.x - 30), 4);
+        EXPECT_LE(std::abs(q.y - 20), 4);
+    }
+    EXPECT_EQ(test_support::DrawsSince(before), 8);
+    // Twinkling trail: on phase frames the points and a head cross, else the head alone.
+    g_framePhase = 1;
+    EXPECT_EQ(Changed(Draw(8, e, At(1, 10, 9), Column(2))).size(), 7u)
+        << "three points, a cross of five on T[0]";
+    g_framePhase = 0;
+    EXPECT_EQ(Draw(8, e, At(1, 10, 9), Column(2)), Expected({{10, 9, kStart}}));
+    EXPECT_EQ(Changed(Draw(8, e, At(-1, 10, 9), Column(2))).size(), 0u);
+    // Adding saturates per channel.
+    Paint(Screen(), [](int32_t, int32_t) { return 0u; });
+    ASSERT_EQ(Is16() ? nkDraw::LockBackBuffer16() : nkDraw::LockBackBuffer32(), 1);
+    for (int32_t k = 0; k < 3; ++k) display::ParticleDrawTable[20](e, At(10, 5, 5), Column(2), e);
+    nkDraw::UnlockBackBuffer();
+    EXPECT_EQ(Get(Screen(), 5, 5), Color(0xFF0000));
+}
+
 // The state whose next draw gives `value`.
 uint32_t StateBefore(int32_t value) {
     uint32_t inverse = 214013u;  // Newton's iteration for the inverse modulo 2^32
@@ -270,6 +328,25 @@ TEST_P(ParticleDrawTest, SpritesThroughTheTemplate) {
     display::ParticleDrawTable[17](E(0), At(-2, 10, 9), Column(3), E(0));
     EXPECT_EQ(g_sprites.size(), 2u) << "a dying sprite draws its dying points only";
 
+    // Frames over the life from animation data with last frame 7 and 4 cells a row of 8 x 8.
+    EventRecord& animation = E(2);
+    animation.SetI32(0x10, 7);
+    E(1).SetI32(OBJ_ANIM_EVENT, 2);
+    E(1).SetI32(OBJ_CELLS_PER_ROW, 4);
+    E(1).SetI32(OBJ_CELL_WIDTH, 8);
+    E(1).SetI32(OBJ_CELL_HEIGHT, 8);
+    const struct {
+        int32_t type, life, frame;
+    } frames[] = {{18, 5, 3}, {19, -1, 7}, {16, 5, 5}, {16, 9, 1}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(testing::Message() << "type " << f.type << " life " << f.life);
+        g_sprites.clear();
+        display::ParticleDrawTable[static_cast<size_t>(f.type)](E(0), At(f.life, 10, 9), Column(3),
+                                                                E(0));
+        ASSERT_FALSE(g_sprites.empty());
+        EXPECT_EQ(g_sprites.back().cellX1, 8 * (f.frame % 4));
+        if (f.type != 16) EXPECT_EQ(E(1).I16(OBJ_cNowFrm), f.frame);
+    }
     // Animation data: cAnimSp -1 would divide by zero; a template outside the table or of
     // another kind draws nothing.
     E(1).SetI32(OBJ_ANIM_EVENT, 2);
