@@ -16,7 +16,7 @@ namespace {
 // Without a window manager a full-screen request is never carried out, yet SDL takes the
 // desktop's size for the window at once; a window manager that carries it out does so well
 // within this time.
-constexpr uint32_t kFullScreenGraceMs = 250;
+constexpr uint32_t kFullScreenGraceMs = 500;
 
 class SdlDisplay;
 SdlDisplay* g_openDisplay = nullptr;
