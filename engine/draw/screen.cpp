@@ -9,6 +9,8 @@
 #include "base/convert.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/pixel_format.h"
+#include "engine/music/music.h"
+#include "engine/sound/sound.h"
 #include "engine/system/input.h"
 #include "engine/system/system.h"
 #include "platform/display.h"
@@ -145,6 +147,9 @@ void FillSineTable() {
 // device switches only its own part off: the 3D layer; sound, with the reset of its table; music,
 // with the CD track table; input; the installed-font list. Each joins as its layer is built.
 void BringUpDevices() {
+    nkSound::Init();
+    nkMusic::Init();
+    nkMusic::ResetCdTracks();
     platform::InputScreen input;
     input.fullScreen = g_fullScreen != 0;
     input.screenWidth = g_screenWidth;
