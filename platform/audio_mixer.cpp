@@ -373,6 +373,8 @@ void Render(float* out, int32_t frames) {
 void Pump() {
     if (!g_mixer.open || !g_mixer.headless) return;
     const uint64_t due = static_cast<uint64_t>(NowMs() - g_mixer.openedAt) * kDeviceRate / 1000;
+    // A device cannot play the past: after a jump of the clock only the last second sounds.
+    if (due > g_mixer.rendered + kDeviceRate) g_mixer.rendered = due - kDeviceRate;
     std::vector<float> block(2 * 4096);
     while (g_mixer.rendered < due) {
         const int32_t frames = static_cast<int32_t>(std::min<uint64_t>(due - g_mixer.rendered, 4096));

@@ -77,6 +77,9 @@ bool Init(int32_t rate) {
     // The sequencer counts the samples rendered, so a piece keeps time with the mixer.
     fluid_settings_setstr(g_synth.settings, "player.timing-source", "sample");
     fluid_settings_setint(g_synth.settings, "synth.polyphony", 128);
+    // Samples load as their instruments are chosen: the start-up does not wait for the whole
+    // soundfont.
+    fluid_settings_setint(g_synth.settings, "synth.dynamic-sample-loading", 1);
     g_synth.synth = new_fluid_synth(g_synth.settings);
     if (!g_synth.synth || fluid_synth_sfload(g_synth.synth, soundfont.c_str(), 1) == FLUID_FAILED) {
         std::fprintf(stderr, "morv: the soundfont %s cannot be loaded; MIDI is off\n", soundfont.c_str());

@@ -28,5 +28,7 @@ public:
 
 // The file at `path`, or null when it is not an Ogg Vorbis stream.
 std::unique_ptr<OggFile> OpenOggFile(const std::string& path);
+// What the loads open Ogg files with; tests put a damaged or endless stand-in here.
+inline std::unique_ptr<OggFile> (*g_openOggFile)(const std::string& path) = &OpenOggFile;
 
 }  // namespace nkSound

@@ -72,7 +72,7 @@ uint32_t ReadAll(OggFile& file, std::span<uint8_t> out) {
 
 // The whole Ogg file as one 16-bit PCM sound; nothing when it is no Ogg Vorbis file.
 std::optional<WaveData> DecodeOgg(const std::string& path, bool& outOfMemory) {
-    std::unique_ptr<OggFile> file = OpenOggFile(path);
+    std::unique_ptr<OggFile> file = g_openOggFile(path);
     if (!file) return std::nullopt;
     const int64_t total = file->PcmTotal();
     if (total <= 0) return std::nullopt;
@@ -163,7 +163,7 @@ int32_t LoadObjectOgg(std::string_view name, std::unique_ptr<OggStream>& stream,
     if (!claim) return -1;
     const std::optional<std::string> path = SoundPath(name);
     auto opened = std::make_unique<OggStream>();
-    if (path) opened->file = OpenOggFile(*path);
+    if (path) opened->file = g_openOggFile(*path);
     if (!opened->file) return -1;
     OggStream& ogg = *opened;
     const int32_t channels = ogg.file->Channels();
