@@ -5,7 +5,9 @@
 #include "commands/flow.h"
 #include "commands/numbers.h"
 #include "commands/scene.h"
+#include "commands/sound.h"
 #include "commands/variables.h"
+#include "engine/sound/sound.h"
 #include "runtime/motion/route.h"
 #include "runtime/script/script_runner.h"
 
@@ -45,7 +47,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"StopEvent", &EvCmdStopEvent, "nnvn"},  // 10
     {"StartEvent", &EvCmdStartEvent, "nnvn"},  // 11
     Later("ClearScreen"),  // 12
-    Later("PlaySound"),  // 13, the handler only when the sound device is ready
+    {"PlaySound", &EvCmdPlaySound, "nvnn"},  // 13, the handler only when the sound device is ready
     {"AddVar", &EvCmdAddVar, "vvhn"},  // 14
     {"MulVar", &EvCmdMulVar, "vvhn"},  // 15
     {"LoopVar", &EvCmdLoopVar, "vnnn"},  // 16
@@ -126,10 +128,10 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("HitBoxList"),  // 91
     Later("LandOnMap"),  // 92
     Later("HitBoxListB"),  // 93
-    Later("StopSound"),  // 94
-    Later("StopMidi"),  // 95
-    Later("PlayCd"),  // 96
-    Later("StopCd"),  // 97
+    {"StopSound", &EvCmdStopSound, "nvnn"},  // 94
+    {"StopMidi", &EvCmdStopMidi, "nnnn"},  // 95
+    {"PlayCd", &EvCmdPlayCd, "nvnn"},  // 96
+    {"StopCd", &EvCmdStopCd, "nnnn"},  // 97
     {"DivVar", &EvCmdDivVar, "vvhn"},  // 98
     Later("RecordInput"),  // 99
     Later("PlayRecordedInput"),  // 100
@@ -156,7 +158,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("GetParentVelocity"),  // 121
     Later("GetParentVelocitySum"),  // 122
     Later("SpawnFan"),  // 123
-    Later("PlayMidi"),  // 124
+    {"PlayMidi", &EvCmdPlayMidi, "nvnn"},  // 124
     Later("AddPolar"),  // 125
     {"GotoIfInRange", &EvCmdGotoIfInRange, "vnnn"},  // 126
     {"CallIfInRange", &EvCmdCallIfInRange, "vnnn"},  // 127
@@ -224,7 +226,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("SetParticleParam"),  // 189
     Later("EmitParticlesFromVars"),  // 190
     Later("ParticlesVsCircle"),  // 191
-    Later("PlaySoundParams"),  // 192
+    {"PlaySoundParams", &EvCmdPlaySoundParams, "nvvv"},  // 192
     {"ModVar", &EvCmdModVar, "vvvh"},  // 193
     {"Sin256", &EvCmdSin256, "vvnn"},  // 194
     {"Cos256", &EvCmdCos256, "vvnn"},  // 195
@@ -323,6 +325,8 @@ static_assert(NamesAreUnique(), "a name names one slot");
 void CmdInitTable() {
     for (int32_t n = 0; n < COMMAND_COUNT; ++n)
         runtime::CommandTable[size_t(n)] = kCommandSlots[n].handler;
+    // Without a sound device the sound-effect command is the empty routine.
+    if (!nkSound::g_soundReady) runtime::CommandTable[13] = &NoOp;
 }
 
 const char* CommandName(int32_t command) {
