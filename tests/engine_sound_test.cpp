@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "test_support.h"
+#include "tools/soundgen/sound_files.h"
 
 namespace {
 
@@ -475,6 +476,40 @@ TEST_F(SoundTest, FileThatIsNeitherWaveNorOggIsNotFound) {
     Write("bad.ogg", "OggS not really");
     EXPECT_EQ(nkSound::LoadObject("bad.ogg", 1), -1);
     EXPECT_EQ(Texts(), std::vector<std::string>{"WAVEリソースが見つかりません"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoundTest, RealOggFilesDecodeWholeAndStream) {
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 22050; ++i) {
+        const int16_t v = int16_t(std::lrint(std::sin(i * 2 * 3.14159265 * 440 / 22050) * 12000));
+        samples.push_back(v);
+        samples.push_back(int16_t(-v));
+    }
+    Write("t.ogg", soundgen::OggVorbisFile(samples, 2, 22050));
+    const int32_t slot = nkSound::LoadObject("t.ogg", 1);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(nkSound::Object(slot)->baseFrequency, 22050u);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(audio::Lock(nkSound::Object(slot)->buffers[0], 0, 0xFFFFFFFF, bytes));
+    EXPECT_EQ(bytes.size(), 22050u * 4);
+    nkSound::Play(slot, -1);
+    float peak = 0;
+    for (float v : RenderFrames(4410)) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.1f);
+
+    std::unique_ptr<nkSound::OggStream> stream;
+    const int32_t streamed = nkSound::LoadObjectOgg("t.ogg", stream, 1);
+    ASSERT_GE(streamed, 0);
+    ASSERT_TRUE(stream);
+    for (int32_t frame = 0; frame < 180; ++frame) {
+        nkSound::PlayStream(streamed, stream.get(), true, -1);
+        RenderFrames(735);
+    }
+    EXPECT_TRUE(audio::IsPlaying(nkSound::Object(streamed)->buffers[0]));
 }
 
 }  // namespace

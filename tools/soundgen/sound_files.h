@@ -30,3 +30,11 @@ struct Piece {
 std::string MidiFile(const Piece& piece);
 
 }  // namespace soundgen
+
+namespace soundgen {
+
+// An Ogg Vorbis file of interleaved 16-bit `samples` with `channels` channels at `rate`, at
+// about quality 0.4.
+std::string OggVorbisFile(const std::vector<int16_t>& samples, int32_t channels, int32_t rate);
+
+}  // namespace soundgen
