@@ -49,6 +49,8 @@ int32_t CreateBuffer(const PcmFormat& format, uint32_t bytes, bool globalFocus);
 // A voice that pulls `source`; 0 without a device.
 int32_t CreateSourceVoice(std::shared_ptr<Source> source, bool globalFocus);
 void DestroyVoice(int32_t voice);
+// A source voice forgets what it pulled and has not mixed yet (after its source seeks).
+void DropPulled(int32_t voice);
 
 // Lock and unlock of a byte range: Lock copies the range out, Unlock copies it back in, both
 // cut to the buffer. False for a bad voice or range.

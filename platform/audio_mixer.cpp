@@ -274,6 +274,14 @@ void DestroyVoice(int32_t id) {
     }
 }
 
+void DropPulled(int32_t id) {
+    std::lock_guard lock(g_mixer.mutex);
+    if (Voice* voice = Find(id)) {
+        voice->windowFrames = 0;
+        voice->position = 0;
+    }
+}
+
 bool Lock(int32_t id, uint32_t offset, uint32_t bytes, std::vector<uint8_t>& out) {
     std::lock_guard lock(g_mixer.mutex);
     Voice* voice = Find(id);
