@@ -23,6 +23,7 @@ struct Event {
     int32_t tick;
     int32_t order;  // note offs before note ons at the same tick
     std::string bytes;
+    size_t index = 0;  // then in the order made
 };
 
 }  // namespace
@@ -49,8 +50,10 @@ std::string MidiFile(const Piece& piece) {
         events.push_back({note.start, 2, std::string{char(0x90 | note.channel), char(note.key), char(note.velocity)}});
         events.push_back({note.start + note.length, 1, std::string{char(0x80 | note.channel), char(note.key), char(64)}});
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-        return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+    for (size_t i = 0; i < events.size(); ++i) events[i].index = i;
+    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        if (a.tick != b.tick) return a.tick < b.tick;
+        return a.order != b.order ? a.order < b.order : a.index < b.index;
     });
     std::string track;
     int32_t at = 0;
