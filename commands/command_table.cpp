@@ -1,11 +1,18 @@
 #include "commands/command_table.h"
 
+#include "commands/directions.h"
+#include "commands/event_control.h"
 #include "commands/event_state.h"
 #include "commands/field_setters.h"
 #include "commands/flow.h"
+#include "commands/input.h"
+#include "commands/movement.h"
 #include "commands/numbers.h"
+#include "commands/replay.h"
+#include "commands/save_slots.h"
 #include "commands/scene.h"
 #include "commands/sound.h"
+#include "commands/tile_maps.h"
 #include "commands/variables.h"
 #include "engine/sound/sound.h"
 #include "runtime/motion/route.h"
@@ -19,8 +26,9 @@ using runtime::NoOp;
 
 namespace {
 
-// The operands of a slot for printing scripts, one letter each: 'v' a variable number, 'h' a
-// literal in hundredths, 'n' any other number (an event, a line, a count, a flag, unused).
+// The operands of a slot, one letter each: 'v' a variable number, 'h' a literal in hundredths,
+// 'e' an event index, 'l' a line of the script, 'n' any other number (a count, a flag, unused).
+// Scripts print and compile by them.
 struct CommandSlot {
     const char* name;
     EvCmdHandler handler;
@@ -35,135 +43,135 @@ constexpr CommandSlot Later(const char* name) { return {name, &NoOp, "nnnn"}; }
 // clang-format off
 constexpr CommandSlot kCommandSlots[] = {
     {"NoOp", &NoOp, "nnnn"},  // 0
-    {"FirstRunBranch", &EvCmdFirstRunBranch, "nnnn"},  // 1
+    {"FirstRunBranch", &EvCmdFirstRunBranch, "llnn"},  // 1
     Later("PlayAudio"),  // 2
     Later("StopAudio"),  // 3
-    {"BranchIfNonZero", &EvCmdBranchIfNonZero, "vnnn"},  // 4
-    {"Goto", &EvCmdGoto, "nvnn"},  // 5
-    {"SetVar", &EvCmdSetVar, "vvhn"},  // 6
-    {"GetEventVar", &EvCmdGetEventVar, "vnvv"},  // 7
+    {"BranchIfNonZero", &EvCmdBranchIfNonZero, "vlln"},  // 4
+    {"Goto", &EvCmdGoto, "lvnn"},  // 5
+    {"SetVar", &EvCmdSetVar, "vvhe"},  // 6
+    {"GetEventVar", &EvCmdGetEventVar, "vevv"},  // 7
     {"End", &EvCmdEnd, "nnnn"},  // 8
-    {"EraseEvent", &EvCmdEraseEvent, "nnvn"},  // 9
-    {"StopEvent", &EvCmdStopEvent, "nnvn"},  // 10
-    {"StartEvent", &EvCmdStartEvent, "nnvn"},  // 11
+    {"EraseEvent", &EvCmdEraseEvent, "envn"},  // 9
+    {"StopEvent", &EvCmdStopEvent, "envn"},  // 10
+    {"StartEvent", &EvCmdStartEvent, "envn"},  // 11
     Later("ClearScreen"),  // 12
     {"PlaySound", &EvCmdPlaySound, "nvnn"},  // 13, the handler only when the sound device is ready
     {"AddVar", &EvCmdAddVar, "vvhn"},  // 14
     {"MulVar", &EvCmdMulVar, "vvhn"},  // 15
-    {"LoopVar", &EvCmdLoopVar, "vnnn"},  // 16
+    {"LoopVar", &EvCmdLoopVar, "vnll"},  // 16
     {"ResetEvent", &EvCmdResetEvent, "nnnn"},  // 17
     {"RandomVar", &EvCmdRandomVar, "vhhn"},  // 18
     Later("HitBoxRange"),  // 19
-    {"CallEvent", &EvCmdCallEvent, "nvnn"},  // 20
-    Later("MoveByInput8"),  // 21
+    {"CallEvent", &EvCmdCallEvent, "evnn"},  // 20
+    {"MoveByInput8", &EvCmdMoveByInput8, "hvnn"},  // 21
     {"AndVar", &EvCmdAndVar, "vvnv"},  // 22
     {"XorVar", &EvCmdXorVar, "vvnv"},  // 23
-    Later("FindErasedEvent"),  // 24
-    Later("FindStoppedEvent"),  // 25
+    {"FindErasedEvent", &EvCmdFindErasedEvent, "eenn"},  // 24
+    {"FindStoppedEvent", &EvCmdFindStoppedEvent, "eenn"},  // 25
     {"AddVarLimited", &EvCmdAddVarLimited, "vvhh"},  // 26
     Later("DebugPrintVar"),  // 27
-    Later("ApplyVelocity"),  // 28
-    Later("ApplyVelocityWithParent"),  // 29
+    {"ApplyVelocity", &EvCmdApplyVelocity, "nnnn"},  // 28
+    {"ApplyVelocityWithParent", &EvCmdApplyVelocityWithParent, "nnnn"},  // 29
     Later("ActivateInArea"),  // 30
     Later("StopOutsideArea"),  // 31
     {"SubVar", &EvCmdSubVar, "vvhn"},  // 32
     {"SubVarLimited", &EvCmdSubVarLimited, "vvhh"},  // 33
-    Later("LaunchEvents"),  // 34
-    Later("KeepInArea"),  // 35
+    {"LaunchEvents", &EvCmdLaunchEvents, "eenn"},  // 34
+    {"KeepInArea", &EvCmdKeepInArea, "ennn"},  // 35
     {"ChangeScene", &EvCmdChangeScene, "nvnn"},  // 36
     Later("Quit"),  // 37
     Later("EraseOutsideArea"),  // 38
-    {"IfEqual", &EvCmdIfEqual, "vvhn"},  // 39
-    {"IfNotEqual", &EvCmdIfNotEqual, "vvhn"},  // 40
-    {"IfLessEqual", &EvCmdIfLessEqual, "vvhn"},  // 41
-    {"IfGreaterEqual", &EvCmdIfGreaterEqual, "vvhn"},  // 42
-    {"IfLess", &EvCmdIfLess, "vvhn"},  // 43
-    {"IfGreater", &EvCmdIfGreater, "vvhn"},  // 44
+    {"IfEqual", &EvCmdIfEqual, "vvhl"},  // 39
+    {"IfNotEqual", &EvCmdIfNotEqual, "vvhl"},  // 40
+    {"IfLessEqual", &EvCmdIfLessEqual, "vvhl"},  // 41
+    {"IfGreaterEqual", &EvCmdIfGreaterEqual, "vvhl"},  // 42
+    {"IfLess", &EvCmdIfLess, "vvhl"},  // 43
+    {"IfGreater", &EvCmdIfGreater, "vvhl"},  // 44
     {"DecayVar", &EvCmdDecayVar, "vvhh"},  // 45
-    Later("AimAtEvent"),  // 46
+    {"AimAtEvent", &EvCmdAimAtEvent, "ehvv"},  // 46
     {"AddRandomVar", &EvCmdAddRandomVar, "vhhn"},  // 47
-    Later("SetVelocityDir256"),  // 48
-    Later("AddVelocityDir256"),  // 49
-    Later("FindNearestEvent"),  // 50
-    Later("MoveByInput8B"),  // 51
-    Later("SetMapCell"),  // 52
+    {"SetVelocityDir256", &EvCmdSetVelocityDir256, "nvhv"},  // 48
+    {"AddVelocityDir256", &EvCmdAddVelocityDir256, "nvhv"},  // 49
+    {"FindNearestEvent", &EvCmdFindNearestEvent, "eevn"},  // 50
+    {"MoveByInput8B", &EvCmdMoveByInput8B, "hvnn"},  // 51
+    {"SetMapCell", &EvCmdSetMapCell, "evnv"},  // 52
     Later("HitCircleRange"),  // 53
     Later("SetAnimation"),  // 54
-    Later("GetDirToEvent256"),  // 55
-    Later("SetVelocityDir128"),  // 56
-    Later("AddVelocityDir128"),  // 57
-    Later("GetDirToEvent128"),  // 58
-    Later("SetVelocityDir64"),  // 59
-    Later("AddVelocityDir64"),  // 60
-    Later("GetDirToEvent64"),  // 61
-    Later("SetVelocityDir32"),  // 62
-    Later("AddVelocityDir32"),  // 63
-    Later("GetDirToEvent32"),  // 64
-    Later("SetVelocityDir16"),  // 65
-    Later("AddVelocityDir16"),  // 66
-    Later("GetDirToEvent16"),  // 67
+    {"GetDirToEvent256", &EvCmdGetDirToEvent256, "evvn"},  // 55
+    {"SetVelocityDir128", &EvCmdSetVelocityDir128, "nvhv"},  // 56
+    {"AddVelocityDir128", &EvCmdAddVelocityDir128, "nvhv"},  // 57
+    {"GetDirToEvent128", &EvCmdGetDirToEvent128, "evvn"},  // 58
+    {"SetVelocityDir64", &EvCmdSetVelocityDir64, "nvhv"},  // 59
+    {"AddVelocityDir64", &EvCmdAddVelocityDir64, "nvhv"},  // 60
+    {"GetDirToEvent64", &EvCmdGetDirToEvent64, "evvn"},  // 61
+    {"SetVelocityDir32", &EvCmdSetVelocityDir32, "nvhv"},  // 62
+    {"AddVelocityDir32", &EvCmdAddVelocityDir32, "nvhv"},  // 63
+    {"GetDirToEvent32", &EvCmdGetDirToEvent32, "evvn"},  // 64
+    {"SetVelocityDir16", &EvCmdSetVelocityDir16, "nvhv"},  // 65
+    {"AddVelocityDir16", &EvCmdAddVelocityDir16, "nvhv"},  // 66
+    {"GetDirToEvent16", &EvCmdGetDirToEvent16, "evvn"},  // 67
     {"GetDigit", &EvCmdGetDigit, "vnvn"},  // 68
     {"ShiftRightVar", &EvCmdShiftRightVar, "vnvn"},  // 69
     {"ShiftLeftVar", &EvCmdShiftLeftVar, "vnvn"},  // 70
-    Later("GetDistanceToEvent"),  // 71
-    {"BranchIfActive", &EvCmdBranchIfActive, "nnnv"},  // 72
+    {"GetDistanceToEvent", &EvCmdGetDistanceToEvent, "vevn"},  // 71
+    {"BranchIfActive", &EvCmdBranchIfActive, "llev"},  // 72
     {"OrVar", &EvCmdOrVar, "vvnv"},  // 73
     {"SetEventVar", &EvCmdSetEventVar, "vvhv"},  // 74
     Later("HitCircleBounce"),  // 75
-    Later("MapCollide"),  // 76
-    Later("SpawnAtOffset"),  // 77
-    Later("PauseEvents"),  // 78
-    Later("ResumeEvents"),  // 79
+    {"MapCollide", &EvCmdMapCollide, "evnn"},  // 76
+    {"SpawnAtOffset", &EvCmdSpawnAtOffset, "eenv"},  // 77
+    {"PauseEvents", &EvCmdPauseEvents, "evnn"},  // 78
+    {"ResumeEvents", &EvCmdResumeEvents, "evnn"},  // 79
     Later("StepAnimation"),  // 80
     Later("StepAnimationB"),  // 81
-    Later("StopEvents"),  // 82
-    Later("MoveHorizAccel"),  // 83
-    Later("MoveToMouse"),  // 84
-    Later("MovePolar"),  // 85
-    Later("MoveByInput8Any"),  // 86
-    Later("LaunchEventsReverse"),  // 87
-    Later("SpawnAtOffsetReverse"),  // 88
-    Later("CountEvents"),  // 89
-    Later("MoveDir256"),  // 90
+    {"StopEvents", &EvCmdStopEvents, "eenn"},  // 82
+    {"MoveHorizAccel", &EvCmdMoveHorizAccel, "hvhv"},  // 83
+    {"MoveToMouse", &EvCmdMoveToMouse, "nnnn"},  // 84
+    {"MovePolar", &EvCmdMovePolar, "nnnn"},  // 85
+    {"MoveByInput8Any", &EvCmdMoveByInput8Any, "hvnn"},  // 86
+    {"LaunchEventsReverse", &EvCmdLaunchEventsReverse, "eenn"},  // 87
+    {"SpawnAtOffsetReverse", &EvCmdSpawnAtOffsetReverse, "eenv"},  // 88
+    {"CountEvents", &EvCmdCountEvents, "eevn"},  // 89
+    {"MoveDir256", &EvCmdMoveDir256, "nvhv"},  // 90
     Later("HitBoxList"),  // 91
-    Later("LandOnMap"),  // 92
+    {"LandOnMap", &EvCmdLandOnMap, "enhn"},  // 92
     Later("HitBoxListB"),  // 93
     {"StopSound", &EvCmdStopSound, "nvnn"},  // 94
     {"StopMidi", &EvCmdStopMidi, "nnnn"},  // 95
     {"PlayCd", &EvCmdPlayCd, "nvnn"},  // 96
     {"StopCd", &EvCmdStopCd, "nnnn"},  // 97
     {"DivVar", &EvCmdDivVar, "vvhn"},  // 98
-    Later("RecordInput"),  // 99
-    Later("PlayRecordedInput"),  // 100
-    Later("SaveRecord"),  // 101
-    Later("LoadRecord"),  // 102
-    Later("ClearRecord"),  // 103
-    Later("SetRandomSeed"),  // 104
+    {"RecordInput", &EvCmdRecordInput, "nnnn"},  // 99
+    {"PlayRecordedInput", &EvCmdPlayRecordedInput, "nnnn"},  // 100
+    {"SaveRecord", &EvCmdSaveRecord, "nvnn"},  // 101
+    {"LoadRecord", &EvCmdLoadRecord, "nvnn"},  // 102
+    {"ClearRecord", &EvCmdClearRecord, "nnnn"},  // 103
+    {"SetRandomSeed", &EvCmdSetRandomSeed, "nvnn"},  // 104
     Later("HitBoxDepth"),  // 105
-    Later("MoveAngleSum"),  // 106
-    Later("PadChanged"),  // 107
-    Later("PadAny"),  // 108
+    {"MoveAngleSum", &EvCmdMoveAngleSum, "vvhv"},  // 106
+    {"PadChanged", &EvCmdPadChanged, "nnnn"},  // 107
+    {"PadAny", &EvCmdPadAny, "nnnn"},  // 108
     {"ClampVar", &EvCmdClampVar, "vvhn"},  // 109
-    Later("VelocityDirCode"),  // 110
-    Later("AddPolarVelocity"),  // 111
+    {"VelocityDirCode", &EvCmdVelocityDirCode, "vnnn"},  // 110
+    {"AddPolarVelocity", &EvCmdAddPolarVelocity, "nvhv"},  // 111
     Later("SetScale"),  // 112
-    Later("AccelerateDir256"),  // 113
+    {"AccelerateDir256", &EvCmdAccelerateDir256, "nvhv"},  // 113
     {"MulAddVar", &EvCmdMulAddVar, "vvhv"},  // 114
-    Later("VelocityDirCodeB"),  // 115
-    Later("FindNearestOnLayer"),  // 116
+    {"VelocityDirCodeB", &EvCmdVelocityDirCodeB, "vnnn"},  // 115
+    {"FindNearestOnLayer", &EvCmdFindNearestOnLayer, "eenv"},  // 116
     Later("HitCirclePush"),  // 117
     Later("EmitParticles"),  // 118
     Later("EmitParticlesAt"),  // 119
-    Later("FollowParent"),  // 120
-    Later("GetParentVelocity"),  // 121
-    Later("GetParentVelocitySum"),  // 122
-    Later("SpawnFan"),  // 123
+    {"FollowParent", &EvCmdFollowParent, "vvnn"},  // 120
+    {"GetParentVelocity", &EvCmdGetParentVelocity, "vvnn"},  // 121
+    {"GetParentVelocitySum", &EvCmdGetParentVelocitySum, "vvnn"},  // 122
+    {"SpawnFan", &EvCmdSpawnFan, "eevv"},  // 123
     {"PlayMidi", &EvCmdPlayMidi, "nvnn"},  // 124
-    Later("AddPolar"),  // 125
-    {"GotoIfInRange", &EvCmdGotoIfInRange, "vnnn"},  // 126
-    {"CallIfInRange", &EvCmdCallIfInRange, "vnnn"},  // 127
-    Later("GetMapTile"),  // 128
-    Later("SetMapTile"),  // 129
+    {"AddPolar", &EvCmdAddPolar, "nvhv"},  // 125
+    {"GotoIfInRange", &EvCmdGotoIfInRange, "vnnl"},  // 126
+    {"CallIfInRange", &EvCmdCallIfInRange, "vnne"},  // 127
+    {"GetMapTile", &EvCmdGetMapTile, "vevv"},  // 128
+    {"SetMapTile", &EvCmdSetMapTile, "vevv"},  // 129
     Later("ShowMessage"),  // 130
     Later("SetTextFont"),  // 131
     Later("SetTextColor"),  // 132
@@ -171,56 +179,56 @@ constexpr CommandSlot kCommandSlots[] = {
     {"SetPosition", &EvCmdSetPosition, "vvhh"},  // 134
     {"SetVelocity", &EvCmdSetVelocity, "vvhh"},  // 135
     {"SetHitBox", &EvCmdSetHitBox, "nnnn"},  // 136
-    Later("SaveGame"),  // 137
-    Later("LoadGame"),  // 138
-    Later("GetSavedGlobal"),  // 139
+    {"SaveGame", &EvCmdSaveGame, "nvnn"},  // 137
+    {"LoadGame", &EvCmdLoadGame, "nvnn"},  // 138
+    {"GetSavedGlobal", &EvCmdGetSavedGlobal, "nvvv"},  // 139
     Later("ShowMessageShadow"),  // 140
     {"AbsVar", &EvCmdAbsVar, "vvnn"},  // 141
     Later("Present"),  // 142
-    Later("VelocityDirCodeC"),  // 143
-    Later("LaunchUnlinkedEvents"),  // 144
+    {"VelocityDirCodeC", &EvCmdVelocityDirCodeC, "vnnn"},  // 143
+    {"LaunchUnlinkedEvents", &EvCmdLaunchUnlinkedEvents, "eenn"},  // 144
     Later("SetFillColor"),  // 145
-    Later("Move4Keys"),  // 146
-    Later("Move4Joy1"),  // 147
-    Later("Move4Joy2"),  // 148
-    Later("Move8Keys"),  // 149
-    Later("Move8Joy1"),  // 150
-    Later("Move8Joy2"),  // 151
-    Later("MoveHorizAccelKeys"),  // 152
-    Later("MoveHorizAccelJoy1"),  // 153
-    Later("MoveHorizAccelJoy2"),  // 154
+    {"Move4Keys", &EvCmdMove4Keys, "hvnn"},  // 146
+    {"Move4Joy1", &EvCmdMove4Joy1, "hvnn"},  // 147
+    {"Move4Joy2", &EvCmdMove4Joy2, "hvnn"},  // 148
+    {"Move8Keys", &EvCmdMove8Keys, "hvnn"},  // 149
+    {"Move8Joy1", &EvCmdMove8Joy1, "hvnn"},  // 150
+    {"Move8Joy2", &EvCmdMove8Joy2, "hvnn"},  // 151
+    {"MoveHorizAccelKeys", &EvCmdMoveHorizAccelKeys, "hvhv"},  // 152
+    {"MoveHorizAccelJoy1", &EvCmdMoveHorizAccelJoy1, "hvhv"},  // 153
+    {"MoveHorizAccelJoy2", &EvCmdMoveHorizAccelJoy2, "hvhv"},  // 154
     Later("SetAudioVolume"),  // 155
     Later("SetAudioPan"),  // 156
     Later("PauseAudio"),  // 157
-    Later("Move4JoyN"),  // 158
-    Later("Move8JoyN"),  // 159
-    Later("MoveHorizAccelJoyN"),  // 160
-    Later("GetJoyDirBits"),  // 161
-    Later("BranchOnJoyDir"),  // 162
-    Later("BranchOnJoyButton"),  // 163
-    Later("ScanKeys"),  // 164
-    Later("BranchOnKey"),  // 165
-    Later("MapJoyButton"),  // 166
+    {"Move4JoyN", &EvCmdMove4JoyN, "hvnn"},  // 158
+    {"Move8JoyN", &EvCmdMove8JoyN, "hvnn"},  // 159
+    {"MoveHorizAccelJoyN", &EvCmdMoveHorizAccelJoyN, "nvhv"},  // 160
+    {"GetJoyDirBits", &EvCmdGetJoyDirBits, "vnnn"},  // 161
+    {"BranchOnJoyDir", &EvCmdBranchOnJoyDir, "nnll"},  // 162
+    {"BranchOnJoyButton", &EvCmdBranchOnJoyButton, "nnll"},  // 163
+    {"ScanKeys", &EvCmdScanKeys, "vnnv"},  // 164
+    {"BranchOnKey", &EvCmdBranchOnKey, "nlln"},  // 165
+    {"MapJoyButton", &EvCmdMapJoyButton, "nnnv"},  // 166
     Later("TextWindow"),  // 167
     Later("SetTextSpeed"),  // 168
     Later("SetTextParams14B"),  // 169
     Later("SetTextParams18"),  // 170
     Later("SetTextParams23"),  // 171
-    {"GetEventVarPair", &EvCmdGetEventVarPair, "vvnn"},  // 172
-    {"GetEventVarB", &EvCmdGetEventVarB, "vnnn"},  // 173
-    {"GetEventVarPairB", &EvCmdGetEventVarPairB, "vvnn"},  // 174
+    {"GetEventVarPair", &EvCmdGetEventVarPair, "vven"},  // 172
+    {"GetEventVarB", &EvCmdGetEventVarB, "venn"},  // 173
+    {"GetEventVarPairB", &EvCmdGetEventVarPairB, "vven"},  // 174
     Later("HitRect"),  // 175
-    Later("SetSavedGlobal"),  // 176
+    {"SetSavedGlobal", &EvCmdSetSavedGlobal, "nvvv"},  // 176
     Later("ActivateInView"),  // 177
     Later("StopOutsideView"),  // 178
     Later("UpdateAnimation"),  // 179
-    Later("SpawnLinked"),  // 180
-    Later("SpawnLinkedReverse"),  // 181
-    Later("LoadSavedEvent"),  // 182
-    Later("StoreSavedEvent"),  // 183
-    {"SetArrayElement", &EvCmdSetArrayElement, "nnvh"},  // 184
-    {"SetArrayElementVar", &EvCmdSetArrayElementVar, "nvvh"},  // 185
-    {"GetArrayElement", &EvCmdGetArrayElement, "vnvn"},  // 186
+    {"SpawnLinked", &EvCmdSpawnLinked, "eenn"},  // 180
+    {"SpawnLinkedReverse", &EvCmdSpawnLinkedReverse, "eenn"},  // 181
+    {"LoadSavedEvent", &EvCmdLoadSavedEvent, "nven"},  // 182
+    {"StoreSavedEvent", &EvCmdStoreSavedEvent, "nvne"},  // 183
+    {"SetArrayElement", &EvCmdSetArrayElement, "envh"},  // 184
+    {"SetArrayElementVar", &EvCmdSetArrayElementVar, "evvh"},  // 185
+    {"GetArrayElement", &EvCmdGetArrayElement, "vevn"},  // 186
     {"GetLocalTime", &EvCmdGetLocalTime, "vnnn"},  // 187
     Later("ParticlesVsRect"),  // 188
     Later("SetParticleParam"),  // 189
@@ -230,27 +238,27 @@ constexpr CommandSlot kCommandSlots[] = {
     {"ModVar", &EvCmdModVar, "vvvh"},  // 193
     {"Sin256", &EvCmdSin256, "vvnn"},  // 194
     {"Cos256", &EvCmdCos256, "vvnn"},  // 195
-    Later("ReplaceMapTiles"),  // 196
-    {"SetDrawRect", &EvCmdSetDrawRect, "nvvv"},  // 197
+    {"ReplaceMapTiles", &EvCmdReplaceMapTiles, "evvn"},  // 196
+    {"SetDrawRect", &EvCmdSetDrawRect, "evvv"},  // 197
     Later("DebugPrintVarNamed"),  // 198
     Later("SeekAudio"),  // 199
     Later("SetAudioRate"),  // 200
-    Later("ZoomFromDepth"),  // 201
-    Later("OrbitParent"),  // 202
+    {"ZoomFromDepth", &EvCmdZoomFromDepth, "hhnn"},  // 201
+    {"OrbitParent", &EvCmdOrbitParent, "vvnn"},  // 202
     Later("ParticlesVsRectB"),  // 203
     {"Sin4096", &EvCmdSin4096, "vvnn"},  // 204
     {"Cos4096", &EvCmdCos4096, "vvnn"},  // 205
-    {"CallIfElse", &EvCmdCallIfElse, "vnnn"},  // 206
-    Later("SetPolarVelocity4096"),  // 207
-    Later("AddVelocityDir4096"),  // 208
-    Later("GetDirToEvent4096"),  // 209
+    {"CallIfElse", &EvCmdCallIfElse, "veen"},  // 206
+    {"SetPolarVelocity4096", &EvCmdSetPolarVelocity4096, "nvhv"},  // 207
+    {"AddVelocityDir4096", &EvCmdAddVelocityDir4096, "nvhv"},  // 208
+    {"GetDirToEvent4096", &EvCmdGetDirToEvent4096, "evvn"},  // 209
     Later("HitRectZoom"),  // 210
     Later("HitCircleScaled"),  // 211
     Later("HitBoxDepthB"),  // 212
     {"RandomBetweenVars", &EvCmdRandomBetweenVars, "vvvn"},  // 213
     Later("SetColorKeyMode"),  // 214
-    Later("MapSlope"),  // 215
-    Later("GetMapSize"),  // 216
+    {"MapSlope", &EvCmdMapSlope, "enhn"},  // 215
+    {"GetMapSize", &EvCmdGetMapSize, "evvv"},  // 216
     {"StepCounter", &EvCmdStepCounter, "vvnn"},  // 217
     Later("SetDrawColor"),  // 218
     Later("DrawLine"),  // 219
@@ -258,25 +266,25 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("FillBox"),  // 221
     Later("DrawEllipse"),  // 222
     {"LineDistance", &EvCmdLineDistance, "vvvv"},  // 223
-    Later("MoveDir4096"),  // 224
+    {"MoveDir4096", &EvCmdMoveDir4096, "nvhv"},  // 224
     Later("StepAnimationC"),  // 225
     Later("StepAnimationD"),  // 226
-    Later("MapCollideKeepVelocity"),  // 227
-    Later("MapSlopeFloor"),  // 228
-    Later("MapSlopeCeiling"),  // 229
+    {"MapCollideKeepVelocity", &EvCmdMapCollideKeepVelocity, "evnn"},  // 227
+    {"MapSlopeFloor", &EvCmdMapSlopeFloor, "enhn"},  // 228
+    {"MapSlopeCeiling", &EvCmdMapSlopeCeiling, "enhn"},  // 229
     Later("DebugPrintEventVar"),  // 230
-    Later("FollowParentCentred"),  // 231
-    Later("CopyParentState"),  // 232
-    {"BranchIfStopped", &EvCmdBranchIfStopped, "nnnv"},  // 233
-    {"BranchIfErased", &EvCmdBranchIfErased, "nnnv"},  // 234
+    {"FollowParentCentred", &EvCmdFollowParentCentred, "vvnn"},  // 231
+    {"CopyParentState", &EvCmdCopyParentState, "nnnn"},  // 232
+    {"BranchIfStopped", &EvCmdBranchIfStopped, "llev"},  // 233
+    {"BranchIfErased", &EvCmdBranchIfErased, "llev"},  // 234
     Later("DebugPrintVarBits"),  // 235
-    Later("SyncParentState"),  // 236
-    {"SetLabelChar", &EvCmdSetLabelChar, "nvnn"},  // 237
+    {"SyncParentState", &EvCmdSyncParentState, "nnnn"},  // 236
+    {"SetLabelChar", &EvCmdSetLabelChar, "nvne"},  // 237
     Later("SetAnimationMapped"),  // 238
-    Later("BindPadButton"),  // 239
+    {"BindPadButton", &EvCmdBindPadButton, "nnvn"},  // 239
     Later("SetEmitterParam"),  // 240
     Later("DrawLineB"),  // 241
-    Later("AssignPadButton"),  // 242
+    {"AssignPadButton", &EvCmdAssignPadButton, "nnnv"},  // 242
     Later("HitParticles"),  // 243
     Later("HitParticlesB"),  // 244
     Later("SetFlatColor"),  // 245
@@ -292,7 +300,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("HitParticlesC"),  // 255
     Later("HitParticlesD"),  // 256
     {"RouteStep", &runtime::EvCmdRouteStep, "nnnn"},  // 257
-    Later("RideEvent"),  // 258
+    {"RideEvent", &EvCmdRideEvent, "evnn"},  // 258
 };
 // clang-format on
 
@@ -310,14 +318,14 @@ constexpr bool NamesAreUnique() {
 constexpr bool OperandsAreKnown() {
     for (const CommandSlot& slot : kCommandSlots) {
         for (int k = 0; k < 4; ++k)
-            if (slot.operands[k] != 'v' && slot.operands[k] != 'h' && slot.operands[k] != 'n')
+            if (std::string_view("vhnel").find(slot.operands[k]) == std::string_view::npos)
                 return false;
         if (slot.operands[4] != '\0') return false;
     }
     return true;
 }
 static_assert(std::size(kCommandSlots) == COMMAND_COUNT, "one entry per slot");
-static_assert(OperandsAreKnown(), "four operand letters per slot, each v, h or n");
+static_assert(OperandsAreKnown(), "four operand letters per slot, each v, h, n, e or l");
 static_assert(NamesAreUnique(), "a name names one slot");
 
 }  // namespace
@@ -337,6 +345,11 @@ const char* CommandName(int32_t command) {
 const char* CommandOperands(int32_t command) {
     if (command < 0 || command >= COMMAND_COUNT) return "nnnn";
     return kCommandSlots[command].operands;
+}
+
+bool CommandBuilt(int32_t command) {
+    if (command < 0 || command >= COMMAND_COUNT) return false;
+    return command == 0 || kCommandSlots[command].handler != &NoOp;
 }
 
 int32_t FindCommand(std::string_view name) {

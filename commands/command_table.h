@@ -18,5 +18,7 @@ int32_t FindCommand(std::string_view name);
 // each, 'v' a variable number, 'h' a literal in hundredths, 'n' any other number. Slots
 // without a handler yet, and numbers outside the table, give "nnnn".
 const char* CommandOperands(int32_t command);
+// Whether a slot has its handler (slot 0 is NoOp by design); false outside 0..258.
+bool CommandBuilt(int32_t command);
 
 }  // namespace commands

@@ -17,11 +17,12 @@ struct DisplayMode {
     friend bool operator==(const DisplayMode&, const DisplayMode&) = default;
 };
 
-// Argb8888 is a surface format only (textures with their alpha); frames are never presented in it.
-enum class PixelLayout : int32_t { Rgb565, Rgb555, Xrgb8888, Argb8888 };
+// The alpha layouts are surface formats only (textures with their alpha); frames are never
+// presented in them.
+enum class PixelLayout : int32_t { Rgb565, Rgb555, Xrgb8888, Argb8888, Argb1555, Argb4444 };
 
 inline int32_t BytesPerPixel(PixelLayout layout) {
-    return layout == PixelLayout::Rgb565 || layout == PixelLayout::Rgb555 ? 2 : 4;
+    return layout == PixelLayout::Xrgb8888 || layout == PixelLayout::Argb8888 ? 4 : 2;
 }
 
 // A frame to present: rows of `pitch` bytes.

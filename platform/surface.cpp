@@ -119,6 +119,8 @@ PixelFormat FormatFor(PixelLayout layout) {
     case PixelLayout::Rgb565: return {layout, 16, 0xF800, 0x07E0, 0x001F, 0};
     case PixelLayout::Rgb555: return {layout, 16, 0x7C00, 0x03E0, 0x001F, 0};
     case PixelLayout::Argb8888: return {layout, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    case PixelLayout::Argb1555: return {layout, 16, 0x7C00, 0x03E0, 0x001F, 0x8000};
+    case PixelLayout::Argb4444: return {layout, 16, 0x0F00, 0x00F0, 0x000F, 0xF000};
     case PixelLayout::Xrgb8888: break;
     }
     return {PixelLayout::Xrgb8888, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0};

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "base/bytes.h"
 #include "base/convert.h"
+#include "base/int_format.h"
 #include "base/random.h"
 
 namespace {
@@ -54,6 +56,37 @@ TEST(ByteRecord, FieldsAreLittleEndianAtTheirOffsets) {
     EXPECT_EQ(record.At<int32_t>(9), 0);  // would run past the end
     record.SetAt<int32_t>(10, -1);        // ignored
     EXPECT_EQ(record.Get<Half>(), 0xABCD);
+}
+
+TEST(FormatIntegers, FormatsIntegersAndLeavesEverythingElseAsText) {
+    const int32_t five[] = {42, -305, 7, 255, 65};
+    const struct {
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {"abc", "abc"},
+        {"%d", "42"},
+        {"%05d|%-5d|%+d|% d", "00042|-305 |+7| 255"},
+        {"%x %X %#x %o %#o", "2a FFFFFECF 0x7 377 0101"},
+        {"%u", "42"},
+        {"%d %u", "42 4294966991"},
+        {"%c%c", "*\xCF"},  // the low byte of -305 is 0xCF
+        {"%.3d|%.0d", "042|-305"},
+        {"%%d", "%d"},
+        {"%s %n %5s %", "%s %n %5s %"},
+        {"%d %d %d %d %d %d", "42 -305 7 255 65 0"},  // past the arguments: 0
+        {"%i", "42"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(base::FormatIntegers(c.format, five, 259), c.expected) << c.format;
+}
+
+TEST(FormatIntegers, CutsAtTheLimitAndShowsTheSmallestInteger) {
+    const int32_t smallest[] = {INT32_MIN};
+    EXPECT_EQ(base::FormatIntegers("%d", smallest, 259), "-2147483648");
+    EXPECT_EQ(base::FormatIntegers("%999d", smallest, 259).size(), 259u);
+    EXPECT_EQ(base::FormatIntegers("%.99999999999999999999d", smallest, 16).size(), 16u);
+    EXPECT_EQ(base::FormatIntegers("abcdef", {}, 3), "abc");
+    EXPECT_EQ(base::FormatIntegers("%d", {}, 259), "0");
 }
 
 }  // namespace

@@ -88,6 +88,23 @@ TEST(DirectionTables, NegativeDirectionsAndTheExtraQuarter) {
     EXPECT_EQ(Nearest(-2.49), -2);
 }
 
+TEST(DirectionTables, SmallCompassesInTenThousandths) {
+    const struct {
+        int32_t steps, direction, sine, negCos;
+    } cases[] = {
+        {128, 0, 0, -10000}, {128, 1, 490, -9987}, {128, 2, 980, -9951}, {128, 3, 1467, -9891},
+        {128, 64, 0, 10000},  // sin(pi) is not quite 0: truncation makes it so
+        {8, 1, 7071, -7071},  {8, 6, -10000, 0},  {16, 20, 10000, 0},  // masked into the turn
+        {32, -8, -10000, 0},  {256, 64, 0, 0},    {7, 1, 0, 0},        // no such table
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DirSinTable(c.steps, c.direction), c.sine) << c.steps << "/" << c.direction;
+        EXPECT_EQ(DirNegCosTable(c.steps, c.direction), c.negCos) << c.steps << "/" << c.direction;
+    }
+    EXPECT_EQ(DirGridFor(64), &g_dirGrid64);
+    EXPECT_EQ(DirGridFor(256), nullptr);
+}
+
 // Object 1 at (10, 10) with centre offset (4, 4) aims at object 2 and moves.
 class DirectionEvents : public ::testing::Test {
 protected:

@@ -119,10 +119,11 @@ TEST_P(BlitTest, ClipSettersCutToTheScreenAndTheView) {
               (base::Rect{0, 0, 64, 48}));
 
     runtime::g_viewRect = {-8, 4, 40, 100};
+    const base::Rect viewport = nk4D::g_viewport;
     nkDraw::SetViewClip(2, 0, 50, 30);
     EXPECT_EQ((base::Rect{nkDraw::g_clipLeft, nkDraw::g_clipTop, nkDraw::g_clipRight, nkDraw::g_clipBottom}),
               (base::Rect{2, 4, 40, 30}));
-    EXPECT_EQ(nk4D::g_viewport, base::Rect{}) << "no viewport while Direct3D drawing is off";
+    EXPECT_EQ(nk4D::g_viewport, viewport) << "the viewport is left while Direct3D drawing is off";
     nk4D::g_use3D = 1;
     nkDraw::SetViewClip(-20, -20, 30, 200);
     EXPECT_EQ(nk4D::g_viewport, (base::Rect{-8, 4, 30, 100})) << "the viewport takes the rectangle before the screen cut";

@@ -269,7 +269,7 @@ TEST_F(Layers, DirectThreeDFiltersComeFromTheLayerWords) {
     g_eventUpdateCount = 8;
     scene.Frames(1);
     EXPECT_EQ(display::g_minFilterMode, display::FILTER_POINT);
-    EXPECT_EQ(nk4D::g_minFilter, 1);
+    EXPECT_EQ(nk4D::g_device.state.minFilter, platform::r3d::Filter::Point);
 }
 
 TEST_F(Layers, SortedLayersDrawByKeyWithTiesInIndexOrder) {

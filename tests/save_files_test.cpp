@@ -1,10 +1,8 @@
 // Save files: the layout, the checks a save passes before it changes anything, what a load puts
 // back, and the source form of saves.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -204,11 +202,10 @@ TEST_F(SaveTest, TrailsStartAtTheSavedPosition) {
     ASSERT_TRUE(SaveRestoreState(saved, kScene));
     const std::span<TrailPoint> trail = EmitterStoreAt(1)->Trail(0);
     ASSERT_EQ(trail.size(), 5u);
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(trail[i].x, 10.0f);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(trail[i].x, 10.0f) << "every point, the last one too, which a paused emitter draws";
         EXPECT_EQ(trail[i].y, 20.0f);
     }
-    EXPECT_EQ(trail[4].x, 0.0f) << "the point past the trail length is the fresh storage's";
     EXPECT_EQ(EmitterStoreAt(1)->Trail(2)[0].x, -3.0f);
 }
 
@@ -423,15 +420,8 @@ TEST_F(SaveTest, AFailedWriteKeepsTheOldFile) {
     LoadScene();
     Write("save1.dat", std::vector<uint8_t>{7, 7, 7});
     // Files may not grow beyond 1000 bytes: the save's write fails half-way.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int32_t wrote = SaveWriteFile("save1.dat");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    int32_t wrote = -1;
+    test_support::WithFileSizeLimit(1000, [&] { wrote = SaveWriteFile("save1.dat"); });
     EXPECT_EQ(wrote, 0);
     EXPECT_EQ(Read("save1.dat"), std::string("\x07\x07\x07"));
     EXPECT_EQ(Listing(), std::vector<std::string>{"save1.dat"}) << "no temporary file is left";

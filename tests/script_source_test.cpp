@@ -32,6 +32,8 @@ TEST(ScriptSource, LinesPrintByHandlerNameAndOperandKind) {
         {{26, 10, 0, 105, -10000}, "AddVarLimited cXpos 0 1.05 -100.0"},
         {{6, 700, 79, INT_MIN, 3}, "SetVar 700 79 -21474836.48 3"},  // no names outside them
         {{9, 3, 1, 205, 0}, "EraseEvent 3 1 i5 0"},
+        {{48, 4, 200, 150, 201}, "SetVelocityDir256 4 i0 1.5 i1"},
+        {{201, 0, 9000, 0, 0}, "ZoomFromDepth 0 90.0 0 0"},
         {{0, 0, 0, 0, 0}, "NoOp 0 0 0 0"},
         {{2, 1, 2, 3, 4}, "PlayAudio 1 2 3 4"},  // no handler yet: numbers
         {{-1, 1, 2, 3, 4}, "-1 1 2 3 4"},

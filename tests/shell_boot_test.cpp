@@ -4,6 +4,7 @@
 
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
+#include "engine/draw/text.h"
 #include "engine/system/input.h"
 #include "engine/system/pads.h"
 #include "platform/backend.h"
@@ -72,7 +73,7 @@ TEST_F(Boot, TheFirstPassInitialisesOnce) {
     g_frameLimiter = 0;
     Start(false);
     EXPECT_EQ(headless::OpenedWindow()->title, "テスト");  // the last title entry
-    EXPECT_NE(g_sysFontObject, 0);
+    EXPECT_NE(nkDraw::g_sysFontObject, 0);
     EXPECT_NE(g_workObject, 0);
     EXPECT_EQ(nkDraw::g_drawObjects[g_workObject].width, 640);
     EXPECT_EQ(nkDraw::g_drawObjects[g_workObject].height, 640);  // square
@@ -118,7 +119,7 @@ TEST_F(Boot, AFailedScreenShutsDownAtTheFirstPass) {
     g_bootPass = 0;
     AppBootPhase();
     EXPECT_EQ(g_closeState, 2);
-    EXPECT_EQ(g_sysFontObject, 0);
+    EXPECT_EQ(nkDraw::g_sysFontObject, 0);
     g_screenFailed = 0;
 }
 

@@ -102,33 +102,88 @@ TEST(Run, StartUpsThatEnd) {
         std::vector<std::string> args;
         std::string tempState;  // written first unless empty
         std::vector<std::string> messages;
+        std::string cause;  // the line in English before the box
     } cases[] = {
         {"no temporary state",
          {"-wm", "window", "-reload"},
          "",
-         {"一時退避データの読込みに失敗しました。\nアプリケーションを終了します。"}},
+         {"一時退避データの読込みに失敗しました。\nアプリケーションを終了します。"},
+         "saved state \"mrvtemp.bin\": cannot be read (missing, outside the game folder or not a "
+         "regular file)"},
         {"scene 5 saved",
          {"-wm", "window", "-reload"},
          std::string("\x05\0\0\0", 4),
          {"シーン:#5 "
-          "のイベントファイルの呼び出しに失敗しました。\nアプリケーションを終了します。"}},
+          "のイベントファイルの呼び出しに失敗しました。\nアプリケーションを終了します。"},
+         "scene 5 could not be loaded: it has no event file, or a file it names failed (see above)"},
         {"scene 0 saved: scene 1",
          {"-reload", "-wm", "window"},
          std::string("\0\0\0\0", 4),
-         {"一時退避データの読込みに失敗しました。\nアプリケーションを終了します。"}},
+         {"一時退避データの読込みに失敗しました。\nアプリケーションを終了します。"},
+         "saved state \"mrvtemp.bin\": is not one the game can read (a section is cut short or "
+         "holds too much)"},
         {"a word cut short",
          {"-reload", "-wm", "window"},
          std::string("\x05\0", 2),
-         {"一時退避データの読込みに失敗しました。\nアプリケーションを終了します。"}},
+         {"一時退避データの読込みに失敗しました。\nアプリケーションを終了します。"},
+         "saved state \"mrvtemp.bin\": is too short to name a scene"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(temp);
         if (!c.tempState.empty()) WriteFile(temp, c.tempState);
         const auto run = RunMorv(game, c.args, {"MORV_HEADLESS=1", "MORV_FRAMES=100"});
         EXPECT_EQ(run.exitCode, 0) << c.what;
-        std::string expected;
+        std::string expected = "morv: " + c.cause + "\n";
         for (const std::string& m : c.messages) expected += "[Morv-Engine v2.4.5] " + m + "\n";
         EXPECT_EQ(run.stderrText, expected) << c.what;
+    }
+}
+
+TEST(Run, HelpAndVersionPrintWithoutPlaying) {
+    const std::string dir = test_support::MakeScratchDir();
+    const struct {
+        std::vector<std::string> argv;
+        const char* start;
+    } cases[] = {
+        {{MORV_EXECUTABLE, "--help"}, "usage: morv [GAME_DIR] [options]"},
+        {{MORV_EXECUTABLE, "--version"}, "morv (Morv-Engine v2.4.5)"},
+        {{MORV_BUILD_EXECUTABLE, "--help"}, "usage: morv-build compile"},
+    };
+    for (const auto& c : cases) {
+        const auto run = test_support::RunProgram(c.argv, {"MORV_HEADLESS=1"}, dir);
+        EXPECT_EQ(run.exitCode, 0) << c.argv[1];
+        EXPECT_TRUE(run.stdoutText.starts_with(c.start)) << run.stdoutText;
+        EXPECT_EQ(run.stderrText, "");
+    }
+}
+
+// Beside each box of a file that cannot be loaded, one line in English names the file and why.
+TEST(Run, LoadFailuresNameTheirFile) {
+    const struct {
+        const char* what;
+        const char* sceneLines;  // scene 1's entries after the image
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* line;
+    } cases[] = {
+        {"missing event file", "  events \"gone.dat\"\n", {},
+         "morv: event file \"gone.dat\": cannot be read"},
+        {"event file that is not one", "  events \"bad.dat\"\n", {{"bad.dat", "xy"}},
+         "morv: event file \"bad.dat\": is not one the game can read"},
+        {"missing map", "  map \"gone.map\"\n  events \"stage1.dat\"\n", {},
+         "morv: map file \"gone.map\": cannot be read"},
+        {"missing text", "  text \"gone.txt\"\n  events \"stage1.dat\"\n", {},
+         "morv: text file \"gone.txt\": cannot be read"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::string>> files = {
+            {"scene.scn.src", std::string("scene-file\n[0]\n  width 320\n  height 240\n[1]\n"
+                                          "  image \"sheet.bmp\"\n") + c.sceneLines},
+            {"stage1.dat.src", kEvents},
+            {"sheet.bmp", SheetBmp()}};
+        files.insert(files.end(), c.files.begin(), c.files.end());
+        const std::string game = test_support::CompileGameFolder(files);
+        const auto run = RunMorv(game, {"-wm", "window"}, {"MORV_HEADLESS=1", "MORV_FRAMES=100"});
+        EXPECT_NE(run.stderrText.find(c.line), std::string::npos) << c.what << ": " << run.stderrText;
     }
 }
 

@@ -1,6 +1,8 @@
 // Small helpers shared by the tests: scratch folders and running the real executable.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@ namespace test_support {
 std::string MakeScratchDir();
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+// Runs `run` while files may not grow beyond `bytes`, so that longer writes fail half-way.
+void WithFileSizeLimit(uint64_t bytes, const std::function<void()>& run);
 
 struct RunResult {
     int exitCode = -1;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "engine/d3d/d3d.h"
+#include "engine/d3d/flat.h"
 #include "engine/draw/pixel_format.h"
 #include "engine/draw/screen.h"
 #include "engine/system/system.h"
@@ -101,12 +103,14 @@ void ApplyTextureRules(int32_t& width, int32_t& height) {
     if (rules.square) width = height = std::max(width, height);
 }
 
-// Creates the slot's surface for a kind at that size (texture rules for kind 3) and stores its size.
-platform::HR CreateSurfaceForKind(int32_t slot, int32_t width, int32_t height, int32_t kind) {
+// Creates the slot's surface for a kind at that size (texture rules for kind 3) and stores its
+// size. Loaded textures take the chosen texture format while g_useTextureFormat asks for it;
+// created ones always take the display's.
+platform::HR CreateSurfaceForKind(int32_t slot, int32_t width, int32_t height, int32_t kind, bool loaded) {
     platform::PixelLayout layout = DisplayLayout();
     if (kind == DOKIND_TEXTURE) {
         ApplyTextureRules(width, height);
-        if (g_useTextureFormat && g_textureRules.format) layout = *g_textureRules.format;
+        if (loaded && g_useTextureFormat && g_textureRules.format) layout = *g_textureRules.format;
     }
     auto surface = std::make_unique<platform::Surface>();
     const platform::HR hr = surface->Create(width, height, layout);
@@ -127,7 +131,7 @@ int32_t LoadIntoSlot(const char* context, std::string_view name, int32_t slot, i
     if (is32 && (source == ImageSource::Resource || source == ImageSource::Png) && image.bits == 32) *is32 = 1;
     g_bitmapWidths[slot] = image.width;
     g_bitmapHeights[slot] = image.height;
-    platform::HR hr = CreateSurfaceForKind(slot, image.width, image.height, kind);
+    platform::HR hr = CreateSurfaceForKind(slot, image.width, image.height, kind, true);
     if (platform::Succeeded(hr)) hr = CopyBitmapToSurface(*g_drawObjects[slot].surface, image);
     if (!platform::Succeeded(hr)) {
         g_drawObjects[slot].surface.reset();
@@ -201,7 +205,7 @@ int32_t CreateObject(int32_t width, int32_t height, int32_t kind) {
     DrawObject& object = g_drawObjects[slot];
     object.name.assign(1, kBlankName[0]);
     object.reloadKind = DOKIND_VIDEO;
-    const platform::HR hr = CreateSurfaceForKind(slot, width, height, kind);
+    const platform::HR hr = CreateSurfaceForKind(slot, width, height, kind, false);
     if (!platform::Succeeded(hr)) {
         object = DrawObject{};
         return nkSystem::ReportError(kContext, "スプライトを作成できません", platform::Code(hr));
@@ -265,8 +269,12 @@ bool LoadPngAsDib(std::string_view name, platform::DecodedImage& out) {
 }
 
 void RestoreSurfaces() {
-    // The 3D layer's Z buffer and the flats' vertex buffers join the repair with their layers.
+    // The 3D layer's Z buffer is never lost: the device draws into the back buffer itself.
     if (platform::Surface* back = BackBuffer(); back && back->IsLost()) back->Restore();
+    for (int32_t flat = 0; flat < nk4D::kFlatCount; ++flat) {
+        const int32_t format = nk4D::g_flatObjects[flat].vertexFormat;
+        if (format != nk4D::FLAT_FREE && format < 0xFFFF) nk4D::CreateVertexBuffer(flat);
+    }
     for (int32_t slot = 0; slot < DRAWSLOT_FIRST_LOADED; ++slot) {
         platform::Surface* surface = g_drawObjects[slot].surface.get();
         if (surface && surface->IsLost()) surface->Restore();

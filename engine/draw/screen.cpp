@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/convert.h"
+#include "engine/d3d/d3d.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/pixel_format.h"
 #include "engine/music/music.h"
@@ -147,6 +148,7 @@ void FillSineTable() {
 // device switches only its own part off: the 3D layer; sound, with the reset of its table; music,
 // with the CD track table; input; the installed-font list. Each joins as its layer is built.
 void BringUpDevices() {
+    nk4D::Init();
     nkSound::Init();
     nkMusic::Init();
     nkMusic::ResetCdTracks();

@@ -23,6 +23,8 @@ uint32_t TextureFormatFor(PixelLayout layout) {
     case PixelLayout::Rgb565: return SDL_PIXELFORMAT_RGB565;
     case PixelLayout::Rgb555: return SDL_PIXELFORMAT_RGB555;
     case PixelLayout::Argb8888: return SDL_PIXELFORMAT_ARGB8888;
+    case PixelLayout::Argb1555: return SDL_PIXELFORMAT_ARGB1555;
+    case PixelLayout::Argb4444: return SDL_PIXELFORMAT_ARGB4444;
     case PixelLayout::Xrgb8888: break;
     }
     return SDL_PIXELFORMAT_RGB888;  // X8R8G8B8: the back buffer's own bytes, no conversion

@@ -77,7 +77,7 @@ std::optional<EventFileImage> EventParseFile(std::span<const uint8_t> file) {
 }
 
 bool EventLoadFile(std::string_view cp932Name) {
-    std::optional<EventFileImage> image = ReadAndParse(ReadGameFile, cp932Name, EventParseFile);
+    std::optional<EventFileImage> image = LoadGameFile(ReadGameFile, "event file", cp932Name, EventParseFile);
     if (!image) {
         ShowMessageAndEnd(kEventFileMessage);
         return false;

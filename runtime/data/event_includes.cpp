@@ -19,7 +19,8 @@ bool EventResolveIncludes(const GameFileReader& read) {
         const int64_t count = include.Count();
         const std::string name(include.Name());
 
-        const std::optional<EventFileImage> other = ReadAndParse(read, name, EventParseFile);
+        const std::optional<EventFileImage> other =
+            LoadGameFile(read, "included event file", name, EventParseFile);
         if (!other) {
             ShowMessageAndEnd(kIncludeFileMessage);
             return false;
@@ -27,6 +28,12 @@ bool EventResolveIncludes(const GameFileReader& read) {
         const int64_t otherCount = static_cast<int64_t>(other->events.size());
         // Records before the start of the other file are out of range too, when any is read.
         if (first + count > otherCount || i + count > g_eventCount || (count > 0 && first < 0)) {
+            ReportFileProblem("included event file", name,
+                              "record " + std::to_string(i) + " takes records " +
+                                  std::to_string(first) + " to " + std::to_string(first + count - 1) +
+                                  " into " + std::to_string(i) + " to " + std::to_string(i + count - 1) +
+                                  ", outside the " + std::to_string(otherCount) + " records it has or the " +
+                                  std::to_string(g_eventCount) + " of the scene");
             platform::ShowWarning(platform::kMessageCaption, platform::Cp932ToUtf8Lossy(name));
             ShowMessageAndEnd(kIncludeFileMessage);
             return false;

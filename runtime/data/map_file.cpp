@@ -45,8 +45,15 @@ std::optional<TileMap> MapParse(std::span<const uint8_t> file) {
     return map;
 }
 
+TileMap* MapOfEvent(const EventRecord* event) {
+    if (event == nullptr || event->Kind() != EVKIND_TILEMAP) return nullptr;
+    const int32_t n = event->I32(TILEMAP_MAP_NUMBER);
+    if (n < 0 || static_cast<size_t>(n) >= g_tileMaps.size()) return nullptr;
+    return &g_tileMaps[static_cast<size_t>(n)];
+}
+
 TileMap MapLoadFile(std::string_view cp932Name) {
-    std::optional<TileMap> map = ReadAndParse(ReadGameFile, cp932Name, MapParse);
+    std::optional<TileMap> map = LoadGameFile(ReadGameFile, "map file", cp932Name, MapParse);
     if (!map) {
         ShowMessageAndEnd(kMapFileMessage);
         return TileMap{};

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/event/event_record.h"
+
 namespace runtime {
 
 inline constexpr const char* kMapFileMessage =
@@ -45,6 +47,10 @@ std::optional<TileMap> MapParse(std::span<const uint8_t> file);
 
 // The scene's maps, in the order of its map entries; a tile-map event names one by index.
 inline std::vector<TileMap> g_tileMaps;
+
+// The map a tile-map event (kind 12) shows, by the map number it holds; null for a missing
+// event, any other kind, or a number outside the table.
+TileMap* MapOfEvent(const EventRecord* event);
 
 // Reads a map file. One that cannot be read or is refused shows the map message, sets the end
 // flag and gives the empty map (all numbers 0, one cell byte), which still takes its place.

@@ -14,6 +14,7 @@ namespace {
 constexpr int64_t kStorageBudget = int64_t{1} << 30;
 
 std::vector<EmitterStore> g_emitterStores;
+uint32_t g_storeGeneration = 0;
 
 bool IsEmitter(const EventRecord& record) { return KindIsEmitter(record.Kind()); }
 
@@ -68,6 +69,7 @@ bool EmitterAllocParticles() {
     }
 
     EmitterFreeParticles();
+    ++g_storeGeneration;
     g_emitterStores.resize(static_cast<size_t>(g_eventCount));
     for (int32_t i = 0; i < g_eventCount; ++i) {
         EventRecord& record = g_eventTable[i];
@@ -83,6 +85,11 @@ bool EmitterAllocParticles() {
     return true;
 }
 
-void EmitterFreeParticles() { g_emitterStores = {}; }
+void EmitterFreeParticles() {
+    g_emitterStores = {};
+    ++g_storeGeneration;
+}
+
+uint32_t EmitterStoreGeneration() { return g_storeGeneration; }
 
 }  // namespace runtime

@@ -54,5 +54,8 @@ bool EmitterStorageFits(std::span<const EventRecord> events);
 bool EmitterAllocParticles();
 // Frees the storage of every emitter.
 void EmitterFreeParticles();
+// Changes whenever storage is allocated or freed: a pass that holds an emitter's storage across
+// a call that can run a script (which may copy records and so reallocate) compares it after.
+uint32_t EmitterStoreGeneration();
 
 }  // namespace runtime

@@ -36,6 +36,7 @@ TextFileContents TextParse(std::span<const uint8_t> file) {
 bool TextLoadFile(std::string_view cp932Name) {
     std::vector<uint8_t> bytes;
     if (!ReadGameFile(cp932Name, bytes)) {
+        ReportFileProblem("text file", cp932Name, kCannotRead);
         ShowMessageAndEnd(kTextFileMessage);
         return false;
     }

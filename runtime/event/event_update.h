@@ -48,6 +48,9 @@ struct EventSpan {
 };
 EventSpan UpdateRange();
 
+// Puts the clip, and with the 3D layer the viewport, back to the scene's view rectangle.
+void RestoreViewClip();
+
 // A draw position: a negative value is lowered by 0.999, so that the display types' truncation
 // toward zero moves it down as a floor would. -0.0 stays.
 float FloorForDrawing(float value);

@@ -17,6 +17,12 @@
 
 namespace runtime {
 
+void RestoreViewClip() {
+    nkDraw::SetClipRect(g_viewRect.x1, g_viewRect.y1, g_viewRect.x2, g_viewRect.y2);
+    if (nk4D::g_use3D != 0)
+        nk4D::SetViewport(g_viewRect.x1, g_viewRect.y1, g_viewRect.x2, g_viewRect.y2);
+}
+
 namespace {
 
 // The Direct3D quad display types: a layer's zoom scales these members about its centre.
@@ -37,12 +43,6 @@ bool RunAndShouldDraw(int32_t event) {
     MotionRun(event);
     const EventRecord* e = EventAt(event);
     return e != nullptr && StateIsActive(e->State()) && g_frameLate == 0;
-}
-
-void RestoreViewClip() {
-    nkDraw::SetClipRect(g_viewRect.x1, g_viewRect.y1, g_viewRect.x2, g_viewRect.y2);
-    if (nk4D::g_use3D != 0)
-        nk4D::SetViewport(g_viewRect.x1, g_viewRect.y1, g_viewRect.x2, g_viewRect.y2);
 }
 
 void SetOwnClip(const EventRecord& e) {
@@ -213,10 +213,8 @@ void KindUpdateMap(int32_t event) {
         view = {p.I32(OBJ_dDrawX1), p.I32(OBJ_dDrawY1), p.I32(OBJ_dDrawX2), p.I32(OBJ_dDrawY2)};
         SetOwnClip(p);
     }
-    const int32_t map = p.I32(TILEMAP_MAP_NUMBER);
-    const int32_t tile = map >= 0 && static_cast<size_t>(map) < g_tileMaps.size()
-                             ? g_tileMaps[static_cast<size_t>(map)].tileSize
-                             : 0;
+    const TileMap* map = MapOfEvent(&p);
+    const int32_t tile = map != nullptr ? map->tileSize : 0;
     const int32_t drawFn = p.I32(OBJ_dDrawFn);
     if (tile > 0 &&
         static_cast<uint32_t>(drawFn) < static_cast<uint32_t>(display::MAP_LAYER_DRAW_COUNT)) {

@@ -27,8 +27,55 @@ void FillSine(std::array<double, N>& table, int32_t count) {
     for (size_t i = 0; i < N; ++i) table[i] = std::sin(static_cast<double>(i) * kTurn / count);
 }
 
+// The small compasses' integer tables, 128 + 64 + 32 + 16 + 8 entries each, one compass after
+// the other from the largest.
+constexpr int32_t kSmallSteps[] = {128, 64, 32, 16, 8};
+struct SmallTables {
+    std::array<int32_t, 248> sine{}, negCos{};
+};
+const SmallTables g_smallTables = [] {
+    SmallTables tables;
+    size_t at = 0;
+    for (const int32_t steps : kSmallSteps)
+        for (int32_t d = 0; d < steps; ++d, ++at) {
+            tables.sine[at] = base::FloatToInt(10000 * std::sin(kTurn * d / steps));
+            tables.negCos[at] = base::FloatToInt(-10000 * std::cos(kTurn * d / steps));
+        }
+    return tables;
+}();
+
+// Where the compass of n steps begins in the small tables, or -1.
+int32_t SmallTableStart(int32_t steps) {
+    int32_t at = 0;
+    for (const int32_t n : kSmallSteps) {
+        if (n == steps) return at;
+        at += n;
+    }
+    return -1;
+}
 
 }  // namespace
+
+const DirGrid* DirGridFor(int32_t steps) {
+    switch (steps) {
+        case 128: return &g_dirGrid128;
+        case 64: return &g_dirGrid64;
+        case 32: return &g_dirGrid32;
+        case 16: return &g_dirGrid16;
+        case 8: return &g_dirGrid8;
+        default: return nullptr;
+    }
+}
+
+int32_t DirSinTable(int32_t steps, int32_t direction) {
+    const int32_t start = SmallTableStart(steps);
+    return start < 0 ? 0 : g_smallTables.sine[size_t(start + (direction & (steps - 1)))];
+}
+
+int32_t DirNegCosTable(int32_t steps, int32_t direction) {
+    const int32_t start = SmallTableStart(steps);
+    return start < 0 ? 0 : g_smallTables.negCos[size_t(start + (direction & (steps - 1)))];
+}
 
 uint8_t DirGrid::At(int32_t dx, int32_t dy) const {
     dx = std::clamp(dx, 1 - kHalf, kHalf - 1);

@@ -8,11 +8,11 @@
 namespace runtime {
 
 struct DirectionSettings {
-    int32_t count = 256;      // DirCount
-    int32_t mask = 255;       // DirMask
-    double step = 0;          // DirStep = 2 pi / DirCount
-    float stepFloat = 0;      // the same, stored as a float
-    int32_t fineShift = 0;    // DirFineShift: 4 at 4096 directions
+    int32_t count = 256;    // DirCount
+    int32_t mask = 255;     // DirMask
+    double step = 0;        // DirStep = 2 pi / DirCount
+    float stepFloat = 0;    // the same, stored as a float
+    int32_t fineShift = 0;  // DirFineShift: 4 at 4096 directions
 };
 extern DirectionSettings g_dir;
 
@@ -26,6 +26,13 @@ struct DirGrid {
     uint8_t At(int32_t dx, int32_t dy) const;
 };
 extern DirGrid g_dirGrid128, g_dirGrid64, g_dirGrid32, g_dirGrid16, g_dirGrid8;
+
+// The grid of n = 128, 64, 32, 16 or 8 steps; null for any other n.
+const DirGrid* DirGridFor(int32_t steps);
+// The integer tables of the same small compasses: trunc(10000 sin) and trunc(-10000 cos) of
+// direction d in n steps, d masked into the turn; any other n reads 0.
+int32_t DirSinTable(int32_t steps, int32_t direction);
+int32_t DirNegCosTable(int32_t steps, int32_t direction);
 
 // Sets the direction count; only 256 and 4096 have tables, so any other value gives 256.
 void DirSetCount(int32_t count);
@@ -50,6 +57,9 @@ double DirTableCos(int32_t steps, int32_t direction);
 // Writes into variable a3 of self the direction from self's centre to the centre of event t
 // (t = variable a2 truncated when a2 is not 0, else a1). Aimed at itself, self takes the
 // direction from its next position back to its current one. A t outside the table does nothing.
+// The vector from self's centre to the centre of event t, or, when t is self, from self's next
+// position back to its current one. False, and nothing written, for a t outside the table.
+bool EventVectorTo(int32_t self, int32_t target, double& dx, double& dy);
 void EventAimAt(int32_t self, int32_t a1, int32_t a2, int32_t a3);
 // Moves self's next position by the speed pair (a4, a3) in the direction plain pair (a2, a1).
 void EventMoveByDirection(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);

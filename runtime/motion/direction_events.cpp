@@ -4,33 +4,27 @@
 
 namespace runtime {
 
-namespace {
-
-// The centre point of an event: its integer centre offset plus its next position.
-double CentreX(const EventRecord& e) {
-    return static_cast<double>(e.I32(OBJ_CENTRE_X)) + static_cast<double>(e.F32(OBJ_cXnpos));
+bool EventVectorTo(int32_t self, int32_t target, double& dx, double& dy) {
+    const EventRecord* me = SelfRecord(self);
+    if (me == nullptr) return false;
+    if (target == self) {
+        dx = static_cast<double>(me->F32(OBJ_cXpos)) - static_cast<double>(me->F32(OBJ_cXnpos));
+        dy = static_cast<double>(me->F32(OBJ_cYpos)) - static_cast<double>(me->F32(OBJ_cYnpos));
+        return true;
+    }
+    const EventRecord* other = EventAt(target);
+    if (other == nullptr) return false;
+    dx = CentreX(*other) - CentreX(*me);
+    dy = CentreY(*other) - CentreY(*me);
+    return true;
 }
-double CentreY(const EventRecord& e) {
-    return static_cast<double>(e.I32(OBJ_CENTRE_Y)) + static_cast<double>(e.F32(OBJ_cYnpos));
-}
-
-}  // namespace
 
 void EventAimAt(int32_t self, int32_t a1, int32_t a2, int32_t a3) {
     EventRecord* me = SelfRecord(self);
     if (me == nullptr) return;
-    const int32_t target = PlainValue(*me, a2, a1);
     double dx, dy;
-    if (target == self) {
-        dx = static_cast<double>(me->F32(OBJ_cXpos)) - static_cast<double>(me->F32(OBJ_cXnpos));
-        dy = static_cast<double>(me->F32(OBJ_cYpos)) - static_cast<double>(me->F32(OBJ_cYnpos));
-    } else {
-        const EventRecord* other = EventAt(target);
-        if (other == nullptr) return;
-        dx = CentreX(*other) - CentreX(*me);
-        dy = CentreY(*other) - CentreY(*me);
-    }
-    StoreVar(*me, a3, DirFromVector(dx, dy));
+    if (EventVectorTo(self, PlainValue(*me, a2, a1), dx, dy))
+        StoreVar(*me, a3, DirFromVector(dx, dy));
 }
 
 void EventMoveByDirection(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4) {

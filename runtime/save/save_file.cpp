@@ -27,16 +27,26 @@ std::string SaveSlotName(int32_t slot) {
 }
 
 int32_t SaveReadFile(std::string_view cp932Name) {
+    const std::string name(NameOrSlot(cp932Name));
     std::vector<uint8_t> bytes;
-    if (!ReadGameFile(NameOrSlot(cp932Name), bytes)) return 0;
-    return SaveRestoreState(bytes, g_sceneNumber) ? 1 : 0;
+    if (!ReadGameFile(name, bytes)) {
+        ReportFileProblem("saved state", name, kCannotRead);
+        return 0;
+    }
+    if (SaveRestoreState(bytes, g_sceneNumber)) return 1;
+    ReportFileProblem("saved state", name, "is not one the game can read (a section is cut short or holds too much)");
+    return 0;
+}
+
+bool SaveWriteBytes(std::string_view cp932Name, std::span<const uint8_t> bytes) {
+    // Inside the game folder, into the file of that name in any case if there is one.
+    const std::optional<std::string> path = platform::ResolveGameFileForWrite(cp932Name);
+    return path && platform::WriteWholeFile(*path, bytes);
 }
 
 int32_t SaveWriteFile(std::string_view cp932Name) {
     const std::string name = NameOrSlot(cp932Name);
-    // Inside the game folder, into the file of that name in any case if there is one.
-    const std::optional<std::string> path = platform::ResolveGameFileForWrite(name);
-    if (path && platform::WriteWholeFile(*path, SaveCaptureState(g_sceneNumber))) return 1;
+    if (SaveWriteBytes(name, SaveCaptureState(g_sceneNumber))) return 1;
     std::fprintf(stderr, "morv: the save \"%s\" could not be written\n",
                  platform::Cp932ToUtf8Lossy(name).c_str());
     return 0;

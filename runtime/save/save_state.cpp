@@ -44,7 +44,8 @@ bool FitsScene(const SaveImage& image, int32_t sceneNumber) {
 }
 
 // The saved particles go into an emitter's fresh storage when the counts agree; each keeps the
-// slot's own trail, whose points up to the trail length start at the particle's position.
+// slot's own trail, whose points all start at the particle's position (the last one too, which a
+// paused emitter would otherwise draw before any shift reached it).
 void RestoreParticles(const SaveParticles& section) {
     const EventRecord* event = EventAt(section.event);
     EmitterStore* store = EmitterStoreAt(section.event);
@@ -56,7 +57,7 @@ void RestoreParticles(const SaveParticles& section) {
         Particle& particle = store->particles[static_cast<size_t>(slot)];
         particle = saved;
         const std::span<TrailPoint> trail = store->Trail(slot);
-        if (!trail.empty()) std::fill(trail.begin(), trail.end() - 1, TrailPoint{saved.x, saved.y});
+        std::fill(trail.begin(), trail.end(), TrailPoint{saved.x, saved.y});
     }
 }
 

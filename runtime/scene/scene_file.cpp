@@ -38,7 +38,7 @@ std::optional<std::vector<SceneEntry>> SceneParseFile(std::span<const uint8_t> f
 bool SceneLoadFile(std::string_view cp932Name) {
     g_sceneEntries.clear();
     std::optional<std::vector<SceneEntry>> entries =
-        ReadAndParse(ReadGameFile, cp932Name, SceneParseFile);
+        LoadGameFile(ReadGameFile, "scene file", cp932Name, SceneParseFile);
     if (!entries) {
         ShowMessageAndEnd(kSceneFileMessage);
         return false;

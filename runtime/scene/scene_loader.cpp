@@ -243,6 +243,8 @@ int32_t SceneLoadStep() {
 void SceneShowLoadFailure() {
     char text[256];
     std::snprintf(text, sizeof text, kSceneEventsMessage, g_sceneNumber);
+    std::fprintf(stderr, "morv: scene %d could not be loaded: it has no event file, or a file it "
+                         "names failed (see above)\n", g_sceneNumber);
     ShowMessageAndEnd(text);
 }
 

@@ -66,8 +66,9 @@ void ReadRequestedState() {
         if (!SaveReadFile(kTempStateFileName)) ShowMessageAndEnd(kTempStateReadMessage);
         g_reloadStart = 0;
     } else if (g_loadRequest) {
-        if (!SaveReadFile({})) ShowMessageAndEnd(kSaveReadMessage);
+        if (!SaveReadFile(g_loadFileName)) ShowMessageAndEnd(kSaveReadMessage);
         g_loadRequest = 0;
+        g_loadFileName.clear();
     }
 }
 

@@ -26,6 +26,37 @@ inline EventRecord* EventOrSelf(int32_t self, int32_t index) {
     return index == 0 ? SelfRecord(self) : EventAt(index);
 }
 
+// The centre point of an event, where distances and aims are measured: its integer centre
+// offset plus its next position.
+inline double CentreX(const EventRecord& e) {
+    return static_cast<double>(e.I32(OBJ_CENTRE_X)) + static_cast<double>(e.F32(OBJ_cXnpos));
+}
+inline double CentreY(const EventRecord& e) {
+    return static_cast<double>(e.I32(OBJ_CENTRE_Y)) + static_cast<double>(e.F32(OBJ_cYnpos));
+}
+
+// An event operand that may name self, also where self is the scratch record: null for any
+// other index outside the table.
+inline EventRecord* EventOperand(int32_t self, int32_t index) {
+    return index == self ? SelfRecord(self) : EventAt(index);
+}
+// The parent of self, the event at self + cParent (self when cParent is 0); null outside the
+// table.
+inline EventRecord* ParentOf(int32_t self) {
+    const EventRecord* me = SelfRecord(self);
+    if (me == nullptr) return nullptr;
+    return EventOperand(self, base::WrapAdd(self, me->I32(OBJ_cParent)));
+}
+
+// The events a1..a2 of a range operand, both included, cut to the table: empty when first >
+// last, so that no range reaches past the events.
+struct EventRange {
+    int32_t first = 0, last = -1;
+};
+inline EventRange ClampRange(int32_t a1, int32_t a2) {
+    return {a1 < 0 ? 0 : a1, a2 < g_eventCount - 1 ? a2 : g_eventCount - 1};
+}
+
 inline float VarValue(const EventRecord& record, int32_t v) { return ReadVar(v, record.Body()); }
 // A variable's value truncated toward zero, as every conversion of a variable to an integer.
 inline int32_t VarInt(const EventRecord& record, int32_t v) {

@@ -5,13 +5,18 @@
 #include "base/random.h"
 #include "commands/command_table.h"
 #include "display/display_types.h"
+#include "display/map_layers.h"
+#include "display/particles/emitter.h"
 #include "engine/d3d/d3d.h"
+#include "engine/d3d/flat.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
+#include "engine/draw/text.h"
 #include "engine/system/pads.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "runtime/data/game_file.h"
 #include "runtime/event/event_update.h"
 #include "runtime/motion/direction.h"
 #include "runtime/motion/motion_table.h"
@@ -42,6 +47,8 @@ void ReadReloadScene() {
     const std::optional<std::string> path = platform::ResolveGameFile(kTempStateFileName);
     uint8_t word[4];
     if (!path || !platform::ReadFileStart(*path, word)) {
+        ReportFileProblem("saved state", kTempStateFileName,
+                          path ? "is too short to name a scene" : kCannotRead);
         ShowMessageAndEnd(kTempStateReadMessage);
         AppReleaseGameData();
         AppShutdown();
@@ -82,17 +89,19 @@ void SetTitle() {
 void AppInitHandlerTables() {
     KindInitTable();
     // By the back buffer's own depth, which g_color32 chose (a window takes the desktop's).
-    if (nkDraw::g_screenDepth == 32)
+    if (nkDraw::g_screenDepth == 32) {
         display::DisplayTypeTableInit32();
-    else
+        display::ParticleDrawTableInit32();
+    } else {
         display::DisplayTypeTableInit16();
-    // The particle draw types of the colour depth join here with their table.
+        display::ParticleDrawTableInit16();
+    }
     MotionInitTable();
     commands::CmdInitTable();
-    // The map-layer draw table joins here.
+    display::MapLayerDrawTableInit();
     VarInitGetters();
     VarInitSetters();
-    // The particle motion table joins here.
+    display::ParticleMotionTableInit();
 }
 
 void AppSystemInit() {
@@ -105,14 +114,14 @@ void AppSystemInit() {
     // The work object is square, as wide as the screen.
     g_workObject =
         nkDraw::CreateObject(nkDraw::g_screenWidth, nkDraw::g_screenWidth, nkDraw::DOKIND_SYSTEM);
-    g_sysFontObject = nkDraw::LoadObject("SYSFONT", nkDraw::DOKIND_VIDEO, nullptr);
-    if (g_sysFontObject == 0) g_endRequested = true;
+    nkDraw::g_sysFontObject = nkDraw::LoadObject("SYSFONT", nkDraw::DOKIND_VIDEO, nullptr);
+    if (nkDraw::g_sysFontObject == 0) g_endRequested = true;
     if (g_endRequested) return;
     SetDefaults();
     nkSystem::InitPads();
     std::fill(std::begin(g_globalVars), std::end(g_globalVars), 0);
     SetTitle();
-    // With the 3D layer in use the screen-effect flat of the tint is made here.
+    if (nk4D::g_use3D != 0) nk4D::g_screenFlat = nk4D::Flat::Create();
     if (g_noVsyncLock) nkDraw::g_refreshMode = 0;
     PxtoneReady();
 }
@@ -125,9 +134,13 @@ void AppBootPhase() {
             AppShutdown();
             return;
         }
-        // The probe of the 3D layer (a scene begun and ended, unless "-no3d") joins here with
-        // that layer; until then there is none, as on a machine without Direct3D.
+        // The probe of the 3D layer: a scene begun and ended, unless "-no3d".
         nk4D::g_use3D = 0;
+        if (!g_no3D && nk4D::DeviceExists() && nk4D::BeginScene()) {
+            nk4D::g_use3D = 1;
+            nk4D::ClearScreen();
+            nk4D::EndScene();
+        }
         AppSystemInit();
         nkDraw::ClearScreen();
         nkDraw::Present();

@@ -23,8 +23,6 @@ inline int32_t g_saveRequest = 0;     // a save command asked for slot g_saveSlo
 inline int32_t g_restartMode = 0, g_restartColor = 0;  // posted by sScreen and sColor
 inline int32_t sScrOut = 0;     // the screen tint in percent, -100 black to 100 white
 inline float sHitCom = 0.999f;  // the hit tests' tolerance
-inline int32_t g_sysFontObject = 0;
-inline int32_t g_screenFlat = -1;  // the screen-effect flat of the tint; -1 and 0 are none
 
 // Frames each input has been held (sCt_U ... sCtB4_C), 0 when it is not.
 struct HoldCounters {

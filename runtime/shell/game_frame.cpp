@@ -3,6 +3,9 @@
 // or a restart.
 #include <climits>
 
+#include "engine/d3d/d3d.h"
+#include "engine/d3d/flat.h"
+#include "engine/draw/clip.h"
 #include "engine/draw/screen.h"
 #include "engine/system/input.h"
 #include "engine/system/pads.h"
@@ -99,9 +102,16 @@ void CountHolds() {
 void Draw() {
     if (g_frameGuard || g_tempStateSaved) return;
     nkDraw::ClearScreen();
-    // With the 3D layer the update runs inside its scene, followed by the screen tint (sScrOut
-    // over the view rectangle); they join here with that layer.
-    EventUpdateAll();
+    // With a 3D device the update runs inside its scene, followed by the screen tint over the
+    // view rectangle.
+    if (nk4D::BeginScene()) {
+        EventUpdateAll();
+        const nkDraw::ViewRect& view = nkDraw::g_viewRect;
+        if (sScrOut != 0) nk4D::Flat::TintRect(view.x1, view.y1, view.x2, view.y2, sScrOut);
+        nk4D::EndScene();
+    } else {
+        EventUpdateAll();
+    }
     g_mouseButtons = {};
     g_virtualPad = {};
     if (g_saveRequest) {

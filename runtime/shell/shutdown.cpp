@@ -1,8 +1,10 @@
 #include "runtime/shell/shutdown.h"
 
+#include "engine/d3d/d3d.h"
 #include "engine/d3d/flat.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
+#include "engine/draw/text.h"
 #include "engine/music/music.h"
 #include "engine/sound/sound.h"
 #include "engine/system/input.h"
@@ -23,23 +25,23 @@ void AppReleaseGameData() {
     g_sceneEntries = {};
     nkDraw::ReleaseObject(g_workObject);
     g_workObject = 0;
-    nkDraw::ReleaseObject(g_sysFontObject);
-    g_sysFontObject = 0;
+    nkDraw::ReleaseObject(nkDraw::g_sysFontObject);
+    nkDraw::g_sysFontObject = 0;
     SceneFreeCarryOver();
-    // -1 and 0 both mean that no screen-effect flat was made.
-    if (g_screenFlat > 0) nk4D::Flat::Release(g_screenFlat);
-    g_screenFlat = -1;
+    nk4D::Flat::Release(nk4D::g_screenFlat);
+    nk4D::g_screenFlat = nk4D::kNoFlat;
     PxtoneUnbind();
     g_releaseDone = 1;
 }
 
-// The music, 3D, sound and font releases join this chain, in the system's order (music, 3D,
+// The music, sound and font releases join this chain, in the system's order (music, 3D,
 // input, the font block, sound, display), as those layers arrive.
 int32_t AppShutdown() {
     if (g_shutdownDone) return 1;
     AppReleaseGameData();
     g_shutdownDone = 1;
     nkMusic::Release();
+    nk4D::Release();
     nkSystem::Release();
     nkSound::Release();
     nkDraw::Release();

@@ -227,7 +227,7 @@ std::string ColorKeyText(uint32_t word) {
 
 class EventParser {
 public:
-    explicit EventParser(std::string* error) : error_(error) {}
+    explicit EventParser(std::string* error) : error_(error), output_(error) {}
 
     std::optional<EventFileSource> Parse(std::string_view source) {
         std::optional<std::vector<Line>> lines = syntax::Tokenize(source, error_);
@@ -236,14 +236,36 @@ public:
         if (!syntax::LineReader(lines->front(), error_).Expect(0, "event-file") ||
             !syntax::LineReader(lines->front(), error_).End(1))
             return std::nullopt;
-        for (size_t i = 1; i < lines->size(); ++i) {
+        // Every line is read, so that one compile shows every mistake; after a bad record head
+        // the record's lines are passed over.
+        bool skipping = false;
+        for (size_t i = 1; i < lines->size() && errors_.size() < kMaxErrors; ++i) {
+            std::string lineError;
+            error_ = &lineError;
             const syntax::LineReader line((*lines)[i], error_);
-            const bool ok = line.Is(0, "[") ? ReadRecordHead(line)
-                            : !sawRecord_   ? ReadHeaderLine(line)
-                                            : ReadFieldLine(line);
-            if (!ok) return std::nullopt;
+            const bool head = line.Is(0, "[");
+            if (skipping && !head) continue;
+            const bool ok = head ? ReadRecordHead(line)
+                            : !sawRecord_ ? ReadHeaderLine(line)
+                                          : ReadFieldLine(line);
+            if (!ok) errors_.push_back(lineError);
+            if (head) skipping = !ok;
         }
-        return Finish(lines->back().number);
+        std::string lastError;
+        error_ = &lastError;
+        std::optional<EventFileSource> file = errors_.empty() ? Finish(lines->back().number)
+                                                              : std::nullopt;
+        if (!lastError.empty()) errors_.push_back(lastError);
+        error_ = output_;
+        if (errors_.empty()) return file;
+        if (error_) {
+            error_->clear();
+            for (const std::string& message : errors_) {
+                if (!error_->empty()) *error_ += '\n';
+                *error_ += message;
+            }
+        }
+        return std::nullopt;
     }
 
 private:
@@ -255,12 +277,25 @@ private:
     }
 
     static bool NamedOrNumber(const Reader& line, size_t i, std::span<const NamedValue> names,
-                              int32_t& value) {
+                              const char* what, int32_t& value) {
         for (const NamedValue& named : names)
             if (line.Is(i, named.name)) {
                 value = named.value;
                 return true;
             }
+        const std::vector<Token>& tokens = line.line().tokens;
+        if (i < tokens.size() && !tokens[i].string && !syntax::ParseInteger(tokens[i].text)) {
+            std::vector<std::string_view> known;
+            std::string list;
+            for (const NamedValue& named : names) {
+                known.push_back(named.name);
+                if (!list.empty()) list += ", ";
+                list += named.name;
+            }
+            return line.Error("unknown " + std::string(what) + " \"" + tokens[i].text + "\"" +
+                              syntax::DidYouMean(tokens[i].text, known) + ": one of " + list +
+                              ", or a number");
+        }
         return line.Int32(i, value);
     }
 
@@ -337,8 +372,8 @@ private:
         int64_t index = 0;
         int32_t kind = 0, state = 0;
         if (!line.Integer(1, 0, runtime::EVENT_FILE_MAX_EVENTS - 1, index) ||
-            !line.Expect(2, "]") || !NamedOrNumber(line, 3, kKindNames, kind) ||
-            !NamedOrNumber(line, 4, kStateNames, state) || !line.End(5))
+            !line.Expect(2, "]") || !NamedOrNumber(line, 3, kKindNames, "kind", kind) ||
+            !NamedOrNumber(line, 4, kStateNames, "state", state) || !line.End(5))
             return false;
         if (index < static_cast<int64_t>(file_.events.size()))
             return line.Error("record " + std::to_string(index) + " comes after record " +
@@ -466,7 +501,11 @@ private:
         return std::move(file_);
     }
 
-    std::string* error_;
+    static constexpr size_t kMaxErrors = 20;
+
+    std::string* error_;        // where the line being read reports
+    std::string* const output_;  // the caller's message, every error a line
+    std::vector<std::string> errors_;
     EventFileSource file_;
     std::optional<int64_t> eventCount_;
     bool sawRecord_ = false;

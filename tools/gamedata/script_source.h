@@ -16,7 +16,9 @@ namespace gamedata {
 std::string ScriptLineText(const runtime::ScriptLine& line);
 
 // Reads the lines of one script record, "line N [label]: Command operand...", and fills in the
-// "@label" operands, which may name a line further on, when the record ends.
+// "@label" operands, which may name a line further on, when the record ends. "line:" without a
+// number is the line after the one before; a line written twice and an operand of the wrong
+// kind for its command are errors.
 class ScriptLineReader {
 public:
     bool Read(const syntax::LineReader& line, runtime::EventRecord& record);
@@ -30,11 +32,17 @@ private:
         int32_t operand;
         std::string label;
     };
+    struct OperandContext {
+        std::string command;  // its name, for messages
+        const char* kinds;    // what each operand is: v h n e l
+    };
     bool ReadOperand(const syntax::LineReader& reader, size_t i, int32_t line, int32_t operand,
-                     int32_t& value);
+                     const OperandContext& context, int32_t& value);
 
     std::map<std::string, int32_t, std::less<>> labels_;
     std::vector<LabelUse> uses_;
+    std::map<int32_t, int32_t> written_;  // script line -> source line that wrote it
+    int32_t nextLine_ = 0;                // the number of a "line:" without one
 };
 
 }  // namespace gamedata

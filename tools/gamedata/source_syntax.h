@@ -36,6 +36,10 @@ std::string FormatHexBytes(std::span<const uint8_t> bytes);
 // Bytes after a file's known parts, as "tail" lines of 16 bytes.
 std::string FormatTail(std::span<const uint8_t> bytes);
 
+// " (did you mean \"X\"?)" for the name nearest `word` when it is close enough (a letter or
+// two off, or only the case), else "".
+std::string DidYouMean(std::string_view word, std::span<const std::string_view> names);
+
 // How CP932 text is written in UTF-8: in a quoted string, or as the body of a text source whose
 // line breaks stand for LF or for CR LF.
 enum class Quoting { String, BodyLf, BodyCrLf };

@@ -1,0 +1,338 @@
+// The software 3D device and the Direct3D layer over it: coverage rules, sampling, blending,
+// the device and format choices, the colour key and mask alpha, and the bind cache.
+#include <cmath>
+
+#include "draw_fixture.h"
+#include "engine/d3d/color_key.h"
+#include "engine/d3d/flat.h"
+#include "platform/r3d.h"
+
+namespace {
+
+using platform::PixelLayout;
+using platform::r3d::BlendFactor;
+using platform::r3d::TLVertex;
+
+constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
+
+// A quad (x0, y0)-(x1, y1) in the flats' vertex order (BL, TL, BR, TR), texture 0..1.
+std::array<TLVertex, 4> Quad(float x0, float y0, float x1, float y1, uint32_t diffuse = 0xFFFFFFFFu, float rhw = 1) {
+    return {TLVertex{x0, y1, 0, rhw, diffuse, 0, 0, 1}, TLVertex{x0, y0, 0, rhw, diffuse, 0, 0, 0},
+            TLVertex{x1, y1, 0, rhw, diffuse, 0, 1, 1}, TLVertex{x1, y0, 0, rhw, diffuse, 0, 1, 0}};
+}
+
+// A device drawing into its own small target, with the target's pixels as A8R8G8B8 (565 widened).
+class DeviceTest : public ::testing::TestWithParam<int32_t> {
+protected:
+    void SetUp() override {
+        target.Create(8, 8, GetParam() == 16 ? PixelLayout::Rgb565 : PixelLayout::Xrgb8888);
+        device.SetTarget(&target);
+        device.SetViewport(target.Bounds());
+        device.BeginScene();
+    }
+    void Draw(const std::array<TLVertex, 4>& quad) { device.DrawIndexedTriList(quad, kQuadIndices); }
+    uint32_t At(int32_t x, int32_t y) const {
+        if (target.BytesPerPixel() == 4) return DrawTest::Get(target, x, y) & 0xFFFFFF;
+        const uint32_t p = DrawTest::Get(target, x, y), r = p >> 11, g = p >> 5 & 63, b = p & 31;
+        return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+    }
+    void Fill(uint32_t rgb) {
+        const uint32_t pixel = target.BytesPerPixel() == 4 ? rgb : (rgb >> 19 & 31) << 11 | (rgb >> 10 & 63) << 5 | (rgb >> 3 & 31);
+        target.Fill(nullptr, pixel);
+    }
+    // An RGB colour as the target holds it: 565 cut and widened again.
+    static uint32_t Shown(uint32_t rgb) {
+        if (GetParam() == 32) return rgb;
+        const uint32_t r = rgb >> 19 & 31, g = rgb >> 10 & 63, b = rgb >> 3 & 31;
+        return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+    }
+    std::vector<int32_t> Covered() const {
+        std::vector<int32_t> covered;
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                if (At(x, y) != 0) covered.push_back(y * 8 + x);
+        return covered;
+    }
+    static bool Near(uint32_t a, uint32_t b, int32_t tolerance) {
+        for (int32_t shift = 0; shift <= 16; shift += 8)
+            if (std::abs(int32_t(a >> shift & 0xFF) - int32_t(b >> shift & 0xFF)) > tolerance) return false;
+        return true;
+    }
+    platform::Surface target;
+    platform::r3d::Device device;
+};
+
+std::vector<int32_t> Block(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    std::vector<int32_t> cells;
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x) cells.push_back(y * 8 + x);
+    return cells;
+}
+
+TEST_P(DeviceTest, CoverageFollowsIntegerCentresAndTheTopLeftRule) {
+    const struct {
+        const char* what;
+        std::array<TLVertex, 4> quad;
+        std::vector<int32_t> covered;
+    } cases[] = {
+        {"integer quad", Quad(0, 0, 4, 4), Block(0, 0, 4, 4)},
+        {"half-pixel quad", Quad(0.5f, 0.5f, 4.5f, 4.5f), Block(1, 1, 5, 5)},
+        {"negative width is wound anticlockwise", Quad(4, 0, 0, 4), {}},
+        {"cut to the target", Quad(-100, 6, 1e30f, 1e9f), Block(0, 6, 8, 8)},
+        {"not finite", Quad(0, 0, NAN, 4), {}},
+        {"rhw 0", Quad(0, 0, 4, 4, 0xFFFFFFFFu, 0), {}},
+    };
+    for (const auto& c : cases) {
+        Fill(0);
+        Draw(c.quad);
+        EXPECT_EQ(Covered(), c.covered) << c.what;
+    }
+    Fill(0);
+    device.EndScene();
+    Draw(Quad(0, 0, 4, 4));
+    EXPECT_EQ(Covered(), std::vector<int32_t>{}) << "outside a scene nothing is drawn";
+}
+
+TEST_P(DeviceTest, UntexturedDrawsItsColourAndKeyedTexelsAreDrawnWithoutBlending) {
+    Draw(Quad(0, 0, 8, 8, 0x80FF8040u));
+    EXPECT_EQ(At(3, 3), Shown(0xFF8040u)) << "opaque white times the diffuse colour";
+    platform::Surface texture;
+    texture.Create(2, 2, PixelLayout::Argb1555);
+    texture.Fill(nullptr, 0x001F);  // blue, alpha 0
+    device.SetTexture(&texture);
+    device.state.minFilter = device.state.magFilter = platform::r3d::Filter::Point;
+    Draw(Quad(0, 0, 8, 8));
+    EXPECT_EQ(At(5, 5), 0x0000FFu) << "no alpha test";
+}
+
+TEST_P(DeviceTest, BlendModesAtBothDepths) {
+    const struct {
+        BlendFactor source, dest;
+        uint32_t argb, destination, expected;
+    } cases[] = {
+        {BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, 0x80FF0000u, 0x0000FF, 0x800080},   // alpha
+        {BlendFactor::SrcAlpha, BlendFactor::One, 0x80FF0000u, 0x2020FF, 0xA020FF},           // add
+        {BlendFactor::SrcAlpha, BlendFactor::One, 0xFFFF0000u, 0x8080FF, 0xFF80FF},           // add saturates
+        {BlendFactor::Zero, BlendFactor::InvSrcAlpha, 0x80000000u, 0xFF8000, 0x7F4000},       // darken
+        {BlendFactor::InvDestColor, BlendFactor::Zero, 0xFFFFFFFFu, 0xFF8000, 0x007FFF},      // invert
+        {BlendFactor::DestColor, BlendFactor::SrcAlpha, 0x80808080u, 0x804020, 0x804020},     // multiply
+    };
+    for (const auto& c : cases) {
+        Fill(c.destination);
+        const uint32_t destination = At(0, 0);
+        device.state.alphaBlend = true;
+        device.state.source = c.source;
+        device.state.dest = c.dest;
+        Draw(Quad(0, 0, 8, 8, c.argb));
+        // 565 loses the low bits of both inputs: the tolerance grows with them.
+        EXPECT_TRUE(Near(At(4, 4), c.expected, GetParam() == 16 ? 12 : 1))
+            << std::hex << c.argb << " over " << destination << " gives " << At(4, 4);
+    }
+}
+
+TEST_P(DeviceTest, PointAndLinearFilteringOfATwoByTwoTexture) {
+    platform::Surface texture;
+    texture.Create(2, 2, PixelLayout::Argb8888);
+    DrawTest::Set(texture, 0, 0, 0xFF000000);
+    DrawTest::Set(texture, 1, 0, 0xFFFF0000);
+    DrawTest::Set(texture, 0, 1, 0xFF0000FF);
+    DrawTest::Set(texture, 1, 1, 0xFFFF00FF);
+    device.SetTexture(&texture);
+    device.state.magFilter = platform::r3d::Filter::Point;
+    Draw(Quad(0, 0, 8, 8));
+    EXPECT_EQ(At(1, 1), 0x000000u);
+    EXPECT_EQ(At(6, 1), 0xFF0000u);
+    EXPECT_EQ(At(1, 6), 0x0000FFu);
+    EXPECT_EQ(At(6, 6), 0xFF00FFu);  // exact at both depths: full channels survive 565
+    device.state.magFilter = platform::r3d::Filter::Linear;
+    Draw(Quad(0, 0, 8, 8));
+    // Pixel 4 samples 4 / 8 x 2 - 0.5 = texel 0.5, halfway between the columns; pixel 2 texel 0.
+    EXPECT_TRUE(Near(At(4, 2), Shown(0x7F0000), 2)) << std::hex << At(4, 2);
+    EXPECT_TRUE(Near(At(2, 4), Shown(0x00007F), 2)) << std::hex << At(2, 4);
+    // Pixel 0 samples texel -0.5, wrapping halfway to the far column; row 0 likewise.
+    EXPECT_TRUE(Near(At(0, 2), Shown(0x7F0000), 2)) << std::hex << At(0, 2);
+    EXPECT_TRUE(Near(At(4, 0), Shown(0x7F007F), 2)) << std::hex << At(4, 0);
+}
+
+TEST_P(DeviceTest, PerspectiveFollowsRhw) {
+    // An 8-texel ramp; the right edge four times nearer: u = (u/w) / (1/w) along the row.
+    platform::Surface texture;
+    texture.Create(8, 1, PixelLayout::Argb8888);
+    for (int32_t x = 0; x < 8; ++x) DrawTest::Set(texture, x, 0, 0xFF000000u | uint32_t(x * 32) << 16);
+    device.SetTexture(&texture);
+    device.state.minFilter = device.state.magFilter = platform::r3d::Filter::Point;
+    auto quad = Quad(0, 0, 8, 8);
+    quad[2].rhw = quad[3].rhw = 4;  // right vertices
+    Draw(quad);
+    for (int32_t x = 0; x < 8; ++x) {
+        const double t = x / 8.0, u = t * 4 / ((1 - t) + t * 4);  // q = 1 - t + 4 t, u q = 4 t
+        const int32_t texel = int32_t(std::floor(u * 8));
+        EXPECT_EQ(At(x, 3), Shown(uint32_t(texel * 32) << 16)) << "x " << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DeviceTest, ::testing::Values(16, 32), DepthName);
+
+// ---- The layer ---------------------------------------------------------------------------
+
+class LayerTest : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        platform::r3d::GetMachine() = platform::r3d::SoftwareMachine();
+    }
+    void TearDown() override {
+        nk4D::Release();
+        platform::r3d::GetMachine() = platform::r3d::SoftwareMachine();
+        DrawTest::TearDown();
+    }
+};
+
+TEST_P(LayerTest, InitReportsEachFailingStep) {
+    using platform::r3d::Machine;
+    const struct {
+        const char* what;
+        void (*change)(Machine&);
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"no 3D at all", [](Machine& m) { m.available = false; }, {"Direct3D IMが取得できません"}},
+        {"no device", [](Machine& m) { m.devices.clear(); }, {"Direct3D IMが見つかりません"}},
+        {"only Z with stencil", [](Machine& m) { m.zFormats.erase(m.zFormats.begin() + 1); }, {"Z Bufferが無効です"}},
+        {"Z not created", [](Machine& m) { m.zCreateFails = true; }, {"Z Bufferが生成できません"}},
+        {"Z not attached", [](Machine& m) { m.zAttachFails = true; }, {}},
+        {"device not created", [](Machine& m) { m.deviceCreateFails = true; }, {"Direct3D IMが使用できません"}},
+    };
+    Start(16, 16);
+    for (const auto& c : cases) {
+        platform::r3d::GetMachine() = platform::r3d::SoftwareMachine();
+        c.change(platform::r3d::GetMachine());
+        const size_t shown = MessageTexts().size();
+        EXPECT_EQ(nk4D::Init(), 0) << c.what;
+        const std::vector<std::string> texts = MessageTexts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + long(shown), texts.end()), c.messages) << c.what;
+        EXPECT_FALSE(nk4D::DeviceExists()) << c.what;
+    }
+    platform::r3d::GetMachine() = platform::r3d::SoftwareMachine();
+    platform::r3d::GetMachine().devices = {platform::r3d::DeviceCaps{false}};
+    EXPECT_EQ(nk4D::Init(), 1) << "a software device is taken when no other exists";
+    EXPECT_EQ(nk4D::g_d3dDeviceFlags, nk4D::DEVICE_CHOSEN);
+}
+
+TEST_P(LayerTest, TextureFormatChoice) {
+    const nk4D::TextureFormat f1555{32, 1 | 4, 0, 16, 0x7C00, 0x3E0, 0x1F, 0x8000};
+    const nk4D::TextureFormat f4444{32, 1 | 4, 0, 16, 0xF00, 0xF0, 0xF, 0xF000};
+    const nk4D::TextureFormat f565{32, 4, 0, 16, 0xF800, 0x7E0, 0x1F, 0};
+    const nk4D::TextureFormat f8888{32, 1 | 4, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+    const struct {
+        std::vector<nk4D::TextureFormat> formats;
+        int32_t depth, chosen;
+    } cases[] = {
+        {{f4444, f1555}, 16, 1}, {{f4444}, 16, 0}, {{f565, f4444, f1555}, 32, 1},
+        {{f1555, f8888}, 32, 1}, {{f565}, 16, -1}, {{}, 32, -1},
+    };
+    for (const auto& c : cases) {
+        nk4D::g_textureFormatCount = int32_t(c.formats.size());
+        std::copy(c.formats.begin(), c.formats.end(), nk4D::g_textureFormats);
+        EXPECT_EQ(nk4D::ChooseTextureFormat(c.depth), c.chosen);
+    }
+    Start(16, 16);
+    ASSERT_EQ(nk4D::Init(), 1);
+    EXPECT_EQ(nk4D::g_textureFormats[nk4D::g_textureFormatIndex].bitCount, uint32_t(Depth()))
+        << "the software device gives 1555 on 16-bit screens and 8888 on 32-bit ones";
+    ASSERT_TRUE(nkDraw::g_textureRules.format.has_value());
+    EXPECT_EQ(*nkDraw::g_textureRules.format, Is16() ? PixelLayout::Argb1555 : PixelLayout::Argb8888);
+    nk4D::g_textureFormatIndex = -1;
+    nk4D::g_textureColorKey = 7;
+    nk4D::SetColorKey(1, 1, 1);
+    EXPECT_EQ(nk4D::g_textureColorKey, 7u) << "no format: the key is left";
+    EXPECT_EQ(nk4D::AlphaFromColorKey(4), 0);
+}
+
+TEST_P(LayerTest, FiltersAndBlendModesSetTheDeviceStates) {
+    using platform::r3d::Filter;
+    const struct {
+        int32_t min, mag;
+        Filter minAfter, magAfter;
+    } filters[] = {{1, -1, Filter::Point, Filter::Point}, {2, 0, Filter::Linear, Filter::Point}, {3, 3, Filter::Linear, Filter::Point}};
+    for (const auto& c : filters) {
+        nk4D::SetFilter(c.min, c.mag);
+        EXPECT_EQ(nk4D::g_device.state.minFilter, c.minAfter) << c.min << "," << c.mag;
+        EXPECT_EQ(nk4D::g_device.state.magFilter, c.magAfter) << c.min << "," << c.mag;
+    }
+    Start(16, 16);
+    platform::r3d::GetMachine().devices[0].destBlend &= ~platform::r3d::BlendBit(BlendFactor::InvSrcAlpha);
+    ASSERT_EQ(nk4D::Init(), 1);
+    nk4D::SetBlendMode(nk4D::BLEND_ALPHA);
+    EXPECT_FALSE(nk4D::g_device.state.alphaBlend) << "unsupported: drawn opaque";
+    EXPECT_EQ(nk4D::g_device.state.dest, BlendFactor::InvSrcAlpha) << "the factors are still set";
+    nk4D::SetBlendMode(nk4D::BLEND_MULTIPLY);
+    EXPECT_TRUE(nk4D::g_device.state.alphaBlend);
+    EXPECT_EQ(nk4D::g_device.state.source, BlendFactor::DestColor);
+    nk4D::SetBlendMode(9);
+    EXPECT_TRUE(nk4D::g_device.state.alphaBlend) << "other modes change nothing";
+}
+
+TEST_P(LayerTest, AlphaFromTheKeyAndFromAMask) {
+    Start(16, 16);
+    ASSERT_EQ(nk4D::Init(), 1);
+    nkDraw::g_useTextureFormat = 1;
+    const int32_t texture = nkDraw::CreateObject(4, 1, nkDraw::DOKIND_TEXTURE);
+    ASSERT_NE(texture, 0);
+    // A created texture takes the display's format; the loaders take the texture format.
+    EXPECT_EQ(Object(texture).Format().layout, nkDraw::DisplayLayout());
+    nkDraw::g_drawObjects[texture].surface->Create(4, 1, *nkDraw::g_textureRules.format);
+    platform::Surface& surface = Object(texture);
+    if (Is16()) {
+        const uint32_t grey = 16 << 10 | 16 << 5 | 16;  // 128 >> 3: the loader's grey
+        const uint32_t texels[4] = {0x0000, 0x8000 | grey, grey, 0x001F};
+        for (int32_t x = 0; x < 4; ++x) Set(surface, x, 0, texels[x]);
+        nk4D::SetColorKey(128 / 255.0f, 128 / 255.0f, 128 / 255.0f);
+        EXPECT_EQ(nk4D::AlphaFromColorKey(texture), 1);
+        EXPECT_EQ(All(surface), (std::vector<uint32_t>{0x8000, grey, grey, 0x801F})) << "a mid-grey key matches";
+    } else {
+        const uint32_t texels[4] = {0xFF000000, 0x00000000, 0x00102030, 0x7F000001};
+        for (int32_t x = 0; x < 4; ++x) Set(surface, x, 0, texels[x]);
+        nk4D::SetColorKey(0, 0, 0);
+        EXPECT_EQ(nk4D::AlphaFromColorKey(texture), 1);
+        EXPECT_EQ(All(surface), (std::vector<uint32_t>{0, 0, 0xFF102030, 0xFF000001}));
+    }
+    const std::vector<uint32_t> before = All(surface);
+    const int32_t mask = MakeObject(3, 1, [](int32_t, int32_t) { return 0xFFFFFFu; });
+    EXPECT_EQ(nk4D::AlphaFromTexture(texture, mask), 0);
+    EXPECT_EQ(All(surface), before) << "a mask of another size changes nothing";
+    EXPECT_FALSE(surface.IsBusy());
+    EXPECT_FALSE(Object(mask).IsBusy());
+    const int32_t fitting = MakeObject(4, 1, [](int32_t x, int32_t) { return x == 1 ? 0x1Fu : 0u; });
+    EXPECT_EQ(nk4D::AlphaFromTexture(texture, fitting), 1);
+    const uint32_t alpha = Is16() ? 0x8000 : 0xFF000000;
+    EXPECT_EQ(Get(surface, 0, 0) & alpha, 0u);
+    EXPECT_EQ(Get(surface, 1, 0) & alpha, Is16() ? alpha : 0x1F000000u) << "32 bits: the blue channel becomes the alpha";
+}
+
+TEST_P(LayerTest, TheBindCacheBindsEachTextureOncePerRun) {
+    Start(16, 16);
+    ASSERT_EQ(nk4D::Init(), 1);
+    const int32_t a = MakeObject(2, 2, [](int32_t, int32_t) { return 1u; });
+    const int32_t b = MakeObject(2, 2, [](int32_t, int32_t) { return 2u; });
+    const int32_t fa = nk4D::Flat::Load(a), fa2 = nk4D::Flat::Load(a), fb = nk4D::Flat::Load(b);
+    ASSERT_TRUE(fa && fa2 && fb);
+    ASSERT_TRUE(nk4D::BeginScene());
+    const uint64_t before = nk4D::g_device.counters.binds;
+    for (const int32_t flat : {fa, fa2, fb, fb}) nk4D::DrawFlatObject(flat);
+    EXPECT_EQ(nk4D::g_device.counters.binds - before, 2u);
+    nk4D::EndScene();
+    ASSERT_TRUE(nk4D::BeginScene());
+    nk4D::DrawFlatObject(fb);
+    EXPECT_EQ(nk4D::g_device.counters.binds - before, 3u) << "a frame forgets the bound texture";
+    nkDraw::ReleaseObject(b);
+    nk4D::DrawFlatObject(fb);
+    EXPECT_EQ(nk4D::g_device.Texture(), nullptr) << "a released texture is not drawn from";
+    const uint64_t draws = nk4D::g_device.counters.draws;
+    for (const int32_t slot : {0, -1, 4096, 4000}) nk4D::DrawFlatObject(slot);
+    EXPECT_EQ(nk4D::g_device.counters.draws, draws) << "slots without a flat draw nothing";
+    nk4D::EndScene();
+}
+
+INSTANTIATE_BOTH_DEPTHS(LayerTest);
+
+}  // namespace
