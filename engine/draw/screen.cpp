@@ -8,6 +8,7 @@
 
 #include "base/convert.h"
 #include "engine/d3d/d3d.h"
+#include "engine/draw/fonts.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/pixel_format.h"
 #include "engine/music/music.h"
@@ -159,6 +160,7 @@ void BringUpDevices() {
     input.windowWidth = g_windowWidth;
     input.windowHeight = g_windowHeight;
     nkSystem::Init(input);
+    InitFonts();
 }
 
 }  // namespace
@@ -234,6 +236,7 @@ void Repaint() {
 }
 
 void Release() {
+    ReleaseFont();
     if (g_displayReady) {
         for (DrawObject& object : g_drawObjects)
             if (object.surface) object = DrawObject{};
