@@ -174,6 +174,9 @@ TEST_F(SceneLoader, ThreeImagesASoundAndAnEventFileTakeEightCalls) {
 TEST_F(SceneLoader, ASceneThatCannotLoadGivesMinusOneAndTheMessageWithItsNumber) {
     WriteImage("a.bmp");
     WriteEvents("e.dat", {Object(0, 0)});
+    EventRecord hugeEmitter = MakeRecord(EVKIND_EMITTER);
+    EmitterView(hugeEmitter).SetSlotCount(EMITTER_MAX_SLOTS + 1);
+    WriteEvents("huge.dat", {Object(0, 0), hugeEmitter});
     const struct {
         const char* source;
         int32_t scene;
@@ -185,6 +188,8 @@ TEST_F(SceneLoader, ASceneThatCannotLoadGivesMinusOneAndTheMessageWithItsNumber)
         {"scene-file\n[2]\n events missing.dat\n", 2, 2, {kEventFileMessage}},
         // A missing map gives its own box and then ends the scene, as the event files do.
         {"scene-file\n[4]\n map none.map\n events e.dat\n image a.bmp\n", 4, 2, {kMapFileMessage}},
+        // Particle storage refused for an emitter's sizes ends the scene before any image.
+        {"scene-file\n[5]\n events huge.dat\n image a.bmp\n", 5, 2, {kEventFileMessage}},
     };
     for (const auto& c : cases) {
         const size_t before = MessageTexts().size();

@@ -43,6 +43,8 @@ class HeadlessDisplay : public Display {
 public:
     std::vector<DisplayMode> ListModes() override { return g_state.modes; }
     DisplayCaps Caps() override { return g_state.caps; }
+    bool HasScreen() override { return true; }
+    void* NativeWindow() override { return nullptr; }
     int32_t DesktopBits() override { return g_state.desktopBits; }
     DisplayMode DesktopMode() override {
         return {g_state.desktopWidth, g_state.desktopHeight, g_state.desktopBits};
@@ -83,8 +85,11 @@ public:
         return true;
     }
     bool WaitVerticalBlank() override { return !g_state.verticalBlankFails; }
-    // The headless sound device renders here, up to the clock's time.
-    void PumpEvents() override { audio::Pump(); }
+    // The headless sound device renders here too, up to the clock's time.
+    void PumpEvents() override {
+        PumpScriptedInput();
+        audio::Pump();
+    }
     // Nothing outside the program can send an event, so the wait only lets the time pass.
     void WaitEvents(uint32_t timeoutMs) override { g_state.clock += timeoutMs; }
 };
