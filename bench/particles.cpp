@@ -7,13 +7,16 @@
 
 #include "bench/draw_screen.h"
 #include "bench/ratio.h"
+#include "display/display_types.h"
 #include "display/particles/emitter.h"
 #include "engine/draw/clip.h"
 #include "runtime/data/particle_store.h"
 #include "runtime/event/emitter_body.h"
 #include "runtime/event/event_table.h"
 #include "runtime/event/event_update.h"
+#include "runtime/event/object_body.h"
 #include "runtime/motion/direction.h"
+#include "runtime/scene/scene_tables.h"
 
 namespace {
 
@@ -36,8 +39,8 @@ EventRecord Emitter(int32_t slots, int32_t trail, int32_t motion) {
     return e;
 }
 
-void Prepare(std::vector<EventRecord> events) {
-    bench::OpenScreen(32);
+void Prepare(std::vector<EventRecord> events, int32_t depth = 32) {
+    bench::OpenScreen(depth);
     DirSetCount(256);
     DirInitAll();
     display::ParticleMotionTableInit();
@@ -105,6 +108,76 @@ void BM_BurstIntoNearlyFullSlots(benchmark::State& state) {
     EventTableRelease();
 }
 BENCHMARK(BM_BurstIntoNearlyFullSlots);
+
+// 10 000 particles of one draw type spread over the screen, drawn by 50 paused emitters (so that
+// nothing moves), against a copy of the screen's bytes.
+void BM_Draw(benchmark::State& state) {
+    constexpr int32_t kEmitters = 50, kSlots = 200, kTrail = 8;
+    const int32_t type = static_cast<int32_t>(state.range(0)),
+                  depth = static_cast<int32_t>(state.range(1));
+    std::vector<EventRecord> events;
+    for (int32_t i = 0; i < kEmitters; ++i) {
+        EventRecord e = Emitter(kSlots, kTrail, 2);
+        e.SetKind(EVKIND_EMITTER_DRAW_ONLY);
+        e.SetI32(EM_burstCount, kSlots);
+        e.SetI32(EM_drawType, type);
+        e.SetI32(EM_spawnRangeX, 600);
+        e.SetI32(EM_spawnRangeY, 440);
+        e.SetI32(EM_originX, 20);
+        e.SetI32(EM_originY, 20);
+        e.SetI32(EM_startRed, 200);
+        e.SetI32(EM_endBlue, 200);
+        e.SetI32(EM_particleLife, 100);
+        e.SetI32(EM_templateEvent, kEmitters);
+        events.push_back(e);
+    }
+    // The sprite template: an 8 x 8 cell drawn unkeyed.
+    EventRecord t;
+    t.SetState(EVSTATE_ACTIVE);
+    t.SetKind(EVKIND_OBJECT);
+    t.SetI32(OBJ_dDrawFn, 1);
+    t.SetI32(OBJ_BASE_X2, 8);
+    t.SetI32(OBJ_BASE_Y2, 8);
+    t.SetF32(OBJ_dZoom, 100);
+    events.push_back(t);
+    Prepare(std::move(events), depth);
+    if (depth == 32)
+        display::DisplayTypeTableInit32();
+    else
+        display::DisplayTypeTableInit16();
+    const int32_t image =
+        bench::MakeObject(8, 8, [](int32_t x, int32_t y) { return uint32_t(1 + x + 8 * y); });
+    g_sceneImages = {image, image};
+    // Particles of some age, their trails along a short slant.
+    for (int32_t i = 0; i < kEmitters; ++i) {
+        display::EmitterEmit(i);
+        EmitterStore& store = *EmitterStoreAt(i);
+        for (int32_t s = 0; s < kSlots; ++s) {
+            Particle& p = store.particles[size_t(s)];
+            p.life = 1 + (s % 50);
+            const std::span<TrailPoint> trail = store.Trail(s);
+            for (size_t k = 0; k < trail.size(); ++k) trail[k] = {p.x - 2.0f * k, p.y - 1.0f * k};
+        }
+    }
+    platform::Surface& screen = *nkDraw::BackBuffer();
+    std::vector<uint8_t> copy(size_t(screen.Pitch()) * screen.Height());
+    bench::MeasureAgainst(
+        state,
+        [] {
+            for (int32_t i = 0; i < kEmitters; ++i) display::EmitterDrawOnly(i);
+        },
+        [&] {
+            std::memcpy(copy.data(), screen.Row(0), copy.size());
+            benchmark::DoNotOptimize(copy.data());
+        },
+        int64_t{kEmitters} * kSlots);
+    g_sceneImages.clear();
+    EmitterFreeParticles();
+    EventTableRelease();
+}
+BENCHMARK(BM_Draw)
+    ->ArgsProduct({{1, 7, 3, 12, 20, 23, 16, 17}, {16, 32}})
+    ->ArgNames({"type", "depth"});
 
 }  // namespace
 
