@@ -7,9 +7,11 @@
 
 #include "bench/draw_screen.h"
 #include "bench/ratio.h"
+#include "commands/command_table.h"
 #include "display/display_types.h"
 #include "display/particles/emitter.h"
 #include "engine/draw/clip.h"
+#include "runtime/data/map_file.h"
 #include "runtime/data/particle_store.h"
 #include "runtime/event/emitter_body.h"
 #include "runtime/event/event_table.h"
@@ -17,6 +19,8 @@
 #include "runtime/event/object_body.h"
 #include "runtime/motion/direction.h"
 #include "runtime/scene/scene_tables.h"
+#include "runtime/script/script_runner.h"
+#include "runtime/vars/vars.h"
 
 namespace {
 
@@ -78,6 +82,59 @@ void BM_EmitterUpdate(benchmark::State& state) {
     EventTableRelease();
 }
 BENCHMARK(BM_EmitterUpdate)->Arg(1)->Arg(2)->Arg(5)->ArgName("motion");
+
+// 1000 particles bouncing on a 40 x 30 map of 16-pixel tiles (its bottom row and one cell in
+// ten solid), or moved by a script of ten commands, against a copy of their bytes.
+void BM_CollidingAndScriptedParticles(benchmark::State& state) {
+    constexpr int32_t kSlots = 1000;
+    const int32_t motion = static_cast<int32_t>(state.range(0));
+    EventRecord e = Emitter(kSlots, 0, motion);
+    e.SetI32(EM_burstCount, kSlots);
+    e.SetI32(EM_gravityY, 20);
+    e.SetI32(EM_spawnRangeX, 600);
+    e.SetI32(EM_spawnRangeY, 400);
+    e.SetI32(EM_originX, 20);
+    e.SetI32(EM_originY, 20);
+    e.SetI32(EM_collisionMapEvent, 1);
+    e.SetI32(EM_solidLow, 1);
+    e.SetI32(EM_bouncePercent, 80);
+    e.SetI32(EM_scriptEvent, 2);
+    EventRecord map;
+    map.SetState(EVSTATE_ACTIVE);
+    map.SetKind(EVKIND_TILEMAP);
+    EventRecord script;
+    script.SetState(EVSTATE_ACTIVE);
+    script.SetKind(EVKIND_SCRIPT);
+    const int32_t addVar = 14, x = FindVar("cXnpos")->number, y = FindVar("cYnpos")->number;
+    for (int32_t n = 0; n < 10; ++n)
+        ScriptView(script).SetLine(n, {addVar, n % 2 ? x : y, 0, n % 3 - 1, 0});
+    Prepare({e, map, script});
+    VarInitGetters();
+    VarInitSetters();
+    commands::CmdInitTable();
+    TileMap tiles;
+    tiles.width = 40;
+    tiles.height = 30;
+    tiles.tileSize = 16;
+    tiles.cells.assign(40 * 30, 0);
+    for (size_t c = 0; c < tiles.cells.size(); ++c)
+        tiles.cells[c] = c >= 29 * 40 || c % 10 == 3 ? 1 : 0;
+    g_tileMaps = {tiles};
+    display::EmitterEmit(0);
+    EmitterStore& store = *EmitterStoreAt(0);
+    std::vector<Particle> copy(kSlots);
+    bench::MeasureAgainst(
+        state, [] { display::EmitterUpdate(0); },
+        [&] {
+            std::memcpy(copy.data(), store.particles.data(), sizeof(Particle) * kSlots);
+            benchmark::DoNotOptimize(copy.data());
+        },
+        kSlots);
+    g_tileMaps.clear();
+    EmitterFreeParticles();
+    EventTableRelease();
+}
+BENCHMARK(BM_CollidingAndScriptedParticles)->Arg(3)->Arg(12)->ArgName("motion");
 
 void BM_BurstIntoNearlyFullSlots(benchmark::State& state) {
     constexpr int32_t kSlots = 10000, kBurst = 100;

@@ -141,7 +141,6 @@ int AppMain(int argc, char** argv) {
     const platform::RunSettings settings = platform::ReadRunSettings();
     AppInitTimers();
     g_optionText = line.options;
-    g_programPath = argc > 0 ? argv[0] : "";
     platform::RememberProgramPath(argc > 0 ? argv[0] : nullptr);  // before the game folder
 
     if (StartUp(line)) AppRunLoop(settings.frames);
