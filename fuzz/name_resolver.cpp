@@ -27,7 +27,8 @@ std::string MakeGameFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string root = MakeGameFolder();
     const std::string_view name(reinterpret_cast<const char*>(data), size);
-    for (const auto& path : {platform::ResolveGameFile(name), platform::ResolveGameFileForWrite(name)}) {
+    for (const auto& path :
+         {platform::ResolveGameFile(name), platform::ResolveGameFileForWrite(name)}) {
         if (!path) continue;
         if (path->compare(0, root.size(), root) != 0) std::abort();
         if (path->find("/../") != std::string::npos) std::abort();

@@ -57,6 +57,9 @@ void MakeScript(EventRecord& record) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
+        // A run of random lines mostly loops until its budget ends: a small budget keeps an
+        // input to microseconds while every limit is still reached.
+        g_scriptLimits = {8, 2000};
         VarInitGetters();
         VarInitSetters();
         commands::CmdInitTable();
