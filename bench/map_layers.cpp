@@ -47,7 +47,8 @@ void DrawLayer(benchmark::State& state, int32_t bits, Setup setup) {
     map.tilesPerRow = 8;
     map.cells.resize(64 * 64);
     for (size_t i = 0; i < map.cells.size(); ++i)
-        map.cells[i] = setup.halfEmpty && (i + i / 64) % 2 == 0 ? 0 : static_cast<uint8_t>(1 + i % 63);
+        map.cells[i] =
+            setup.halfEmpty && (i + i / 64) % 2 == 0 ? 0 : static_cast<uint8_t>(1 + i % 63);
     g_tileMaps = {map};
     EventRecord e;
     e.SetState(EVSTATE_ACTIVE);
@@ -91,8 +92,8 @@ const int kRegistered = [] {
     };
     for (const auto& layer : layers)
         for (const int32_t bits : {16, 32}) {
-            const std::string label = std::string("map_16x16_") + layer.name +
-                                      (bits == 16 ? "/rgb565" : "/xrgb8888");
+            const std::string label =
+                std::string("map_16x16_") + layer.name + (bits == 16 ? "/rgb565" : "/xrgb8888");
             benchmark::RegisterBenchmark(label.c_str(), DrawLayer, bits, layer.setup)
                 ->Unit(benchmark::kMicrosecond);
         }

@@ -1,5 +1,7 @@
 #include "commands/command_table.h"
 
+#include "commands/drawing.h"
+#include "commands/debug_print.h"
 #include "commands/directions.h"
 #include "commands/event_control.h"
 #include "commands/event_state.h"
@@ -8,6 +10,7 @@
 #include "commands/input.h"
 #include "commands/movement.h"
 #include "commands/numbers.h"
+#include "commands/replay.h"
 #include "commands/save_slots.h"
 #include "commands/scene.h"
 #include "commands/tile_maps.h"
@@ -51,7 +54,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"EraseEvent", &EvCmdEraseEvent, "envn"},  // 9
     {"StopEvent", &EvCmdStopEvent, "envn"},  // 10
     {"StartEvent", &EvCmdStartEvent, "envn"},  // 11
-    Later("ClearScreen"),  // 12
+    {"ClearScreen", &EvCmdClearScreen, "nnnn"},  // 12
     Later("PlaySound"),  // 13, the handler only when the sound device is ready
     {"AddVar", &EvCmdAddVar, "vvhn"},  // 14
     {"MulVar", &EvCmdMulVar, "vvhn"},  // 15
@@ -66,7 +69,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"FindErasedEvent", &EvCmdFindErasedEvent, "eenn"},  // 24
     {"FindStoppedEvent", &EvCmdFindStoppedEvent, "eenn"},  // 25
     {"AddVarLimited", &EvCmdAddVarLimited, "vvhh"},  // 26
-    Later("DebugPrintVar"),  // 27
+    {"DebugPrintVar", &EvCmdDebugPrintVar, "vnnn"},  // 27
     {"ApplyVelocity", &EvCmdApplyVelocity, "nnnn"},  // 28
     {"ApplyVelocityWithParent", &EvCmdApplyVelocityWithParent, "nnnn"},  // 29
     Later("ActivateInArea"),  // 30
@@ -76,7 +79,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"LaunchEvents", &EvCmdLaunchEvents, "eenn"},  // 34
     {"KeepInArea", &EvCmdKeepInArea, "ennn"},  // 35
     {"ChangeScene", &EvCmdChangeScene, "nvnn"},  // 36
-    Later("Quit"),  // 37
+    {"Quit", &EvCmdQuit, "nnnn"},  // 37
     Later("EraseOutsideArea"),  // 38
     {"IfEqual", &EvCmdIfEqual, "vvhl"},  // 39
     {"IfNotEqual", &EvCmdIfNotEqual, "vvhl"},  // 40
@@ -138,12 +141,12 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("PlayCd"),  // 96
     Later("StopCd"),  // 97
     {"DivVar", &EvCmdDivVar, "vvhn"},  // 98
-    Later("RecordInput"),  // 99
-    Later("PlayRecordedInput"),  // 100
-    Later("SaveRecord"),  // 101
-    Later("LoadRecord"),  // 102
-    Later("ClearRecord"),  // 103
-    Later("SetRandomSeed"),  // 104
+    {"RecordInput", &EvCmdRecordInput, "nnnn"},  // 99
+    {"PlayRecordedInput", &EvCmdPlayRecordedInput, "nnnn"},  // 100
+    {"SaveRecord", &EvCmdSaveRecord, "nvnn"},  // 101
+    {"LoadRecord", &EvCmdLoadRecord, "nvnn"},  // 102
+    {"ClearRecord", &EvCmdClearRecord, "nnnn"},  // 103
+    {"SetRandomSeed", &EvCmdSetRandomSeed, "nvnn"},  // 104
     Later("HitBoxDepth"),  // 105
     {"MoveAngleSum", &EvCmdMoveAngleSum, "vvhv"},  // 106
     {"PadChanged", &EvCmdPadChanged, "nnnn"},  // 107
@@ -181,10 +184,10 @@ constexpr CommandSlot kCommandSlots[] = {
     {"GetSavedGlobal", &EvCmdGetSavedGlobal, "nvvv"},  // 139
     Later("ShowMessageShadow"),  // 140
     {"AbsVar", &EvCmdAbsVar, "vvnn"},  // 141
-    Later("Present"),  // 142
+    {"Present", &EvCmdPresent, "nnnn"},  // 142
     {"VelocityDirCodeC", &EvCmdVelocityDirCodeC, "vnnn"},  // 143
     {"LaunchUnlinkedEvents", &EvCmdLaunchUnlinkedEvents, "eenn"},  // 144
-    Later("SetFillColor"),  // 145
+    {"SetFillColor", &EvCmdSetFillColor, "nnnn"},  // 145
     {"Move4Keys", &EvCmdMove4Keys, "hvnn"},  // 146
     {"Move4Joy1", &EvCmdMove4Joy1, "hvnn"},  // 147
     {"Move4Joy2", &EvCmdMove4Joy2, "hvnn"},  // 148
@@ -237,7 +240,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"Cos256", &EvCmdCos256, "vvnn"},  // 195
     {"ReplaceMapTiles", &EvCmdReplaceMapTiles, "evvn"},  // 196
     {"SetDrawRect", &EvCmdSetDrawRect, "evvv"},  // 197
-    Later("DebugPrintVarNamed"),  // 198
+    {"DebugPrintVarNamed", &EvCmdDebugPrintVarNamed, "vnnn"},  // 198
     Later("SeekAudio"),  // 199
     Later("SetAudioRate"),  // 200
     {"ZoomFromDepth", &EvCmdZoomFromDepth, "hhnn"},  // 201
@@ -253,15 +256,15 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("HitCircleScaled"),  // 211
     Later("HitBoxDepthB"),  // 212
     {"RandomBetweenVars", &EvCmdRandomBetweenVars, "vvvn"},  // 213
-    Later("SetColorKeyMode"),  // 214
+    {"SetColorKeyMode", &EvCmdSetColorKeyMode, "nnnn"},  // 214
     {"MapSlope", &EvCmdMapSlope, "enhn"},  // 215
     {"GetMapSize", &EvCmdGetMapSize, "evvv"},  // 216
     {"StepCounter", &EvCmdStepCounter, "vvnn"},  // 217
-    Later("SetDrawColor"),  // 218
-    Later("DrawLine"),  // 219
-    Later("DrawBox"),  // 220
-    Later("FillBox"),  // 221
-    Later("DrawEllipse"),  // 222
+    {"SetDrawColor", &EvCmdSetDrawColor, "vvvn"},  // 218
+    {"DrawLine", &EvCmdDrawLine, "vvvv"},  // 219
+    {"DrawBox", &EvCmdDrawBox, "vvvv"},  // 220
+    {"FillBox", &EvCmdFillBox, "vvvv"},  // 221
+    {"DrawEllipse", &EvCmdDrawEllipse, "vvvv"},  // 222
     {"LineDistance", &EvCmdLineDistance, "vvvv"},  // 223
     {"MoveDir4096", &EvCmdMoveDir4096, "nvhv"},  // 224
     Later("StepAnimationC"),  // 225
@@ -269,18 +272,18 @@ constexpr CommandSlot kCommandSlots[] = {
     {"MapCollideKeepVelocity", &EvCmdMapCollideKeepVelocity, "evnn"},  // 227
     {"MapSlopeFloor", &EvCmdMapSlopeFloor, "enhn"},  // 228
     {"MapSlopeCeiling", &EvCmdMapSlopeCeiling, "enhn"},  // 229
-    Later("DebugPrintEventVar"),  // 230
+    {"DebugPrintEventVar", &EvCmdDebugPrintEventVar, "vnne"},  // 230
     {"FollowParentCentred", &EvCmdFollowParentCentred, "vvnn"},  // 231
     {"CopyParentState", &EvCmdCopyParentState, "nnnn"},  // 232
     {"BranchIfStopped", &EvCmdBranchIfStopped, "llev"},  // 233
     {"BranchIfErased", &EvCmdBranchIfErased, "llev"},  // 234
-    Later("DebugPrintVarBits"),  // 235
+    {"DebugPrintVarBits", &EvCmdDebugPrintVarBits, "vnne"},  // 235
     {"SyncParentState", &EvCmdSyncParentState, "nnnn"},  // 236
     {"SetLabelChar", &EvCmdSetLabelChar, "nvne"},  // 237
     Later("SetAnimationMapped"),  // 238
     {"BindPadButton", &EvCmdBindPadButton, "nnvn"},  // 239
     Later("SetEmitterParam"),  // 240
-    Later("DrawLineB"),  // 241
+    {"DrawLineB", &EvCmdDrawLineB, "vvvv"},  // 241
     {"AssignPadButton", &EvCmdAssignPadButton, "nnnv"},  // 242
     Later("HitParticles"),  // 243
     Later("HitParticlesB"),  // 244

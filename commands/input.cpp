@@ -5,6 +5,7 @@
 #include "engine/system/input.h"
 #include "engine/system/pads.h"
 #include "platform/input.h"
+#include "runtime/motion/direction.h"
 #include "runtime/script/command_operands.h"
 #include "runtime/shell/app_state.h"
 #include "runtime/shell/frame_state.h"
@@ -19,10 +20,7 @@ constexpr int32_t SCAN_KEY_FIRST = 1, SCAN_KEY_LAST = 165;
 constexpr int32_t VIRTUAL_KEY_LAST = 255;  // the platform's key states hold 1-255
 constexpr int32_t PAD_AXIS_X = 0, PAD_AXIS_Y = 1;
 
-// The eight directions from up clockwise, in ten-thousandths: trunc(10000 sin(2 pi d / 8))
-// and trunc(-10000 cos(2 pi d / 8)).
-constexpr int32_t kDir8Sin[8] = {0, 7071, 10000, 7071, 0, -7071, -10000, -7071};
-constexpr int32_t kDir8NegCos[8] = {-10000, -7071, 0, 7071, 10000, 7071, 0, -7071};
+constexpr int32_t INPUT_DIRECTIONS = 8;  // from up clockwise; the odd ones are diagonals
 // The keypad digit that shows each direction, and 5 for none.
 constexpr int16_t kKeypadCode[8] = {8, 9, 6, 3, 2, 1, 4, 7};
 constexpr int16_t KEYPAD_NONE = 5;
@@ -86,8 +84,10 @@ void MoveInDirection(EventRecord& me, int32_t direction, int32_t a1, int32_t a2)
     me.SetF32(OBJ_cXadd, 0);
     me.SetF32(OBJ_cYadd, 0);
     if (direction < 0) return;
-    me.SetF32(OBJ_cXadd, base::StoreFloat(speed * kDir8Sin[direction] * 0.0001));
-    me.SetF32(OBJ_cYadd, base::StoreFloat(speed * kDir8NegCos[direction] * 0.0001));
+    const int32_t x = DirSinTable(INPUT_DIRECTIONS, direction);
+    const int32_t y = DirNegCosTable(INPUT_DIRECTIONS, direction);
+    me.SetF32(OBJ_cXadd, base::StoreFloat(speed * x * 0.0001));
+    me.SetF32(OBJ_cYadd, base::StoreFloat(speed * y * 0.0001));
 }
 
 void Move(int32_t self, std::optional<Directions> d, bool eightWay, int32_t a1, int32_t a2) {
@@ -173,10 +173,8 @@ void AssignButton(int32_t pad, int32_t p, int32_t v) {
     nkSystem::PadFor(pad)->SetMask(p - 1, v == 0 ? 0 : 1 << (v - 1));
 }
 
-}  // namespace
-
-uint8_t BuildPadByte() {
-    const VirtualPad& pad = g_virtualPad;
+// The pad bits of the keys and joystick 1, and of the pad flags given.
+uint8_t PadBitsWith(const VirtualPad& pad) {
     const HeldKeys& keys = g_heldKeys;
     const nkSystem::PadState& joy = nkSystem::g_padStates[1];
     const int32_t x = joy.Axis(PAD_AXIS_X), y = joy.Axis(PAD_AXIS_Y);
@@ -195,6 +193,11 @@ uint8_t BuildPadByte() {
         if (bits[k]) byte = static_cast<uint8_t>(byte | 1 << k);
     return byte;
 }
+
+}  // namespace
+
+uint8_t BuildPadByte() { return PadBitsWith(g_virtualPad); }
+uint8_t BuildPadBits() { return PadBitsWith(VirtualPad{}); }
 
 int32_t PadChanged() {
     const uint8_t byte = BuildPadByte();

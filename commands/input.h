@@ -10,6 +10,8 @@ namespace commands {
 // The pad byte of this frame: 1 up, 2 right, 4 down, 8 left, 16-128 buttons 1-4, each from the
 // virtual pad, the keys (arrows, left Shift, Z, X, C) or joystick 1.
 uint8_t BuildPadByte();
+// The same bits from the keys and joystick 1 alone, as the input record keeps them.
+uint8_t BuildPadBits();
 // 1 when the pad byte differs from the remembered one, which then takes it; else 0.
 int32_t PadChanged();
 

@@ -16,10 +16,15 @@ namespace {
 // lo + r (hi - lo) with r drawn now, 0 <= r < 1.
 double Between(double lo, double hi) { return lo + base::RandomUnit() * (hi - lo); }
 
-void SetElement(int32_t self, int32_t first, int32_t index, double value) {
+// cRetVal is cleared before the operands are read, so that an index or a value taken from
+// cRetVal reads 0.
+void SetElement(int32_t self, int32_t first, int32_t a2, bool indexFromVariable, int32_t a3,
+                int32_t a4) {
     EventRecord* me = SelfRecord(self);
     if (me == nullptr) return;
     SetRetVal(*me, 0);
+    const int32_t index = indexFromVariable ? VarInt(*me, a2) : a2;
+    const double value = PairValue(*me, a3, a4);
     const ArraySlot element = ArrayElementAt(first, index);
     if (element.record == nullptr) return;
     ArrayView(*element.record).SetSlot(element.slot, base::StoreFloat(value));
@@ -68,15 +73,11 @@ void EvCmdCos4096(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t) {
 }
 
 void EvCmdSetArrayElement(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4) {
-    const EventRecord* me = SelfRecord(self);
-    if (me == nullptr) return;
-    SetElement(self, a1, a2, PairValue(*me, a3, a4));
+    SetElement(self, a1, a2, false, a3, a4);
 }
 
 void EvCmdSetArrayElementVar(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4) {
-    const EventRecord* me = SelfRecord(self);
-    if (me == nullptr) return;
-    SetElement(self, a1, VarInt(*me, a2), PairValue(*me, a3, a4));
+    SetElement(self, a1, a2, true, a3, a4);
 }
 
 void EvCmdGetArrayElement(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4) {

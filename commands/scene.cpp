@@ -2,6 +2,7 @@
 
 #include "runtime/script/command_operands.h"
 #include "runtime/shell/app_state.h"
+#include "runtime/shell/end_request.h"
 
 namespace commands {
 
@@ -17,5 +18,7 @@ void EvCmdChangeScene(int32_t self, int32_t a1, int32_t a2, int32_t, int32_t) {
     g_sceneNumber = scene;
     g_sceneLoadPending = 1;
 }
+
+void EvCmdQuit(int32_t, int32_t, int32_t, int32_t, int32_t) { g_endRequested = true; }
 
 }  // namespace commands

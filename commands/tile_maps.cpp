@@ -125,13 +125,15 @@ struct Collision {
         const int64_t column = horizontal == SIDE_LEFT ? now.left : now.right;
         int32_t d = 0;
         bool found = false;
-        for (int64_t c = now.left; c <= now.right && !found; ++c) found = c != column && Solid(row, c);
+        for (int64_t c = now.left; c <= now.right && !found; ++c)
+            found = c != column && Solid(row, c);
         if (found) {
             Resolve(vertical);
             d |= vertical;
         }
         found = false;
-        for (int64_t k = now.top; k <= now.bottom && !found; ++k) found = k != row && Solid(k, column);
+        for (int64_t k = now.top; k <= now.bottom && !found; ++k)
+            found = k != row && Solid(k, column);
         if (found) {
             Resolve(horizontal);
             d |= horizontal;
@@ -170,8 +172,8 @@ void MapCollide(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4, bo
     now.top = std::max<int64_t>(now.top, 0);
     now.right = std::min<int64_t>(now.right, int64_t{map->width} - 1);
     now.bottom = std::min<int64_t>(now.bottom, int64_t{map->height} - 1);
-    const Collision collision{*me, *map, a3, a4, stopVelocity, now,
-                              CellsOf(HitBox(*me, OBJ_cXpos, OBJ_cYpos), tile)};
+    const Collision collision{
+        *me, *map, a3, a4, stopVelocity, now, CellsOf(HitBox(*me, OBJ_cXpos, OBJ_cYpos), tile)};
     const int32_t flags = collision.Contacts();
     if (flags == 0) return;
     SetRetVal(*me, 1);

@@ -54,22 +54,23 @@ void Shift(int32_t self, int32_t a1, int32_t a2, int32_t a3, Op op) {
     StoreVar(*me, a3 != 0 ? a3 : a1, op(VarInt(*me, a1), a2 & 31));
 }
 
-// The limited moves: L is the limit a4 in hundredths as a float; the result r is rounded to a
-// float before it is tested against L.
+// The limited moves: L is the limit a4 in hundredths as a float; the amount y stays in double
+// and the result r is rounded to a float once, before it is tested against L.
 struct Limited {
-    float x, y, limit;
+    float x;
+    double y;
+    float limit;
 };
 template <typename Op>
 void LimitedMove(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4, Op op) {
     EventRecord* me = SelfRecord(self);
     if (me == nullptr) return;
-    const Limited in{VarValue(*me, a1), base::StoreFloat(PairValue(*me, a2, a3)),
-                     base::StoreFloat(a4 * 0.01)};
+    const Limited in{VarValue(*me, a1), PairValue(*me, a2, a3), base::StoreFloat(a4 * 0.01)};
     WriteVar(a1, me->Body(), op(in));
 }
 
-float Sum(float x, float y) { return base::StoreFloat(static_cast<double>(x) + y); }
-float Difference(float x, float y) { return base::StoreFloat(static_cast<double>(x) - y); }
+float Sum(float x, double y) { return base::StoreFloat(x + y); }
+float Difference(float x, double y) { return base::StoreFloat(x - y); }
 
 }  // namespace
 

@@ -3,17 +3,20 @@
 #include "display/display_table.h"
 #include "display/engine_blits.h"
 #include "display/types_2d.h"
+#include "display/types_effects.h"
 
 namespace display {
 
 void DisplayTypeTableInit16() {
     DisplayTypeTable.fill(&NoOp);
     types2d::FillDisplayTypes2D<Blits16>(DisplayTypeTable);
+    effects::FillDisplayTypesEffects<Blits16>(DisplayTypeTable);
 }
 
 void DisplayTypeTableInit32() {
     DisplayTypeTable.fill(&NoOp);
     types2d::FillDisplayTypes2D<Blits32>(DisplayTypeTable);
+    effects::FillDisplayTypesEffects<Blits32>(DisplayTypeTable);
 }
 
 }  // namespace display

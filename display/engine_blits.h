@@ -4,16 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/rect.h"
 #include "engine/draw/blit.h"
 #include "engine/draw/blit_effects.h"
 #include "engine/draw/objects.h"
+#include "engine/draw/primitives.h"
+#include "engine/draw/raster_effects.h"
 #include "engine/draw/screen.h"
+#include "engine/draw/text.h"
 
 namespace display {
 
-// The engine calls of the 2D display types, with the software blits of one depth.
+// The engine calls of the 2D display types, with the software routines of one depth.
 template <int32_t Bits>
 struct Blits {
     using Target = platform::Surface*;
@@ -89,6 +93,70 @@ struct Blits {
         (Bits == 16 ? nkDraw::BlitRotateZoomAdd16 : nkDraw::BlitRotateZoomAdd32)(
             d.left, d.top, d.right, d.bottom, angle, zoom, factor, obj, s.left, s.top, s.right,
             s.bottom);
+    }
+
+    // The raster effects, their state in the work words of the drawn event.
+    static void FxWave(int32_t x, int32_t y, int32_t amplitude, int32_t period, float speed,
+                       int32_t obj, const base::Rect& s, nkDraw::EffectWork work,
+                       int32_t alternate) {
+        nkDraw::FxWave(x, y, amplitude, period, speed, obj, s.left, s.top, s.right, s.bottom, work,
+                       alternate);
+    }
+    static void FxWaveWrap(int32_t x, int32_t y, int32_t amplitude, int32_t period, float speed,
+                           int32_t obj, const base::Rect& s, nkDraw::EffectWork work,
+                           int32_t alternate) {
+        nkDraw::FxWaveWrap(x, y, amplitude, period, speed, obj, s.left, s.top, s.right, s.bottom,
+                           work, alternate);
+    }
+    static void FxTileScroll(float speedX, float speedY, float offsetX, float offsetY, int32_t obj,
+                             const base::Rect& s, nkDraw::EffectWork work) {
+        nkDraw::FxTileScroll(speedX, speedY, offsetX, offsetY, obj, s.left, s.top, s.right,
+                             s.bottom, work);
+    }
+    static void FxTileScrollClip(float speedX, float speedY, float offsetX, float offsetY,
+                                 int32_t obj, const base::Rect& s, nkDraw::EffectWork work) {
+        nkDraw::FxTileScrollClip(speedX, speedY, offsetX, offsetY, obj, s.left, s.top, s.right,
+                                 s.bottom, work);
+    }
+    static void FxRoll(int32_t x, int32_t y, int32_t forward, float speed, int32_t obj,
+                       const base::Rect& s, nkDraw::EffectWork work) {
+        nkDraw::FxRoll(x, y, forward, speed, obj, s.left, s.top, s.right, s.bottom, work);
+    }
+    static void BltRasterLines(int32_t x, int32_t y, int32_t step, int32_t obj,
+                               const base::Rect& s) {
+        nkDraw::BltRasterLines(x, y, step, obj, s.left, s.top, s.right, s.bottom);
+    }
+    static void BltBlinds(int32_t x, int32_t y, int32_t n, int32_t obj, const base::Rect& s) {
+        nkDraw::BltBlinds(x, y, n, obj, s.left, s.top, s.right, s.bottom);
+    }
+    static void BltShake(int32_t x, int32_t y, int32_t n, int32_t obj, const base::Rect& s) {
+        nkDraw::BltShake(x, y, n, obj, s.left, s.top, s.right, s.bottom);
+    }
+    static void FxSplit(int32_t x, int32_t y, int32_t n, int32_t obj, const base::Rect& s) {
+        nkDraw::FxSplit(x, y, n, obj, s.left, s.top, s.right, s.bottom);
+    }
+    static void ClearScreen() { nkDraw::ClearScreen(); }
+
+    // Lines and ellipses on the locked draw target, clipped pixel by pixel.
+    static bool Lock() {
+        return (Bits == 16 ? nkDraw::LockBackBuffer16 : nkDraw::LockBackBuffer32)() != 0;
+    }
+    static void Unlock() { nkDraw::UnlockBackBuffer(); }
+    static void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colorref) {
+        (Bits == 16 ? nkDraw::Line16 : nkDraw::Line32)(x1, y1, x2, y2, colorref, 1);
+    }
+    static void Ellipse(const base::Rect& box, uint32_t colorref) {
+        (Bits == 16 ? nkDraw::Ellipse16 : nkDraw::Ellipse32)(box.left, box.top, box.right,
+                                                             box.bottom, colorref, 1);
+    }
+
+    // Text already formatted, passed as the argument of "%s" so that it is never a format.
+    static void SysPrint(int32_t x, int32_t y, const std::string& text) {
+        nkDraw::SysPrint(x, y, "%s", text.c_str());
+    }
+    static void FontPrint(int32_t x, int32_t y, int32_t obj, int32_t cellsPerRow, int32_t cellW,
+                          int32_t cellH, int32_t spacing, const std::string& text) {
+        nkDraw::FontPrint(x, y, obj, cellsPerRow, cellW, cellH, spacing, "%s", text.c_str());
     }
 };
 

@@ -7,11 +7,11 @@
 // a sheet image outside the scene's images.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "base/rect.h"
+#include "display/cell_spans.h"
 #include "display/display_table.h"
 #include "runtime/data/map_file.h"
 #include "runtime/event/event_table.h"
@@ -29,28 +29,10 @@ namespace display::maps {
 
 // The tile of cell (column, row): its byte inside the map, the outside tile beyond it.
 inline int32_t CellTile(const runtime::TileMap& map, int64_t column, int64_t row) {
-    if (column < 0 || row < 0 || column >= map.width || row >= map.height)
-        return map.outsideTile;
+    if (column < 0 || row < 0 || column >= map.width || row >= map.height) return map.outsideTile;
     const size_t index = static_cast<size_t>(row * map.width + column);
     return index < map.cells.size() ? map.cells[index] : map.outsideTile;
 }
-
-// Floor division, for cell ranges that start left of or above the origin.
-inline int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
-
-// The cells k of count, each `size` pixels from origin + k x size, that meet low..high: the
-// others would be cut away whole by the clip, so leaving them out draws the same.
-struct CellSpan {
-    int64_t first, end;
-};
-inline CellSpan CellsMeeting(int64_t origin, int64_t size, int64_t count, int64_t low,
-                             int64_t high) {
-    const int64_t first = std::max<int64_t>(0, FloorDiv(low - origin, size));
-    const int64_t end = std::min(count, -FloorDiv(origin - high, size));
-    return {first, std::max(first, end)};
-}
-
-inline bool FitsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 // The 2D cell loop: (view width / T + 3) x (view height / T + 3) cells from (firstCol, firstRow),
 // the first drawn at (viewX1 - T - subX, viewY1 - T - subY), tile 0 skipped. Tile v is cut from
@@ -95,20 +77,20 @@ void MapLayerDrawKey(int32_t ev, int32_t subX, int32_t subY, int32_t firstCol, i
     DrawCells<E, true>(ev, subX, subY, firstCol, firstRow, x1, y1, x2, y2);
 }
 template <typename E>
-void MapLayerDrawNoKey(int32_t ev, int32_t subX, int32_t subY, int32_t firstCol,
-                       int32_t firstRow, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void MapLayerDrawNoKey(int32_t ev, int32_t subX, int32_t subY, int32_t firstCol, int32_t firstRow,
+                       int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     DrawCells<E, false>(ev, subX, subY, firstCol, firstRow, x1, y1, x2, y2);
 }
 // Two layers with the frame-parity pair alternate: A draws while the phase is set, B while not.
 template <typename E>
-void MapLayerDrawFrameA(int32_t ev, int32_t subX, int32_t subY, int32_t firstCol,
-                        int32_t firstRow, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void MapLayerDrawFrameA(int32_t ev, int32_t subX, int32_t subY, int32_t firstCol, int32_t firstRow,
+                        int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (runtime::g_framePhase != 0)
         DrawCells<E, true>(ev, subX, subY, firstCol, firstRow, x1, y1, x2, y2);
 }
 template <typename E>
-void MapLayerDrawFrameB(int32_t ev, int32_t subX, int32_t subY, int32_t firstCol,
-                        int32_t firstRow, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void MapLayerDrawFrameB(int32_t ev, int32_t subX, int32_t subY, int32_t firstCol, int32_t firstRow,
+                        int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (runtime::g_framePhase == 0)
         DrawCells<E, true>(ev, subX, subY, firstCol, firstRow, x1, y1, x2, y2);
 }

@@ -81,6 +81,7 @@ uint32_t NowMs() { return detail::CurrentServices().clock->NowMs(); }
 void SleepMs(uint32_t ms) { detail::CurrentServices().clock->SleepMs(ms); }
 
 LocalTime LocalNow() { return detail::CurrentServices().clock->LocalNow(); }
+int64_t UnixTime() { return detail::CurrentServices().clock->UnixTime(); }
 
 void Yield() { detail::CurrentServices().clock->Yield(); }
 

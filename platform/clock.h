@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 namespace platform {
 
@@ -21,6 +22,8 @@ public:
     virtual uint32_t NowMs() = 0;
     virtual void SleepMs(uint32_t ms) = 0;
     virtual LocalTime LocalNow() = 0;
+    // Seconds since 1970-01-01 UTC, as the C library's time().
+    virtual int64_t UnixTime() { return static_cast<int64_t>(std::time(nullptr)); }
     // Gives the processor away once, as a sleep of no time does.
     virtual void Yield() = 0;
     // One turn of a busy wait: nothing on a real clock.
@@ -35,6 +38,7 @@ uint32_t NowMs();
 void SleepMs(uint32_t ms);
 // The wall clock in the local time zone.
 LocalTime LocalNow();
+int64_t UnixTime();
 void Yield();
 void Spin();
 

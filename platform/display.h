@@ -55,6 +55,9 @@ public:
     virtual ~Display() = default;
     virtual std::vector<DisplayMode> ListModes() = 0;
     virtual DisplayCaps Caps() = 0;
+    // False when no window can ever be seen: no display reachable, or only a driver that draws
+    // into memory. The headless backend has its own screen.
+    virtual bool HasScreen() = 0;
     // 8 x bytes per pixel of the desktop: 16 or 32, never 24.
     virtual int32_t DesktopBits() = 0;
     // The desktop's size and depth, as the start-up chooses the window by them.
@@ -66,6 +69,9 @@ public:
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     virtual void SetTitle(const std::string& utf8) = 0;
+    // The window as the system knows it (an X window id, a Wayland surface), for libraries that
+    // want the main window; null while none is open, and always headless.
+    virtual void* NativeWindow() = 0;
     virtual void Minimize() = 0;
     // Shows the frame scaled (nearest) into `dest`, a rectangle of the canvas; the rest is black.
     virtual bool Present(const FrameView& frame, const base::Rect& dest) = 0;

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +19,46 @@ namespace {
 
 std::string g_gameDirectory = "./";
 
+// A file opened for reading that is known to be a regular file. The name is opened without
+// blocking (a FIFO without a writer would hold the program for ever) and not inherited by a
+// restart; what is read is at most the size the file had when it was opened, so that a file
+// growing meanwhile, or a device, cannot make the read endless.
+class RegularFile {
+public:
+    explicit RegularFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {
+        struct stat info;
+        if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+            static_cast<uint64_t>(info.st_size) <= kMaxReadSize)
+            size_ = static_cast<size_t>(info.st_size);
+    }
+    ~RegularFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    bool Open() const { return size_ != kNotReadable; }
+    size_t Size() const { return size_; }
+    // Fills `out` from the start; false when the file ends first or a read fails.
+    bool Read(std::span<uint8_t> out) const {
+        size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t got =
+                ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            done += static_cast<size_t>(got);
+        }
+        return true;
+    }
+
+private:
+    static constexpr size_t kNotReadable = SIZE_MAX;
+    int fd_;
+    size_t size_ = kNotReadable;
+};
+
 bool Exists(const std::string& path) {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
@@ -24,6 +67,17 @@ bool Exists(const std::string& path) {
 bool IsDirectory(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Whether `path`, its links followed, lies in the game folder.
+bool RealPathInside(const std::string& path) {
+    char resolved[PATH_MAX], folder[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved) || !::realpath(g_gameDirectory.c_str(), folder))
+        return false;
+    const std::string real = resolved;
+    std::string inside = folder;
+    if (inside.back() != '/') inside += '/';
+    return real.size() > inside.size() && real.rfind(inside, 0) == 0;
 }
 
 // The entry of `dir` named `name`, exactly or else regardless of case; empty when none.
@@ -84,6 +138,8 @@ std::optional<std::string> Resolve(std::string_view cp932Name, bool leafMayBeNew
         path += entry;
         if (!leaf && !IsDirectory(path)) return std::nullopt;
     }
+    // Links are followed only as far as they stay inside the game folder.
+    if (!leafMayBeNew && !RealPathInside(path)) return std::nullopt;
     return path;
 }
 
@@ -109,25 +165,17 @@ std::optional<std::string> ResolveGameFileForWrite(std::string_view cp932Name) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::FILE* file = std::fopen(path.c_str(), "rbe");  // not inherited by a restart
-    if (!file) return false;
-    std::vector<uint8_t> data;
-    uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        data.insert(data.end(), buffer, buffer + got);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    if (ok) out = std::move(data);
-    return ok;
+    const RegularFile file(path);
+    if (!file.Open()) return false;
+    std::vector<uint8_t> data(file.Size());
+    if (!file.Read(data)) return false;
+    out = std::move(data);
+    return true;
 }
 
 bool ReadFileStart(const std::string& path, std::span<uint8_t> out) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    const bool ok = std::fread(out.data(), 1, out.size(), file) == out.size();
-    std::fclose(file);
-    return ok;
+    const RegularFile file(path);
+    return file.Open() && out.size() <= file.Size() && file.Read(out);
 }
 
 bool WriteWholeFile(const std::string& path, std::span<const uint8_t> data) {

@@ -1,5 +1,6 @@
 // The test tools of a headless run, read from the environment: MORV_FRAMES, MORV_SCREENSHOT,
-// MORV_INPUT, MORV_AUDIO_OUT. They are not game features.
+// MORV_INPUT, MORV_AUDIO_OUT. They are not game features. Relative file names are taken from the
+// directory the program was started in.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ struct RunSettings {
     std::string audioOut;     // the mixed sound as WAV
 };
 
+// Called before the start-up changes into the game folder.
 RunSettings ReadRunSettings();
 
 }  // namespace platform

@@ -57,12 +57,12 @@ TEST_F(TileMapCommands, GetMapTileByPixel) {
         {-5, 0, 0, 1},      // -5 / 16 truncates to column 0
         {-16, 0, -1, 99},   // column -1
         {63.9f, 31, 7, 8},  // the last cell
-        {64, 0, -1, 99},    {0, 32, -1, 99}, {17, 16, 5, 6},
-        {5e9f, 0, -1, 99},  // far right of the map, never wrapped into it
+        {64, 0, -1, 99},   {0, 32, -1, 99},
+        {17, 16, 5, 6},    {5e9f, 0, -1, 99},  // far right of the map, never wrapped into it
     };
     for (const auto& c : cases) {
-        scene.Assign(kSelf, "i0=-1 cRetVal=99 f0=" + std::to_string(c.x) + " f1=" +
-                                std::to_string(c.y));
+        scene.Assign(kSelf,
+                     "i0=-1 cRetVal=99 f0=" + std::to_string(c.x) + " f1=" + std::to_string(c.y));
         scene.Run({"GetMapTile i0 1 f0 f1"});
         scene.ExpectVars(kSelf,
                          "i0=" + std::to_string(c.index) + " cRetVal=" + std::to_string(c.value),
@@ -104,8 +104,8 @@ TEST_F(TileMapCommands, OperandsThatAreNoMapDoNothing) {
     g_tileMaps = {MakeMap(4, 2, 16, std::vector<uint8_t>(8, 1)), MakeMap(4, 2, 0, {})};
     g_tileMaps[1].cells.assign(8, 1);
     const std::vector<std::string> script{
-        "GetMapTile i0 1 f0 f1",   "SetMapTile i1 1 f0 f1",   "SetMapCell 1 i2 7 0",
-        "ReplaceMapTiles 1 i7 i1", "GetMapSize 1 i3 i4 i5",   "MapCollide 1 i6 1 1",
+        "GetMapTile i0 1 f0 f1",   "SetMapTile i1 1 f0 f1",           "SetMapCell 1 i2 7 0",
+        "ReplaceMapTiles 1 i7 i1", "GetMapSize 1 i3 i4 i5",           "MapCollide 1 i6 1 1",
         "LandOnMap 1 1 0 0",       "MapCollideKeepVelocity 1 i6 1 1", "MapSlopeFloor 1 1 0 0",
     };
     const struct {
@@ -142,28 +142,84 @@ TEST_F(TileMapCommands, MapCollide) {
         float px, py, x, y, vx, vy;
         const char* expected;
     } cases[] = {
-        {"landing on a floor", {{0, 4}, {1, 4}, {2, 4}}, 16, 40, 16, 52, 0, 3,
+        {"landing on a floor",
+         {{0, 4}, {1, 4}, {2, 4}},
+         16,
+         40,
+         16,
+         52,
+         0,
+         3,
          "cRetVal=1 i0=4 cXnpos=16 cYnpos=48.5 cYadd=0"},
-        {"standing inside since the last frame", {{1, 4}}, 16, 60, 16, 62, 0, 2,
+        {"standing inside since the last frame",
+         {{1, 4}},
+         16,
+         60,
+         16,
+         62,
+         0,
+         2,
          "cRetVal=0 i0=0 cYnpos=62 cYadd=2"},
-        {"a wall on the right", {{2, 2}, {2, 3}}, 10, 40, 18, 40, 8, 0,
+        {"a wall on the right",
+         {{2, 2}, {2, 3}},
+         10,
+         40,
+         18,
+         40,
+         8,
+         0,
          "cRetVal=1 i0=2 cXnpos=16.5 cXadd=0"},
         {"a ceiling", {{1, 1}}, 16, 36, 16, 30, 0, -6, "cRetVal=1 i0=1 cYnpos=32 cYadd=0"},
         {"a wall on the left", {{0, 2}}, 18, 32, 14, 32, -4, 0, "cRetVal=1 i0=8 cXnpos=16 cXadd=0"},
         // Only the lower right corner meets the cell while falling fast: pushed to its left.
-        {"a corner met falling", {{1, 4}}, 0, 40, 8, 56, 1, 8,
+        {"a corner met falling",
+         {{1, 4}},
+         0,
+         40,
+         8,
+         56,
+         1,
+         8,
          "cRetVal=1 i0=2 cXnpos=0.5 cYnpos=56 cXadd=0 cYadd=8"},
         // The same corner met moving mostly sideways: put on top of it.
-        {"a corner met sliding", {{1, 4}}, 0, 40, 8, 56, 8, 1,
+        {"a corner met sliding",
+         {{1, 4}},
+         0,
+         40,
+         8,
+         56,
+         8,
+         1,
          "cRetVal=1 i0=4 cXnpos=8 cYnpos=48.5 cXadd=8 cYadd=0"},
         // The floor goes on under the box: landing, the corner cell being part of it.
-        {"a corner on a floor", {{0, 4}, {1, 4}}, 0, 40, 8, 56, 1, 8,
+        {"a corner on a floor",
+         {{0, 4}, {1, 4}},
+         0,
+         40,
+         8,
+         56,
+         1,
+         8,
          "cRetVal=1 i0=4 cXnpos=8 cYnpos=48.5 cXadd=1 cYadd=0"},
         // A wall goes on above the corner: pushed back from it, and the floor is not met.
-        {"a corner under a wall", {{1, 3}, {1, 4}}, 0, 40, 8, 56, 8, 1,
+        {"a corner under a wall",
+         {{1, 3}, {1, 4}},
+         0,
+         40,
+         8,
+         56,
+         8,
+         1,
          "cRetVal=1 i0=2 cXnpos=0.5 cYnpos=56 cXadd=0 cYadd=1"},
         {"cells outside the solid range", {}, 16, 40, 16, 52, 0, 3, "cRetVal=0 i0=0 cYnpos=52"},
-        {"a box partly off the map", {{0, 0}}, -8, 20, -8, 12, 0, -8,
+        {"a box partly off the map",
+         {{0, 0}},
+         -8,
+         20,
+         -8,
+         12,
+         0,
+         -8,
          "cRetVal=1 i0=1 cYnpos=16 cYadd=0"},
     };
     for (const auto& c : cases) {
@@ -202,8 +258,8 @@ TEST_F(TileMapCommands, Slopes) {
         {"LandOnMap 1 5 0 0", 16, 20, "cRetVal=1 cYnpos=16.5"},   // flat: the row's top
         {"LandOnMap 1 5 100 0", 16, 20, "cRetVal=1 cYnpos=8.5"},  // one pixel per pixel
         {"LandOnMap 1 5 100 4", 16, 20, "cRetVal=1 cYnpos=12.5"},
-        {"LandOnMap 1 5 -100 0", 16, 20, "cRetVal=0 cYnpos=20"},  // above the falling surface
-        {"LandOnMap 1 6 0 0", 16, 20, "cRetVal=0 cYnpos=20"},     // another tile value
+        {"LandOnMap 1 5 -100 0", 16, 20, "cRetVal=0 cYnpos=20"},    // above the falling surface
+        {"LandOnMap 1 6 0 0", 16, 20, "cRetVal=0 cYnpos=20"},       // another tile value
         {"LandOnMap 1 5 0 0", 16, 16.4f, "cRetVal=0 cYnpos=16.4"},  // the bottom in row 1
         // The uphill corner: the right edge (x + 15 = 17, 1 into the tile) for a rising slope,
         // the left one (18, 2 into it) for a falling one.
@@ -214,8 +270,8 @@ TEST_F(TileMapCommands, Slopes) {
         // put half a pixel under it.
         {"MapSlope 1 5 0 16", 16, 40, "cRetVal=1 cYnpos=48.5"},
         {"MapSlope 1 5 0 0", 16, 40, "cRetVal=0 cYnpos=40"},
-        {"MapSlopeCeiling 1 5 100 16", 18, 40, "cRetVal=1 cYnpos=46.5"},   // left edge, 2 in
-        {"MapSlopeCeiling 1 5 -100 16", 2, 40, "cRetVal=1 cYnpos=49.5"},   // right edge, 1 in
+        {"MapSlopeCeiling 1 5 100 16", 18, 40, "cRetVal=1 cYnpos=46.5"},  // left edge, 2 in
+        {"MapSlopeCeiling 1 5 -100 16", 2, 40, "cRetVal=1 cYnpos=49.5"},  // right edge, 1 in
     };
     for (const auto& c : cases) {
         Place(c.x, c.y, c.x, c.y);

@@ -86,6 +86,11 @@ TEST(VariableCommands, LimitedMoves) {
         {"f0=5", "DecayVar f0 0 1.0 200", "f0=4"},
         {"f0=2.5", "DecayVar f0 0 1.0 200", "f0=2"},
         {"f0=-2.5", "DecayVar f0 0 1.0 200", "f0=-2"},
+        // The amount stays in double: rounded once, as AddVar and SubVar round.
+        {"f0=-20", "AddVarLimited f0 0 2.12 10000", "f0=-17.88"},
+        {"f0=20", "SubVarLimited f0 0 2.12 0", "f0=17.88"},
+        {"f0=20", "DecayVar f0 0 2.12 0", "f0=17.88"},
+        {"f0=-20", "DecayVar f0 0 2.12 0", "f0=-17.88"},
         {"f0=-7", "ClampVar f0 0 5.0", "f0=-5"},
         {"f0=7", "ClampVar f0 0 5.0", "f0=5"},
         {"f0=-3", "ClampVar f0 0 5.0", "f0=-3"},

@@ -12,6 +12,7 @@
 #include "display/display_table.h"
 #include "display/types_2d.h"
 #include "display_fixture.h"
+#include "engine_recorder.h"
 #include "runtime/event/event_table.h"
 #include "runtime/event/event_update.h"
 #include "runtime/motion/direction.h"
@@ -29,34 +30,13 @@ constexpr int32_t kNoCopyImage = 13;        // scene image 1, loaded without a c
 constexpr base::Rect kCallerClip{8, 8, 600, 400};
 
 // Stands in for the engine layer: every call becomes a line of text.
-struct Recorder {
+struct Recorder : test_support::EngineRecorder {
     using Target = int32_t;  // the object drawn into, 0 for the back buffer
 
-    static inline std::vector<std::string> calls;
     static inline base::Rect clip;
     static inline Target target = 0;
     static inline base::Rect workBounds;
 
-    template <typename... Args>
-    static void Log(const char* name, const Args&... args) {
-        std::ostringstream line;
-        line << name;
-        ((line << ' ', Put(line, args)), ...);
-        calls.push_back(line.str());
-    }
-    static void Put(std::ostringstream& out, int32_t v) { out << v; }
-    static void Put(std::ostringstream& out, float v) { out << v; }
-    static void Put(std::ostringstream& out, const base::Rect& r) {
-        out << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom;
-    }
-    static void Put(std::ostringstream& out, const char* v) { out << v; }
-
-    static void BltKey(int32_t x, int32_t y, int32_t obj, const base::Rect& s) {
-        Log("BltKey", x, y, obj, s);
-    }
-    static void Blt(int32_t x, int32_t y, int32_t obj, const base::Rect& s) {
-        Log("Blt", x, y, obj, s);
-    }
     static void BltStretch(int32_t x, int32_t y, int32_t obj, const base::Rect& s, int32_t w,
                            int32_t h) {
         Log("BltStretch", x, y, obj, s, w, h);
@@ -79,18 +59,6 @@ struct Recorder {
     static void SetClip(const base::Rect& r) {
         Log("Clip", r);
         clip = r;
-    }
-    static void BlitHalf(int32_t x, int32_t y, int32_t obj, const base::Rect& s) {
-        Log("BlitHalf", x, y, obj, s);
-    }
-    static void BlitAdd(int32_t x, int32_t y, int32_t obj, const base::Rect& s) {
-        Log("BlitAdd", x, y, obj, s);
-    }
-    static void BlitAlpha(int32_t x, int32_t y, float a, int32_t obj, const base::Rect& s) {
-        Log("BlitAlpha", x, y, a, obj, s);
-    }
-    static void BlitAddAlpha(int32_t x, int32_t y, float a, int32_t obj, const base::Rect& s) {
-        Log("BlitAddAlpha", x, y, a, obj, s);
     }
     static void BlitRotate(const base::Rect& d, int32_t angle, int32_t obj, const base::Rect& s) {
         Log("BlitRotate", d, angle, obj, s);

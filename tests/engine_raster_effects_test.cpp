@@ -203,6 +203,42 @@ TEST_P(RasterTest, RollPlacesRowsAlongACosineAndKeepsItsPhaseWithinTheImage) {
     EXPECT_EQ(Word(1), 1.0f) << "its phase, 2, is brought back once";
 }
 
+TEST_P(RasterTest, ARectangleTallerThanAnySurfaceDrawsNothingButMovesThePhase) {
+    // 20001 rows: none can be drawn; the phase moves by 0.5 x 100 and the odd row count flips
+    // the alternating sign, as if every row had been tried.
+    const struct {
+        const char* effect;
+        void (*draw)(int32_t slot, nkDraw::EffectWork);
+        float phase;
+        int32_t sign;
+    } cases[] = {
+        {"wave",
+         [](int32_t slot, nkDraw::EffectWork w) {
+             nkDraw::FxWave(30, 5, 3, 0, 100, slot, 0, -10000, 8, 10001, w, 1);
+         },
+         60, -1},
+        {"wave wrap",
+         [](int32_t slot, nkDraw::EffectWork w) {
+             nkDraw::FxWaveWrap(30, 5, 3, 0, 100, slot, 0, -10000, 8, 10001, w, 1);
+         },
+         60, -1},
+        {"roll",
+         [](int32_t slot, nkDraw::EffectWork w) {
+             nkDraw::FxRoll(30, 5, 1, 100, slot, 0, -10000, 8, 10001, w);
+         },
+         60, 1},
+    };
+    nkSystem::g_frameDelta = 0.5f;
+    for (const auto& c : cases) {
+        nkDraw::ClearScreen();
+        SetWords(1, 10, 0, 0);
+        c.draw(image_, Work());
+        EXPECT_EQ(RowsShown(0, 120), std::vector<int32_t>(120, -1)) << c.effect;
+        EXPECT_EQ(Word(1), c.phase) << c.effect;
+        EXPECT_EQ(base::LoadLE<int32_t>(words_, 0), c.sign) << c.effect;
+    }
+}
+
 // An 8 x 8 tile with transparent pixels, scrolled by offsets (3, 5): the screen shows tile pixel
 // ((x + 5) mod 8, (y + 3) mod 8) wherever the clip lets it.
 TEST_P(RasterTest, TileScrollCombinesSmallTilesIntoABlockThatNoClipCuts) {

@@ -275,7 +275,7 @@ TEST(SourceForm, ErrorsNameTheLine) {
         {"map\nwidth 2\nheight 2\ncells\n  01 02\n", "fewer rows than the height"},
         {"text\ncoding plain\nhello\n", "no line \"---\""},
         {"text\n---\n\xf0\x9f\x98\x80\n", "cannot be written in CP932"},
-        {"scene\n", "expected \"event-file\", \"map\", \"text\", \"scene-file\" or \"save-file\""},
+        {"scene\n", "expected \"event-file\", \"map\", \"text\", \"scene-file\", \"save-file\" or \"replay-file\""},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -1,5 +1,7 @@
 // The tile-map layer draws: the cells each slot blits against a recording engine layer, and
 // the pixels of a small map through the real blits in both depths.
+#include "display/map_layers.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,8 +10,8 @@
 #include <vector>
 
 #include "display/display_table.h"
-#include "display/map_layers.h"
 #include "draw_fixture.h"
+#include "engine_recorder.h"
 #include "map_fixture.h"
 #include "runtime/data/map_file.h"
 #include "runtime/event/event_table.h"
@@ -24,23 +26,9 @@ using namespace runtime;
 constexpr int32_t kSheet = 21;  // the draw object of scene image 0
 
 // Stands in for the engine layer: every blit becomes a line of text.
-struct MapRecorder {
-    static inline std::vector<std::string> calls;
+struct MapRecorder : test_support::EngineRecorder {
     static inline base::Rect clip;
-
     static base::Rect Clip() { return clip; }
-    static void Log(const char* name, int32_t x, int32_t y, int32_t obj, const base::Rect& s) {
-        std::ostringstream line;
-        line << name << ' ' << x << ' ' << y << ' ' << obj << ' ' << s.left << ',' << s.top << ','
-             << s.right << ',' << s.bottom;
-        calls.push_back(line.str());
-    }
-    static void BltKey(int32_t x, int32_t y, int32_t obj, const base::Rect& s) {
-        Log("BltKey", x, y, obj, s);
-    }
-    static void Blt(int32_t x, int32_t y, int32_t obj, const base::Rect& s) {
-        Log("Blt", x, y, obj, s);
-    }
 };
 
 TileMap Map(int32_t width, int32_t height, int32_t tile, std::vector<uint8_t> cells,
@@ -111,7 +99,8 @@ TEST_F(MapLayerCalls, CellsOutsideTheMapShowTheOutsideTile) {
         Calls calls;
     } cases[] = {
         {0, {"BltKey 32 0 21 16,16,32,32"}},
-        {2, {"BltKey 0 0 21 32,0,48,16", "BltKey 32 0 21 16,16,32,32", "BltKey 48 0 21 32,0,48,16"}},
+        {2,
+         {"BltKey 0 0 21 32,0,48,16", "BltKey 32 0 21 16,16,32,32", "BltKey 48 0 21 32,0,48,16"}},
     };
     MapRecorder::clip = {0, 0, 64, 16};
     for (const auto& c : cases) {
@@ -160,15 +149,30 @@ TEST_F(MapLayerCalls, MapsThatCannotBeDrawnDrawNothing) {
     } cases[] = {
         {"tile size 0", Map(1, 1, 0, {1}), MapEvent(0)},
         {"tile size -16", Map(1, 1, -16, {1}), MapEvent(0)},
-        {"no tiles per row", [] { TileMap m = Map(1, 1, 16, {1}); m.tilesPerRow = 0; return m; }(),
+        {"no tiles per row",
+         [] {
+             TileMap m = Map(1, 1, 16, {1});
+             m.tilesPerRow = 0;
+             return m;
+         }(),
          MapEvent(0)},
         {"map number past the table", Map(1, 1, 16, {1}), MapEvent(1)},
         {"negative map number", Map(1, 1, 16, {1}), MapEvent(-1)},
         {"not a tile map", Map(1, 1, 16, {1}), MapEvent(0, EVKIND_OBJECT)},
-        {"sheet not loaded", [] { TileMap m = Map(1, 1, 16, {1}); m.sheetImage = 1; return m; }(),
+        {"sheet not loaded",
+         [] {
+             TileMap m = Map(1, 1, 16, {1});
+             m.sheetImage = 1;
+             return m;
+         }(),
          MapEvent(0)},
         {"sheet outside the images",
-         [] { TileMap m = Map(1, 1, 16, {1}); m.sheetImage = 7; return m; }(), MapEvent(0)},
+         [] {
+             TileMap m = Map(1, 1, 16, {1});
+             m.sheetImage = 7;
+             return m;
+         }(),
+         MapEvent(0)},
     };
     for (const auto& c : cases) {
         g_tileMaps = {c.map};

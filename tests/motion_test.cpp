@@ -79,6 +79,24 @@ TEST_F(MotionPatterns, NotStartedIsResetFirst) {
     }
 }
 
+TEST_F(MotionPatterns, NodeThatStopsOrErasesItsFollowerStillCountsTheFrame) {
+    // Node 0 at x 11 stops or erases the follower (with the reset flag, clearing the count);
+    // started again without a reset, the follower goes on toward node 1 instead of starting over.
+    for (const int32_t pattern : {0, 6, 8}) {
+        for (const int16_t command : {ROUTECMD_ERASE_EVENT, ROUTECMD_STOP_EVENT}) {
+            scene.Route(kRoute, 20, 0, 0, {{command, 0, 10, 0}, {ROUTECMD_PASS, 0, 100, 0}});
+            Self(pattern).SetF32(OBJ_cXadd, 0);
+            MotionRun(kSelf);
+            EXPECT_NE(scene[kSelf].State(), EVSTATE_ACTIVE) << pattern << " " << command;
+            EXPECT_EQ(Count(), 1) << pattern << " " << command;
+            scene[kSelf].SetState(EVSTATE_ACTIVE);
+            MotionRun(kSelf);
+            EXPECT_FLOAT_EQ(X(), 31) << pattern << " " << command;
+            EXPECT_EQ(scene[kSelf].I16(OBJ_cPtNPoi), 0) << pattern << " " << command;
+        }
+    }
+}
+
 TEST_F(MotionPatterns, ScriptMoverNeedsAScript) {
     for (const int32_t script : {kRoute, 0, 99}) {
         Self(1).SetI32(OBJ_SCRIPT_EVENT, script);

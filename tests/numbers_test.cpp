@@ -107,6 +107,19 @@ TEST_F(NumberCommands, ArrayElementsOverRunsOfArrayRecords) {
     EXPECT_EQ(RetVal(), 1);
     EvCmdGetArrayElement(kSelf, Var("f3"), 10, Var("f2"), 0);  // index -6
     EXPECT_EQ(RetVal(), 0);
+    // cRetVal is cleared first: an index or a value read from it reads 0.
+    for (const bool fromVariable : {false, true}) {
+        scene[10].SetF32(0, 0);
+        scene[10].SetF32(4 * 5, 0);
+        scene[kSelf].SetI32(OBJ_cRetVal, 5);
+        if (fromVariable)
+            EvCmdSetArrayElementVar(kSelf, 10, Var("cRetVal"), 0, 150);
+        else
+            EvCmdSetArrayElement(kSelf, 10, 0, Var("cRetVal"), 0);
+        EXPECT_EQ(scene[10].F32(0), fromVariable ? 1.5f : 0.0f) << fromVariable;
+        EXPECT_EQ(scene[10].F32(4 * 5), 0.0f) << fromVariable;
+        EXPECT_EQ(RetVal(), 1) << fromVariable;
+    }
 }
 
 TEST_F(NumberCommands, LocalTimeFromTheClock) {

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
-
 #include <filesystem>
 
 #include "platform/files.h"
@@ -57,6 +58,55 @@ TEST_F(GameFolder, ResolvesNamesFromGameData) {
         {"\x81", "<refused>"},  // a lead byte without its trail byte
     };
     for (const auto& c : cases) EXPECT_EQ(Resolved(c.name), c.expected) << c.name;
+}
+
+// Only regular files are read, and only within the size cap; links are followed while they stay
+// in the folder. A FIFO without a writer must not block, /dev/zero must not be read for ever.
+TEST_F(GameFolder, OnlyRegularFilesInsideTheFolderAreRead) {
+    const std::string outside = root_ + "/../outside.dat";
+    test_support::WriteFile(outside, "o");
+    ASSERT_EQ(::mkfifo((root_ + "/fifo.dat").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root_ + "/zero.dat");
+    fs::create_symlink("Data/Sub/Image.PNG", root_ + "/inside.png");
+    fs::create_symlink(fs::absolute(outside), root_ + "/out.dat");
+    {
+        std::FILE* huge = std::fopen((root_ + "/huge.dat").c_str(), "wb");
+        ASSERT_NE(huge, nullptr);
+        ASSERT_EQ(::ftruncate(::fileno(huge), static_cast<off_t>(platform::kMaxReadSize) + 1), 0);
+        std::fclose(huge);
+        std::FILE* cap = std::fopen((root_ + "/cap.dat").c_str(), "wb");
+        ASSERT_NE(cap, nullptr);
+        ASSERT_EQ(::ftruncate(::fileno(cap), static_cast<off_t>(platform::kMaxReadSize)), 0);
+        std::fclose(cap);
+    }
+    const struct {
+        const char* name;
+        bool resolved, read;
+        size_t size;
+    } cases[] = {
+        {"scene.scn", true, true, 1},
+        {"inside.png", true, true, 1},  // a link inside the folder
+        {"out.dat", false, true, 1},    // a link out of it: refused by name, a file all the same
+        {"fifo.dat", true, false, 0},   // no writer: refused at once
+        {"zero.dat", false, false, 0},  // a device, outside too
+        {"Data", true, false, 0},       // a folder
+        {"huge.dat", true, false, 0},   // above the cap
+        {"cap.dat", true, true, platform::kMaxReadSize},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> path = platform::ResolveGameFile(c.name);
+        EXPECT_EQ(path.has_value(), c.resolved) << c.name;
+        // The readers check what the path is, whatever name led to it.
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(platform::ReadWholeFile(root_ + "/" + c.name, bytes), c.read) << c.name;
+        EXPECT_EQ(bytes.size(), c.size) << c.name;
+        uint8_t first[1];
+        EXPECT_EQ(platform::ReadFileStart(root_ + "/" + c.name, first), c.read) << c.name;
+    }
+    // The devices themselves, by their own names.
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(platform::ReadWholeFile("/dev/zero", bytes));
+    EXPECT_FALSE(platform::ReadWholeFile("/dev/null", bytes));
 }
 
 TEST_F(GameFolder, WriteResolutionKeepsExistingCaseAndAllowsNewLeaf) {

@@ -102,7 +102,7 @@ TEST_F(Headless, EventQueueHandsEventsToOneHandlerInOrder) {
 TEST(Executable, MissingSceneFileShowsTheSystemMessage) {
     const std::string dir = test_support::MakeScratchDir();
     const auto result = test_support::RunMorv(dir, {}, {"MORV_HEADLESS=1"});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.stderrText.find("シーンファイルが開けませんでした。\nアプリケーションを終了します。"),
               std::string::npos)
         << result.stderrText;

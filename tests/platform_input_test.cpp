@@ -5,6 +5,8 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/event_queue.h"
+#include "platform/headless/headless_input.h"
 #include "platform/headless/input_script.h"
 #include "platform/input.h"
 #include "platform/input_devices.h"
@@ -195,11 +197,58 @@ TEST(InputScript, TheHeadlessBackendPlaysTheFileMorvInputNames) {
     platform::ShutdownBackend();
 }
 
+// As with the real window, whose events come in one pump before the frame: the window hears of
+// a scripted change at the pump before the poll of its frame, and the devices buffer it at that
+// poll, so that both show in the same frame.
+TEST(InputScript, TheWindowHearsOfAChangeBeforeThePollThatBuffersIt) {
+    platform::SelectBackend(platform::BackendKind::Headless);
+    std::string error;
+    ASSERT_TRUE(platform::headless::LoadInputScript("frame 2\nkey z down\nmove 7 3\n", error));
+    platform::Input& input = platform::GetInput();
+    ASSERT_TRUE(input.Open({}));
+    ASSERT_TRUE(input.Acquire(platform::kKeyboardDevice));
+    ASSERT_TRUE(input.Acquire(platform::kMouseDevice));
+    const auto window = [] {
+        std::vector<std::pair<platform::EventType, int32_t>> seen;
+        platform::DispatchEvents([&](const platform::PlatformEvent& e) {
+            if (e.type == platform::EventType::KeyPressed ||
+                e.type == platform::EventType::MouseMoved)
+                seen.emplace_back(e.type, e.a);
+        });
+        return seen;
+    };
+    const auto buffered = [&](int32_t device) {
+        platform::InputRecord records[4];
+        uint32_t count = 4;
+        input.Read(device, records, count);
+        return count;
+    };
+    platform::ClearEvents();
+    platform::GetDisplay().PumpEvents();
+    input.Update();  // poll 1
+    EXPECT_TRUE(window().empty());
+    platform::GetDisplay().PumpEvents();
+    EXPECT_EQ(window(), (std::vector<std::pair<platform::EventType, int32_t>>{
+                            {platform::EventType::KeyPressed, 'Z'},
+                            {platform::EventType::MouseMoved, 7},
+                            {platform::EventType::MouseMoved, 7}}));
+    EXPECT_TRUE(input.KeyDown('Z'));
+    EXPECT_EQ(input.CursorPos(), (platform::Point{7, 3}));
+    EXPECT_EQ(buffered(platform::kKeyboardDevice), 0u) << "the devices wait for the poll";
+    platform::GetDisplay().PumpEvents();  // a second pump changes nothing
+    EXPECT_TRUE(window().empty());
+    input.Update();  // poll 2
+    EXPECT_TRUE(window().empty());
+    EXPECT_EQ(buffered(platform::kKeyboardDevice), 1u);
+    EXPECT_EQ(buffered(platform::kMouseDevice), 2u);
+    platform::ShutdownBackend();
+}
+
 TEST(InputScript, AnUnreadableFileIsNamedOnStderrAndTheRunGoesOn) {
     const std::string dir = test_support::MakeScratchDir();
     const auto result =
         test_support::RunMorv(dir, {}, {"MORV_HEADLESS=1", "MORV_INPUT=" + dir + "/none.txt"});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);  // the run goes on, to the missing scene file
     EXPECT_NE(result.stderrText.find("MORV_INPUT: " + dir + "/none.txt: cannot be read"),
               std::string::npos)
         << result.stderrText;

@@ -65,7 +65,7 @@ TEST_F(TuneLibrary, CompleteLibraryGetsTheCallsInOrder) {
     runtime::PxtoneTuneSetVolume(0.5);
     EXPECT_EQ(runtime::PxtoneTuneStop(), 4321);
     EXPECT_EQ(TakeLog(),
-              "Ready(2,22050,16,0.10,1,0);IsStreaming;TuneRelease;Load(bgm.ptcop);SetLoop(1);"
+              "Ready(0,2,22050,16,0.10,1,0);IsStreaming;TuneRelease;Load(bgm.ptcop);SetLoop(1);"
               "Start(0,0);SetVolume(0.50);Stop;");
     EXPECT_TRUE(platform::headless::Messages().empty());
     runtime::PxtoneUnbind();

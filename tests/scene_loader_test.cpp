@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "base/random.h"
+#include "commands/save_slots.h"
 #include "engine/d3d/d3d.h"
 #include "engine/system/pads.h"
 #include "engine_fixture.h"
@@ -173,6 +174,9 @@ TEST_F(SceneLoader, ThreeImagesASoundAndAnEventFileTakeEightCalls) {
 TEST_F(SceneLoader, ASceneThatCannotLoadGivesMinusOneAndTheMessageWithItsNumber) {
     WriteImage("a.bmp");
     WriteEvents("e.dat", {Object(0, 0)});
+    EventRecord hugeEmitter = MakeRecord(EVKIND_EMITTER);
+    EmitterView(hugeEmitter).SetSlotCount(EMITTER_MAX_SLOTS + 1);
+    WriteEvents("huge.dat", {Object(0, 0), hugeEmitter});
     const struct {
         const char* source;
         int32_t scene;
@@ -184,6 +188,8 @@ TEST_F(SceneLoader, ASceneThatCannotLoadGivesMinusOneAndTheMessageWithItsNumber)
         {"scene-file\n[2]\n events missing.dat\n", 2, 2, {kEventFileMessage}},
         // A missing map gives its own box and then ends the scene, as the event files do.
         {"scene-file\n[4]\n map none.map\n events e.dat\n image a.bmp\n", 4, 2, {kMapFileMessage}},
+        // Particle storage refused for an emitter's sizes ends the scene before any image.
+        {"scene-file\n[5]\n events huge.dat\n image a.bmp\n", 5, 2, {kEventFileMessage}},
     };
     for (const auto& c : cases) {
         const size_t before = MessageTexts().size();
@@ -554,6 +560,30 @@ TEST_F(SceneLoader, ASavedStateComesBackAfterTheSceneLoadsAndTheGlobalsStay) {
     EXPECT_EQ(g_globalVars[3], 9);
     g_globalVars.fill(0);
     g_saveSlot = 0;
+}
+
+// The load command names the file from the scene that asks; the next scene names its slots
+// otherwise, and the scene start reads the file named then.
+TEST_F(SceneLoader, ALoadReadsTheFileItsSlotNamedWhenItWasAskedFor) {
+    WriteEvents("one.dat", {Object(0, 0)});
+    WriteEvents("two.dat", {Object(0, 0), Object(0, 0)});
+    WriteScene(
+        "scene-file\n[1]\n events one.dat\n save-name one.sav\n"
+        "[2]\n events two.dat\n save-name two.sav\n");
+    LoadAndStart(1);
+    g_eventTable[0].SetI32(OBJ_i0, 55);
+    ASSERT_EQ(SaveWriteFile("two.sav"), 1);  // scene 1, in the file that scene 2 names slot 0
+
+    g_sceneLoadPending = g_busy = 1;
+    LoadAndStart(2);
+    commands::EvCmdLoadGame(0, 0, 0, 0, 0);
+    ASSERT_EQ(g_sceneLoadPending, 1);
+    ASSERT_EQ(g_sceneNumber, 1);
+    LoadAndStart(1);
+    EXPECT_FALSE(g_endRequested);
+    EXPECT_EQ(g_loadRequest, 0);
+    EXPECT_EQ(g_loadFileName, "");
+    EXPECT_EQ(g_eventTable[0].I32(OBJ_i0), 55);
 }
 
 TEST_F(SceneLoader, AnUnloadReleasesAHalfLoadedSceneAndClearsTheHeldInput) {

@@ -132,7 +132,7 @@ TEST(Run, StartUpsThatEnd) {
         std::filesystem::remove(temp);
         if (!c.tempState.empty()) WriteFile(temp, c.tempState);
         const auto run = RunMorv(game, c.args, {"MORV_HEADLESS=1", "MORV_FRAMES=100"});
-        EXPECT_EQ(run.exitCode, 0) << c.what;
+        EXPECT_EQ(run.exitCode, 1) << c.what;
         std::string expected = "morv: " + c.cause + "\n";
         for (const std::string& m : c.messages) expected += "[Morv-Engine v2.4.5] " + m + "\n";
         EXPECT_EQ(run.stderrText, expected) << c.what;
@@ -190,11 +190,63 @@ TEST(Run, LoadFailuresNameTheirFile) {
 TEST(Run, AScreenThatCannotBeMadeEndsTheGame) {
     const std::string game = MakeGame("scene-file\n[0]\n  width 0\n[1]\n  events \"stage1.dat\"\n");
     const auto run = RunMorv(game, {"-wm", "window"}, {"MORV_HEADLESS=1", "MORV_FRAMES=100"});
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.stderrText,
               "[Morv-Engine v2.4.5] 裏画面が生成できません\n"
               "[Morv-Engine v2.4.5] "
               "スクリーンの初期化に失敗しました。\nアプリケーションを終了します。\n");
+}
+
+// A run ended by an error the system reports exits 1 after its message; every other end 0.
+TEST(Run, TheExitStatusSaysWhetherAnErrorEndedTheRun) {
+    const struct {
+        const char* what;
+        const char* scene;
+        const char* folder;  // played, beside the compiled game
+        const char* input;
+        int exitCode;
+    } cases[] = {
+        {"the frames run out", kScene, "game", "", 0},
+        {"Esc", kScene, "game", "frame 3\nkey escape down\n", 0},
+        {"a missing event file", "scene-file\n[0]\n  width 320\n[1]\n  events \"none.dat\"\n",
+         "game", "", 1},
+        {"no scene file", kScene, "src", "", 1},
+    };
+    for (const auto& c : cases) {
+        const std::string root = MakeGame(c.scene) + "/..";
+        WriteFile(root + "/input.txt", c.input);
+        const auto run = test_support::RunProgram(
+            {MORV_EXECUTABLE, c.folder, "-wm", "window"},
+            {"MORV_HEADLESS=1", "MORV_FRAMES=100", "MORV_INPUT=input.txt"}, root, root);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.stderrText;
+    }
+}
+
+// Without any display the real backend says so in one line and ends at once, without a box.
+TEST(Run, NoDisplayEndsAtOnceWithOneLine) {
+    const std::string game = MakeGame();
+    const auto run = RunMorv(game, {"-wm", "window"},
+                             {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "MORV_FRAMES=600"});
+    EXPECT_EQ(run.exitCode, 1);
+    // Before it, the display libraries SDL tries may say why they gave up.
+    const std::string line = "morv: no display can be opened (no X or Wayland display answers)\n";
+    EXPECT_TRUE(run.stderrText.ends_with(line)) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("[Morv-Engine"), std::string::npos) << run.stderrText;
+}
+
+// Relative names of the run settings are the starting directory's, not the game folder's.
+TEST(Run, RelativeRunSettingsAreTakenFromTheStartingDirectory) {
+    const std::string game = MakeGame();
+    const std::string start = game + "/..";
+    WriteFile(start + "/input.txt", kInput);
+    const auto run = test_support::RunProgram(
+        {MORV_EXECUTABLE, game, "-wm", "window"},
+        {"MORV_HEADLESS=1", "MORV_FRAMES=10", "MORV_INPUT=input.txt", "MORV_SCREENSHOT=shot.png"},
+        start, start);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stderrText, "");
+    EXPECT_TRUE(std::filesystem::exists(start + "/shot.png"));
+    EXPECT_FALSE(std::filesystem::exists(game + "/shot.png"));
 }
 
 // Only 256 and 4096 directions have tables: any other count, 0 among them, plays with 256.

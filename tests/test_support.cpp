@@ -53,7 +53,7 @@ void WithFileSizeLimit(uint64_t bytes, const std::function<void()>& run) {
 }
 
 RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                     const std::string& dir) {
+                     const std::string& dir, const std::string& workingDir) {
     const std::string outPath = dir + "/.stdout";
     const std::string errPath = dir + "/.stderr";
     std::vector<std::string> argStore = args;
@@ -61,10 +61,17 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std
     for (std::string& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // An entry without '=' names a variable to leave out.
+    const auto removed = [&](const std::string& entry) {
+        for (const std::string& e : env)
+            if (e.find('=') == std::string::npos && entry.rfind(e + "=", 0) == 0) return true;
+        return false;
+    };
     std::vector<std::string> envStore;
     for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("MORV_", 0) != 0) envStore.emplace_back(*e);
-    envStore.insert(envStore.end(), env.begin(), env.end());
+        if (std::string(*e).rfind("MORV_", 0) != 0 && !removed(*e)) envStore.emplace_back(*e);
+    for (const std::string& e : env)
+        if (e.find('=') != std::string::npos) envStore.push_back(e);
     std::vector<char*> envp;
     for (std::string& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -76,6 +83,7 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
     pid_t pid = 0;
     RunResult result;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {

@@ -21,10 +21,10 @@ struct RunResult {
     std::string stderrText;
 };
 
-// Runs the program argv[0] with the extra environment `env` ("NAME=value"); its output is kept
-// in files under `dir`.
+// Runs the program argv[0] with the extra environment `env` ("NAME=value"; a bare "NAME" leaves
+// that variable out), in `workingDir` when one is given; its output is kept in files under `dir`.
 RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                     const std::string& dir);
+                     const std::string& dir, const std::string& workingDir = {});
 // Runs the morv executable with `args` and the extra environment `env` ("NAME=value"), in `dir`.
 RunResult RunMorv(const std::string& dir, const std::vector<std::string>& args,
                   const std::vector<std::string>& env);

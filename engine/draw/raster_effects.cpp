@@ -89,16 +89,24 @@ int64_t WaveOffset(int64_t s, int32_t amplitude, int32_t period, int32_t phase) 
 template <typename DrawLine>
 void Wave(int32_t amplitude, int32_t period, float speed, const Source& source, EffectWork work,
           int32_t alternate, DrawLine drawLine) {
-    if (source.TooTall()) return;
     const int32_t phase = base::FloatToInt(work.Phase());
     int32_t sign = work.Sign();
-    for (int64_t s = source.top; s < source.bottom; ++s) {
-        int64_t offset = WaveOffset(s, amplitude, period, phase);
-        if (alternate) {
-            offset *= sign;
-            sign = static_cast<int32_t>(0u - static_cast<uint32_t>(sign));  // wraps like the 32-bit original
+    // Wraps like the 32-bit original.
+    const auto negate = [](int32_t v) {
+        return static_cast<int32_t>(0u - static_cast<uint32_t>(v));
+    };
+    if (source.TooTall()) {
+        // No row can be drawn, but the sign and the phase move on as if every row had been tried.
+        if (source.Height() % 2 != 0) sign = negate(sign);
+    } else {
+        for (int64_t s = source.top; s < source.bottom; ++s) {
+            int64_t offset = WaveOffset(s, amplitude, period, phase);
+            if (alternate) {
+                offset *= sign;
+                sign = negate(sign);
+            }
+            drawLine(s, offset);
         }
-        drawLine(s, offset);
     }
     if (alternate) work.SetSign(sign);
     float next = base::StoreFloat(work.Phase() + double{nkSystem::g_frameDelta} * speed);
@@ -252,9 +260,10 @@ void FxRoll(int32_t x, int32_t y, int32_t forward, float speed, int32_t slot, in
             int32_t srcRight, int32_t srcBottom, EffectWork work) {
     const Source source = SourceOf(slot, srcLeft, srcTop, srcRight, srcBottom);
     const int64_t height = source.Height();
-    if (source.TooTall()) return;
     const double phase = work.Phase();
-    if (height == 1) {
+    if (source.TooTall()) {
+        // No row can be drawn; the phase still moves on below.
+    } else if (height == 1) {
         // The cosine runs over height - 1 rows: a single row has no curve and stays as it is.
         DrawRow(source, source.top, x, y, false);
     } else {

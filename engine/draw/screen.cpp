@@ -8,6 +8,7 @@
 
 #include "base/convert.h"
 #include "engine/d3d/d3d.h"
+#include "engine/draw/fonts.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/pixel_format.h"
 #include "engine/system/input.h"
@@ -154,6 +155,7 @@ void BringUpDevices() {
     input.windowWidth = g_windowWidth;
     input.windowHeight = g_windowHeight;
     nkSystem::Init(input);
+    InitFonts();
 }
 
 }  // namespace
@@ -229,6 +231,7 @@ void Repaint() {
 }
 
 void Release() {
+    ReleaseFont();
     if (g_displayReady) {
         for (DrawObject& object : g_drawObjects)
             if (object.surface) object = DrawObject{};

@@ -37,6 +37,8 @@ void AdvanceClock(uint32_t ms);
 void SetClockStepPerPresent(uint32_t ms);
 // The local time the clock reports; initially 2000-01-01 00:00:00.000, a Saturday.
 void SetLocalTime(const LocalTime& time);
+// The seconds since 1970 the clock reports; initially those of 2000-01-01 00:00:00 UTC.
+void SetUnixTime(int64_t seconds);
 
 const CapturedFrame* LastFrame();
 uint32_t PresentCount();

@@ -17,6 +17,7 @@ struct State {
     uint32_t clock = 0;
     uint32_t stepPerPresent = 0;
     LocalTime localTime;
+    int64_t unixTime = 946684800;  // 2000-01-01 00:00:00 UTC
     std::optional<CapturedFrame> lastFrame;
     uint32_t presents = 0;
     std::optional<WindowSpec> window;
@@ -41,6 +42,8 @@ class HeadlessDisplay : public Display {
 public:
     std::vector<DisplayMode> ListModes() override { return g_state.modes; }
     DisplayCaps Caps() override { return g_state.caps; }
+    bool HasScreen() override { return true; }
+    void* NativeWindow() override { return nullptr; }
     int32_t DesktopBits() override { return g_state.desktopBits; }
     DisplayMode DesktopMode() override {
         return {g_state.desktopWidth, g_state.desktopHeight, g_state.desktopBits};
@@ -81,7 +84,7 @@ public:
         return true;
     }
     bool WaitVerticalBlank() override { return !g_state.verticalBlankFails; }
-    void PumpEvents() override {}
+    void PumpEvents() override { PumpScriptedInput(); }
     // Nothing outside the program can send an event, so the wait only lets the time pass.
     void WaitEvents(uint32_t timeoutMs) override { g_state.clock += timeoutMs; }
 };
@@ -104,6 +107,7 @@ public:
     // turn of a busy wait each take a millisecond, so that waits by them end.
     void SleepMs(uint32_t ms) override { g_state.clock += ms; }
     LocalTime LocalNow() override { return g_state.localTime; }
+    int64_t UnixTime() override { return g_state.unixTime; }
 
     void Yield() override { ++g_state.clock; }
     void Spin() override { ++g_state.clock; }
@@ -129,6 +133,7 @@ void SetClock(uint32_t ms) { g_state.clock = ms; }
 void AdvanceClock(uint32_t ms) { g_state.clock += ms; }
 void SetClockStepPerPresent(uint32_t ms) { g_state.stepPerPresent = ms; }
 void SetLocalTime(const LocalTime& time) { g_state.localTime = time; }
+void SetUnixTime(int64_t seconds) { g_state.unixTime = seconds; }
 const CapturedFrame* LastFrame() { return g_state.lastFrame ? &*g_state.lastFrame : nullptr; }
 uint32_t PresentCount() { return g_state.presents; }
 const WindowSpec* OpenedWindow() { return g_state.window ? &*g_state.window : nullptr; }

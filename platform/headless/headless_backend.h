@@ -17,5 +17,9 @@ std::unique_ptr<MessageBox> MakeMessageBox();
 std::unique_ptr<Clock> MakeClock();
 // Scripted input; reads the file MORV_INPUT names, if any.
 std::unique_ptr<Input> MakeInput();
+// The display's pump: the scripted changes of the next poll reach the key state, the cursor and
+// the window now, as the real window's events do before the frame that polls them; the devices
+// buffer them at that poll.
+void PumpScriptedInput();
 
 }  // namespace platform::headless

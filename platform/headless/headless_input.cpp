@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/event_queue.h"
@@ -34,6 +35,12 @@ struct InputState {
     InputScript script;
     size_t nextChange = 0;
     uint32_t frame = 0;  // polls since the script was loaded
+    // Scripted changes already seen by the window, for the device buffers at the next poll.
+    struct Pending {
+        int32_t device;
+        uint32_t offset, data;
+    };
+    std::vector<Pending> pending;
     struct Press {
         uint32_t time = 0;
         Point at;
@@ -93,7 +100,15 @@ void TellWindow(InputState& state, int32_t device, uint32_t offset, bool down) {
         PostEvent({EventType::MouseMoved, state.cursor.x, state.cursor.y});
 }
 
-void Apply(InputState& state, int32_t device, uint32_t offset, uint32_t data) {
+void Buffer(InputState& state, int32_t device, uint32_t offset, uint32_t data) {
+    if (state.acquired[device])
+        state.buffers[device].Push({offset, data, NowMs(), state.sequence++});
+}
+
+// A change as the device reports it: the key state, the cursor and the window follow it, and the
+// record is buffered now, or at the next poll when `deferred`.
+void Apply(InputState& state, int32_t device, uint32_t offset, uint32_t data,
+           bool deferred = false) {
     if (!state.focused || !Attached(state, device)) return;
     const bool down = (data & kButtonDown) != 0;
     if (device == kKeyboardDevice) state.keys.SetKey(static_cast<uint8_t>(offset), down);
@@ -107,8 +122,19 @@ void Apply(InputState& state, int32_t device, uint32_t offset, uint32_t data) {
             state.cursor = KeepInside(state, {state.cursor.x, state.cursor.y + delta});
     }
     TellWindow(state, device, offset, down);
-    if (state.acquired[device])
-        state.buffers[device].Push({offset, data, NowMs(), state.sequence++});
+    if (deferred)
+        state.pending.push_back({device, offset, data});
+    else
+        Buffer(state, device, offset, data);
+}
+
+// The scripted changes up to poll `frame` that have not been applied yet.
+void ApplyScript(InputState& state, uint32_t frame) {
+    const auto& changes = state.script.changes;
+    while (state.nextChange < changes.size() && changes[state.nextChange].frame <= frame) {
+        const ScriptedChange& change = changes[state.nextChange++];
+        Apply(state, change.device, change.offset, change.data, true);
+    }
 }
 
 class HeadlessInput : public Input {
@@ -135,12 +161,11 @@ public:
     void Update() override {
         InputState& state = State();
         ++state.frame;
-        const auto& changes = state.script.changes;
-        while (state.nextChange < changes.size() &&
-               changes[state.nextChange].frame <= state.frame) {
-            const ScriptedChange& change = changes[state.nextChange++];
-            Apply(state, change.device, change.offset, change.data);
-        }
+        ApplyScript(state, state.frame);
+        for (const InputState::Pending& change : state.pending)
+            if (state.focused && Attached(state, change.device))
+                Buffer(state, change.device, change.offset, change.data);
+        state.pending.clear();
     }
     bool Acquire(int32_t device) override {
         InputState& state = State();
@@ -206,6 +231,8 @@ bool LoadInputScript(std::string_view text, std::string& error) {
     if (!ParseInputScript(text, state.script, error)) return false;
     state.nextChange = 0;
     state.frame = 0;
+    state.pending.clear();
+    state.pending.reserve(state.script.changes.size());  // no frame allocates
     return true;
 }
 
@@ -213,6 +240,11 @@ void PushInput(int32_t device, uint32_t offset, uint32_t data) {
     Apply(State(), device, offset, data);
 }
 void SetInputAvailable(bool available) { State().available = available; }
+
+void PumpScriptedInput() {
+    InputState& state = State();
+    if (state.open) ApplyScript(state, state.frame + 1);
+}
 
 void SetInputFocus(bool focused) {
     InputState& state = State();

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 
@@ -40,9 +41,28 @@ void SetIcon(SDL_Window* window) {
     SDL_FreeSurface(surface);
 }
 
+// Drivers that draw into memory: SDL falls back to them when no X or Wayland display answers,
+// and a window there can never be seen, nor ever get the focus.
+bool DriverHasScreen(const char* driver) {
+    if (!driver) return false;
+    for (const char* screenless : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcmp(driver, screenless) == 0) return false;
+    return true;
+}
+
 class SdlDisplay : public Display {
 public:
-    ~SdlDisplay() override { Close(); }
+    // The video subsystem stays up from the first question to the end: taking it down between
+    // the probe of the desktop and the opening of the window makes the next connection to the
+    // X server fail now and then, and SDL then falls back to a driver without a screen.
+    ~SdlDisplay() override {
+        Close();
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool HasScreen() override {
+        return InitVideo() && DriverHasScreen(SDL_GetCurrentVideoDriver());
+    }
 
     // The common sizes up to the desktop's, and the desktop's own, at 16 and 32 bits.
     std::vector<DisplayMode> ListModes() override {
@@ -115,14 +135,22 @@ public:
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
-        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoStarted_ = false;
     }
 
     bool IsOpen() const override { return window_ != nullptr; }
 
     void SetTitle(const std::string& utf8) override {
         if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
+    }
+
+    void* NativeWindow() override {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!window_ || !SDL_GetWindowWMInfo(window_, &info)) return nullptr;
+        if (info.subsystem == SDL_SYSWM_X11)
+            return reinterpret_cast<void*>(static_cast<uintptr_t>(info.info.x11.window));
+        if (info.subsystem == SDL_SYSWM_WAYLAND) return info.info.wl.surface;
+        return nullptr;
     }
 
     void Minimize() override {

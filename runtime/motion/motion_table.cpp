@@ -24,8 +24,10 @@ void ResetIfNotStarted(int32_t event, const EventRecord& e) {
     if (e.I32(OBJ_cScrCnt) == 0) commands::EvCmdResetEvent(event, 0, 0, 0, 0);
 }
 
+void CountFrame(EventRecord& e) { e.SetI32(OBJ_cScrCnt, base::WrapAdd(e.I32(OBJ_cScrCnt), 1)); }
+
 void CountIfActive(EventRecord& e) {
-    if (StateIsActive(e.State())) e.SetI32(OBJ_cScrCnt, base::WrapAdd(e.I32(OBJ_cScrCnt), 1));
+    if (StateIsActive(e.State())) CountFrame(e);
 }
 
 void FollowRoute(int32_t event, const EventRecord& e) {
@@ -42,7 +44,10 @@ void ApplyVelocity(EventRecord& e) {
     AddVelocity(e, OBJ_cZnpos, OBJ_cZadd);
 }
 
-// Patterns 6 and 8: the step's result, or -1 when the event did not animate this frame.
+// Patterns 6 and 8: the step's result, or -1 when the event did not animate this frame. The state
+// is tested once, before the route step: a node that stops or erases the follower with the reset
+// flag clears the count, and counting the frame anyway keeps the follower from being reset on its
+// next run.
 int32_t AnimateOnRoute(int32_t event) {
     EventRecord* e = SelfRecord(event);
     if (e == nullptr || e->I32(OBJ_ANIM_EVENT) == 0) return -1;
@@ -51,7 +56,7 @@ int32_t AnimateOnRoute(int32_t event) {
     FollowRoute(event, *e);
     ApplyVelocity(*e);
     const int32_t result = AnimStepForwardLoop(*e);
-    CountIfActive(*e);
+    CountFrame(*e);
     return result;
 }
 
@@ -82,7 +87,7 @@ void MotionPlain(int32_t event) {
     ResetIfNotStarted(event, *e);
     if (!StateIsActive(e->State())) return;
     FollowRoute(event, *e);
-    CountIfActive(*e);
+    CountFrame(*e);  // as patterns 6 and 8: active was tested before the route step
 }
 
 void MotionMoveAndRunScript(int32_t event) {

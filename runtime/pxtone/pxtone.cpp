@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/display.h"
 #include "platform/library.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -78,7 +79,8 @@ bool PxtoneAvailable() { return g_pxtone != nullptr; }
 
 void PxtoneReady() {
     if (!g_pxtone) return;
-    if (g_pxtone->ready(nullptr, 2, 22050, 16, 0.1f, 1, nullptr) != 0) return;
+    if (g_pxtone->ready(platform::GetDisplay().NativeWindow(), 2, 22050, 16, 0.1f, 1, nullptr) != 0)
+        return;
     // The message is formatted into 512 bytes of CP932, as the box always was.
     std::string text = platform::Utf8ToCp932("MRV: pxtoneの初期化に失敗しました。: pxtone: ").value_or("");
     const char* error = g_pxtone->getLastError();

@@ -96,10 +96,10 @@ bool LoadMapsAndEvents() {
         // A later event data file replaces the table of an earlier one.
         if (entry.Kind() == SCENERES_EVENTS && EventLoadFile(entry.Text())) EventLoadIncludes();
     }
-    // A map that failed ends the scene here too, as does any failure before it.
+    // A map that failed ends the scene here too, as does any failure before it; so does particle
+    // storage refused for an emitter's sizes (with the event file's message).
     if (g_endRequested) return false;
-    EmitterAllocParticles();
-    return true;
+    return EmitterAllocParticles();
 }
 
 void LoadImage(const SceneEntry& entry, int32_t entryIndex) {

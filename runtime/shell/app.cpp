@@ -33,6 +33,9 @@ namespace {
 constexpr const char* kScreenFailedMessage =
     "スクリーンの初期化に失敗しました。\nアプリケーションを終了します。";
 
+// Set when no window could ever be seen: the run ends at once, with a line on stderr.
+bool g_noScreen = false;
+
 struct CommandLine {
     std::string gameDirectory = ".";
     std::string options;  // the remaining arguments joined by single blanks
@@ -104,6 +107,13 @@ bool StartUp(const CommandLine& line) {
     SceneLoadFile(kSceneFileName);
     if (g_endRequested) return false;
     ApplySceneSettings();
+    // Without a screen the window would wait for ever for a focus that cannot come; neither
+    // box is shown for it, as the boxes need the screen too.
+    if (!platform::GetDisplay().HasScreen()) {
+        std::fprintf(stderr, "morv: no display can be opened (no X or Wayland display answers)\n");
+        g_noScreen = true;
+        return false;
+    }
     AppChooseDisplay();
     base::g_random.Seed(platform::NowMs());
     AppScreenInit();
@@ -114,6 +124,10 @@ bool StartUp(const CommandLine& line) {
     sMse_Y = cursor.y;
     return true;
 }
+
+// 1 when the run ended on an error the system reported (a game file, the screen, the restart's
+// state) or could not show a window at all; 0 for every other end.
+int AppExitStatus() { return g_endRequested || g_screenFailed || g_noScreen ? 1 : 0; }
 
 }  // namespace
 
@@ -133,7 +147,9 @@ int AppMain(int argc, char** argv) {
     if (headless) WriteScreenshot(settings);
     PxtoneUnbind();
     platform::ShutdownBackend();
-    return AppStartRestartedInstance(headless);
+    const int status = AppExitStatus();
+    if (AppStartRestartedInstance(headless) != 0) return 1;
+    return status;
 }
 
 }  // namespace runtime

@@ -4,6 +4,7 @@
 #include "base/bytes.h"
 #include "base/random.h"
 #include "commands/command_table.h"
+#include "commands/drawing.h"
 #include "display/display_types.h"
 #include "display/map_layers.h"
 #include "display/particles/emitter.h"
@@ -71,7 +72,7 @@ void SetDefaults() {
     sScrOut = 0;
     sHitCom = 0.999f;
     g_frameInterval = FRAME_INTERVAL_VSYNC;
-    // The shape commands' drawing colour starts at 0 with those commands.
+    commands::g_drawColor = 0;
     g_mouseButtons = {};
     g_virtualPad = {};
     g_heldKeys = {};

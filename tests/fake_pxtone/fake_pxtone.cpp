@@ -1,5 +1,6 @@
 // A stand-in tune library for the tests: every entry point records its call in a log that the
 // test reads through fake_pxtone_log(). Built once complete and once without pxtone_Tune_Fadeout.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -23,13 +24,14 @@ __attribute__((visibility("default"))) void fake_pxtone_set_ready_result(int32_t
     g_readyResult = result;
 }
 
-__attribute__((visibility("default"))) int32_t pxtone_Ready(void*, int32_t channels,
+__attribute__((visibility("default"))) int32_t pxtone_Ready(void* window, int32_t channels,
                                                             int32_t rate, int32_t bits,
                                                             float seconds, int32_t direct,
                                                             void* callback) {
     char text[128];
-    std::snprintf(text, sizeof text, "Ready(%d,%d,%d,%.2f,%d,%d)", channels, rate, bits, seconds,
-                  direct, callback ? 1 : 0);
+    std::snprintf(text, sizeof text, "Ready(%#jx,%d,%d,%d,%.2f,%d,%d)",
+                  static_cast<uintmax_t>(reinterpret_cast<uintptr_t>(window)), channels, rate, bits,
+                  seconds, direct, callback ? 1 : 0);
     Log(text);
     return g_readyResult;
 }

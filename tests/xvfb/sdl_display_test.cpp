@@ -1,4 +1,5 @@
 // The real SDL backend in a real window: known frames presented and read back.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,8 +11,8 @@
 #include "engine/system/system.h"
 #include "platform/backend.h"
 #include "platform/display.h"
-#include "platform/sdl/sdl_capture.h"
 #include "platform/files.h"
+#include "platform/sdl/sdl_capture.h"
 #include "platform/surface.h"
 #include "tests/image_fixtures.h"
 
@@ -44,6 +45,24 @@ TEST(SdlDisplay, PresentsAFrameScaledToTheWindow) {
         EXPECT_EQ(pixels[47 * 64 + 63] & 0xFFFFFF, 0x0000FFu);
     }
     platform::ShutdownBackend();
+}
+
+// The video driver chosen for the first question about the desktop stays until the end: taken
+// down and started again, it sometimes could not reach the X server and fell back to one that
+// draws into memory, where the window never got the focus.
+TEST(SdlDisplay, KeepsItsVideoDriverFromTheFirstQuestionToTheEnd) {
+    platform::SelectBackend(platform::BackendKind::Sdl);
+    platform::Display& display = platform::GetDisplay();
+    EXPECT_EQ(display.DesktopMode().width, 1024);
+    EXPECT_TRUE(display.HasScreen());
+    for (int32_t round = 0; round < 2; ++round) {
+        ASSERT_TRUE(display.Open({64, 48, false, false, "morv test"}));
+        display.Close();
+        EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << round;
+        EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11") << round;
+    }
+    platform::ShutdownBackend();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The SDL window's own events as the main loop takes them, and the real program playing a game
 // in a window for a few seconds.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +12,11 @@
 #include "platform/display.h"
 #include "platform/event_queue.h"
 #include "platform/sdl/sdl_backend.h"
+#include "runtime/pxtone/pxtone.h"
 #include "tests/test_support.h"
+
+// Last: the window system's headers define macros that clash with the test framework.
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -140,6 +145,26 @@ TEST_F(SdlWindow, FullScreenMovesAreOnTheCanvas) {
                             {EventType::MouseButton, 0, platform::MOUSE_UP},
                             {EventType::MouseMoved, 5, 10},
                         }));
+}
+
+// The tune library is made ready with the main window, as the system knows it.
+TEST_F(SdlWindow, TheTuneLibraryGetsTheMainWindow) {
+    const std::string library = std::string(MORV_FAKE_PXTONE_DIR) + "/complete/libpxtone.so";
+    ASSERT_TRUE(runtime::PxtoneBindFrom(library));
+    runtime::PxtoneReady();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(platform::sdl::MainWindow(), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    const std::string log =
+        reinterpret_cast<const char* (*)()>(::dlsym(handle, "fake_pxtone_log"))();
+    ::dlclose(handle);
+    char window[32];
+    std::snprintf(window, sizeof window, "%#lx", static_cast<unsigned long>(info.info.x11.window));
+    EXPECT_EQ(log.substr(0, log.find(',')), "Ready(" + std::string(window)) << log;
+    runtime::PxtoneUnbind();
 }
 
 TEST(SdlGame, PlaysInARealWindowForSeconds) {

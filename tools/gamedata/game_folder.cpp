@@ -86,9 +86,14 @@ std::optional<std::vector<uint8_t>> CompileSource(std::string_view source, std::
         if (!save) return std::nullopt;
         return runtime::SaveBytes(*save);
     }
+    if (kind == "replay-file") {
+        std::optional<commands::ReplayFile> replay = ParseReplaySource(source, error);
+        if (!replay) return std::nullopt;
+        return commands::ReplayBytes(*replay);
+    }
     if (error)
-        *error =
-            "line 1: expected \"event-file\", \"map\", \"text\", \"scene-file\" or \"save-file\"";
+        *error = "line 1: expected \"event-file\", \"map\", \"text\", \"scene-file\", "
+                 "\"save-file\" or \"replay-file\"";
     return std::nullopt;
 }
 
@@ -103,6 +108,9 @@ std::optional<std::string> DumpFile(std::span<const uint8_t> file, std::optional
     if (kind == FileKind::Scene || (!kind && IsWholeSceneFile(file)))
         if (std::optional<SceneFileSource> source = ReadSceneFile(file))
             return PrintSceneSource(*source);
+    if (kind == FileKind::Replay || (!kind && IsWholeReplayFile(file)))
+        if (std::optional<commands::ReplayFile> replay = ReadReplayFile(file))
+            return PrintReplaySource(*replay);
     if (!kind || *kind == FileKind::Map)
         if (std::optional<MapSource> source = ReadMapFile(file)) return PrintMapSource(*source);
     if (!kind || *kind == FileKind::Text) return PrintTextSource(ReadTextFile(file));

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/replay_file.h"
 #include "runtime/data/map_file.h"
 #include "runtime/save/save_layout.h"
 #include "tools/gamedata/writers.h"
@@ -37,6 +38,8 @@ std::optional<SceneFileSource> ParseSceneSource(std::string_view source, std::st
 std::string PrintSceneSource(const SceneFileSource& scene);
 std::optional<runtime::SaveImage> ParseSaveSource(std::string_view source, std::string* error);
 std::string PrintSaveSource(const runtime::SaveImage& save);
+std::optional<commands::ReplayFile> ParseReplaySource(std::string_view source, std::string* error);
+std::string PrintReplaySource(const commands::ReplayFile& replay);
 
 // Binary files as sources: nothing when the runtime would refuse the file.
 std::optional<EventFileSource> ReadEventFile(std::span<const uint8_t> file);
@@ -49,8 +52,14 @@ bool IsWholeSceneFile(std::span<const uint8_t> file);
 // A save as the runtime reads it, with every map that follows; nothing also when bytes lie
 // between its sections, which the source form cannot hold.
 std::optional<runtime::SaveImage> ReadSaveFile(std::span<const uint8_t> file);
+// A replay file with its seed and count, and as many whole entries as it holds of them;
+// nothing for a file shorter than 8 bytes.
+std::optional<commands::ReplayFile> ReadReplayFile(std::span<const uint8_t> file);
+// Exactly its count of entries, the last one the end mark: how a dump tells a replay file from
+// the kinds after it.
+bool IsWholeReplayFile(std::span<const uint8_t> file);
 
-enum class FileKind { Event, Map, Text, Scene, Save };
+enum class FileKind { Event, Map, Text, Scene, Save, Replay };
 
 // The first word of a source, which names its kind ("event-file", "map"...).
 std::string SourceKind(std::string_view source);
@@ -58,7 +67,8 @@ std::string SourceKind(std::string_view source);
 // Compiles one source of any kind, told apart by its first line.
 std::optional<std::vector<uint8_t>> CompileSource(std::string_view source, std::string* error);
 // Dumps a binary file of the given kind, or of the first kind that reads it (save, event data,
-// a whole scene file, map, text); nothing when the file is not of the kind asked for.
+// a whole scene file, a whole replay file, map, text); nothing when the file is not of the kind
+// asked for.
 std::optional<std::string> DumpFile(std::span<const uint8_t> file, std::optional<FileKind> kind);
 
 // Compiles a game folder: every "NAME.src" below `sourceDir` becomes "NAME" at the same place

@@ -15,8 +15,6 @@ namespace {
 bool IsSingle(char c) { return c == '=' || c == ':' || c == '[' || c == ']'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc); }
-
 // A run of CP932 text converts exactly when UTF-8 and back gives the same bytes (some codes
 // share one character with another code).
 std::optional<std::string> RoundTripUtf8(std::string_view cp932) {
@@ -70,7 +68,7 @@ void AppendNonAscii(std::string& out, std::string_view run, Quoting quoting) {
             AppendAscii(out, run, i, quoting);
             continue;
         }
-        const size_t length = IsLeadByte(b) && i + 1 < run.size() ? 2 : 1;
+        const size_t length = platform::IsCp932LeadByte(b) && i + 1 < run.size() ? 2 : 1;
         if (std::optional<std::string> utf8 = RoundTripUtf8(run.substr(i, length))) {
             out += *utf8;
             i += length;
@@ -227,7 +225,7 @@ std::string EscapeCp932(std::string_view cp932, Quoting quoting) {
         }
         size_t end = i;
         while (end < cp932.size() && static_cast<uint8_t>(cp932[end]) >= 0x80)
-            end += IsLeadByte(static_cast<uint8_t>(cp932[end])) ? 2 : 1;
+            end += platform::IsCp932LeadByte(static_cast<uint8_t>(cp932[end])) ? 2 : 1;
         end = std::min(end, cp932.size());
         AppendNonAscii(out, cp932.substr(i, end - i), quoting);
         i = end;

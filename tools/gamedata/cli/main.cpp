@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: morv-build compile SOURCE_DIR OUTPUT_DIR\n"
-    "       morv-build dump FILE [--as event|map|text|scene|save]\n"
+    "       morv-build dump FILE [--as event|map|text|scene|save|replay]\n"
     "       morv-build reference [FILE]\n";
 
 int Usage() {
@@ -68,6 +68,7 @@ std::optional<gamedata::FileKind> KindNamed(const char* name) {
     if (std::strcmp(name, "text") == 0) return gamedata::FileKind::Text;
     if (std::strcmp(name, "scene") == 0) return gamedata::FileKind::Scene;
     if (std::strcmp(name, "save") == 0) return gamedata::FileKind::Save;
+    if (std::strcmp(name, "replay") == 0) return gamedata::FileKind::Replay;
     return std::nullopt;
 }
 
