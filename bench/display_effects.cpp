@@ -31,11 +31,13 @@ void DrawEffect(benchmark::State& state, int32_t bits, Setup setup) {
         state.SkipWithError("no headless screen");
         return;
     }
-    g_workObject = nkDraw::CreateObject(bench::kScreenWidth, bench::kScreenWidth, nkDraw::DOKIND_SYSTEM);
-    const int32_t image = bench::MakeObject(setup.width, setup.height,
-                                            [](int32_t x, int32_t y) { return bench::Pattern(x, y, 10); });
-    const int32_t copy = bench::MakeObject(bench::kScreenWidth, bench::kScreenHeight,
-                                           [](int32_t x, int32_t y) { return bench::Pattern(x, y, 0); });
+    g_workObject =
+        nkDraw::CreateObject(bench::kScreenWidth, bench::kScreenWidth, nkDraw::DOKIND_SYSTEM);
+    const int32_t image = bench::MakeObject(
+        setup.width, setup.height, [](int32_t x, int32_t y) { return bench::Pattern(x, y, 10); });
+    const int32_t copy =
+        bench::MakeObject(bench::kScreenWidth, bench::kScreenHeight,
+                          [](int32_t x, int32_t y) { return bench::Pattern(x, y, 0); });
     g_sceneImages = {image, image};
     if (bits == 16)
         display::DisplayTypeTableInit16();
@@ -50,9 +52,9 @@ void DrawEffect(benchmark::State& state, int32_t bits, Setup setup) {
     e.SetI32(OBJ_CELL_HEIGHT, setup.height);
     e.SetF32(OBJ_dXdwpos, 100);
     e.SetF32(OBJ_dYdwpos, 100);
-    e.SetI32(OBJ_dWaveWt, 12);   // wave amplitude, tile speed
-    e.SetI32(OBJ_dWaveSz, 3);    // wave period, tile speed
-    e.SetI32(OBJ_dWaveSp, 2);    // wave speed, line step
+    e.SetI32(OBJ_dWaveWt, 12);  // wave amplitude, tile speed
+    e.SetI32(OBJ_dWaveSz, 3);   // wave period, tile speed
+    e.SetI32(OBJ_dWaveSp, 2);   // wave speed, line step
     e.SetI32(OBJ_dBlend, 50);
     e.SetI32(OBJ_WORK, 1);
     EventTableReplace({e});
@@ -60,7 +62,8 @@ void DrawEffect(benchmark::State& state, int32_t bits, Setup setup) {
     const bench::RowCopy reference(nkDraw::ObjectSurface(copy), nkDraw::BackBuffer(),
                                    setup.fullScreen ? bench::kScreenWidth : setup.width,
                                    setup.fullScreen ? bench::kScreenHeight : setup.height);
-    bench::MeasureAgainst(state, [&] { display::DrawEvent(setup.drawFn, 0); }, reference);
+    bench::MeasureAgainst(
+        state, [&] { display::DrawEvent(setup.drawFn, 0); }, reference);
     EventTableRelease();
     g_sceneImages.clear();
     g_workObject = 0;
@@ -80,7 +83,8 @@ const int kRegistered = [] {
     };
     for (const auto& effect : effects)
         for (const int32_t bits : {16, 32}) {
-            const std::string label = std::string(effect.name) + (bits == 16 ? "/rgb565" : "/xrgb8888");
+            const std::string label =
+                std::string(effect.name) + (bits == 16 ? "/rgb565" : "/xrgb8888");
             benchmark::RegisterBenchmark(label.c_str(), DrawEffect, bits, effect.setup)
                 ->Unit(benchmark::kMicrosecond);
         }

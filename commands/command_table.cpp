@@ -1,13 +1,14 @@
 #include "commands/command_table.h"
 
-#include "commands/drawing.h"
 #include "commands/debug_print.h"
 #include "commands/directions.h"
+#include "commands/drawing.h"
 #include "commands/event_control.h"
 #include "commands/event_state.h"
 #include "commands/field_setters.h"
 #include "commands/flow.h"
 #include "commands/input.h"
+#include "commands/message_window.h"
 #include "commands/movement.h"
 #include "commands/numbers.h"
 #include "commands/replay.h"
@@ -172,17 +173,17 @@ constexpr CommandSlot kCommandSlots[] = {
     {"CallIfInRange", &EvCmdCallIfInRange, "vnne"},  // 127
     {"GetMapTile", &EvCmdGetMapTile, "vevv"},  // 128
     {"SetMapTile", &EvCmdSetMapTile, "vevv"},  // 129
-    Later("ShowMessage"),  // 130
-    Later("SetTextFont"),  // 131
-    Later("SetTextColor"),  // 132
-    Later("SetTextParams14"),  // 133
+    {"ShowMessage", &EvCmdShowMessage, "nvvn"},  // 130
+    {"SetTextFont", &EvCmdSetTextFont, "vnnn"},  // 131
+    {"SetTextColor", &EvCmdSetTextColor, "vnnn"},  // 132
+    {"SetTextParams14", &EvCmdSetTextParams14, "vnnn"},  // 133
     {"SetPosition", &EvCmdSetPosition, "vvhh"},  // 134
     {"SetVelocity", &EvCmdSetVelocity, "vvhh"},  // 135
     {"SetHitBox", &EvCmdSetHitBox, "nnnn"},  // 136
     {"SaveGame", &EvCmdSaveGame, "nvnn"},  // 137
     {"LoadGame", &EvCmdLoadGame, "nvnn"},  // 138
     {"GetSavedGlobal", &EvCmdGetSavedGlobal, "nvvv"},  // 139
-    Later("ShowMessageShadow"),  // 140
+    {"ShowMessageShadow", &EvCmdShowMessageShadow, "nvvn"},  // 140
     {"AbsVar", &EvCmdAbsVar, "vvnn"},  // 141
     {"Present", &EvCmdPresent, "nnnn"},  // 142
     {"VelocityDirCodeC", &EvCmdVelocityDirCodeC, "vnnn"},  // 143

@@ -261,27 +261,82 @@ bool TextDc::TextOut(int32_t x, int32_t y, std::string_view text) {
     return true;
 }
 
-int32_t TextDc::DrawText(std::string_view text, const base::Rect& rect, TextAlign align) {
-    if (!surface_ || !font_ || text.empty()) return 0;
-    const base::Rect clip = base::Intersect(rect, base::Rect{0, 0, lock_.width, lock_.height});
-    int64_t y = rect.top;
-    int32_t lines = 0;
+// The lines of a text: its paragraphs (split at CR, LF, CRLF), each broken with `wordBreak` into
+// lines no wider than `width` where it can be: after a run of blanks, and before or after a
+// double-byte character.
+std::vector<std::string_view> TextDc::Lines(std::string_view text, int64_t width, bool wordBreak) {
+    std::vector<std::string_view> lines;
     for (size_t start = 0;;) {
         size_t end = start;
         while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-        const std::string_view line = text.substr(start, end - start);
-        const int64_t width = LineWidth(line);
-        int64_t x = rect.left;
-        if (align == TextAlign::Center) x = (int64_t{rect.left} + rect.right - width) / 2;
-        if (align == TextAlign::Right) x = int64_t{rect.right} - width;
-        if (!clip.Empty()) DrawLine(x, y, line, clip);
-        ++lines;
-        y += font_->Height();
+        std::string_view paragraph = text.substr(start, end - start);
+        bool broken = false;
+        while (wordBreak && !paragraph.empty()) {
+            const uint8_t charset = font_->Logical().charSet;
+            int64_t pen = 0;
+            size_t breakEnd = 0, breakNext = 0;  // the last place the line may end, and the next line's start
+            size_t at = 0;
+            bool cut = false;
+            while (at < paragraph.size()) {
+                const size_t begin = at;
+                const bool wide = charset != SYMBOL_CHARSET && IsCp932LeadByte(static_cast<unsigned char>(paragraph[at]));
+                const Glyph& glyph = font_->GlyphOf(NextCodePoint(paragraph, at, charset));
+                if (paragraph[begin] == ' ') {
+                    size_t next = at;
+                    while (next < paragraph.size() && paragraph[next] == ' ') ++next;
+                    breakEnd = begin;
+                    breakNext = next;
+                    pen += glyph.advanceX;
+                    continue;
+                }
+                if (wide && begin > 0) {
+                    breakEnd = begin;
+                    breakNext = begin;
+                }
+                pen += glyph.advanceX;
+                if (ToPixel(pen) > width && breakEnd > 0) {
+                    cut = true;
+                    break;
+                }
+                if (wide) {
+                    breakEnd = at;
+                    breakNext = at;
+                }
+            }
+            if (!cut) break;
+            lines.push_back(paragraph.substr(0, breakEnd));
+            paragraph = paragraph.substr(breakNext);
+            broken = true;
+        }
+        // Blanks left after the last break make no line of their own.
+        if (!broken || !paragraph.empty()) lines.push_back(paragraph);
         if (end >= text.size()) break;
         start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
         if (start >= text.size()) break;
     }
-    return static_cast<int32_t>(std::min<int64_t>(int64_t{lines} * font_->Height(), INT32_MAX));
+    return lines;
+}
+
+int32_t TextDc::MeasureText(std::string_view text, const base::Rect& rect, bool wordBreak) {
+    if (!font_ || text.empty()) return 0;
+    const int64_t lines = static_cast<int64_t>(Lines(text, int64_t{rect.right} - rect.left, wordBreak).size());
+    return static_cast<int32_t>(std::min<int64_t>(lines * font_->Height(), INT32_MAX));
+}
+
+int32_t TextDc::DrawText(std::string_view text, const base::Rect& rect, TextAlign align, bool wordBreak) {
+    if (!surface_ || !font_ || text.empty()) return 0;
+    const base::Rect clip = base::Intersect(rect, base::Rect{0, 0, lock_.width, lock_.height});
+    const std::vector<std::string_view> lines = Lines(text, int64_t{rect.right} - rect.left, wordBreak);
+    int64_t y = rect.top;
+    for (std::string_view line : lines) {
+        const int64_t width = LineWidth(line);
+        int64_t x = rect.left;
+        if (align == TextAlign::Center) x = (int64_t{rect.left} + rect.right - width) / 2;
+        if (align == TextAlign::Right) x = int64_t{rect.right} - width;
+        if (!clip.Empty() && y < clip.bottom) DrawLine(x, y, line, clip);
+        y += font_->Height();
+    }
+    return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(lines.size()) * font_->Height(), INT32_MAX));
 }
 
 }  // namespace platform

@@ -113,14 +113,19 @@ public:
     // background fills each character's cell. Clipped to the surface; false without a font.
     bool TextOut(int32_t x, int32_t y, std::string_view text);
     // Lines split at CR, LF and CRLF, each aligned in [left, right) of the rectangle, one font
-    // height apart from its top, clipped to it; '&' is a plain character. The height of the
-    // text, 0 without a font.
-    int32_t DrawText(std::string_view text, const base::Rect& rect, TextAlign align);
+    // height apart from its top, clipped to it; '&' is a plain character. With `wordBreak` a line
+    // wider than the rectangle also breaks after its last blank or beside a double-byte
+    // character that fits (a single word too wide stays whole); the blanks at a break are not
+    // drawn. The height of the text, 0 without a font.
+    int32_t DrawText(std::string_view text, const base::Rect& rect, TextAlign align, bool wordBreak = false);
+    // The height DrawText would give, drawing nothing.
+    int32_t MeasureText(std::string_view text, const base::Rect& rect, bool wordBreak);
     // The width of one line in pixels.
     int32_t LineWidth(std::string_view text);
 
 private:
     void DrawLine(int64_t x, int64_t y, std::string_view text, const base::Rect& clip);
+    std::vector<std::string_view> Lines(std::string_view text, int64_t width, bool wordBreak);
 
     Surface* surface_ = nullptr;
     LockInfo lock_;

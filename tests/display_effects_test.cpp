@@ -471,6 +471,7 @@ protected:
     void SetUp() override {
         DrawTest::SetUp();
         Start(32, 32);
+        g_workObject = nkDraw::CreateObject(32, 32, nkDraw::DOKIND_SYSTEM);
         if (Is16())
             display::DisplayTypeTableInit16();
         else
@@ -481,6 +482,7 @@ protected:
     void TearDown() override {
         EventTableRelease();
         g_sceneImages.clear();
+        g_workObject = 0;
         display::DisplayTypeTable.fill(&display::NoOp);
         DrawTest::TearDown();
     }
@@ -531,6 +533,21 @@ TEST_P(DisplayEffectsPixels, FontTextPlacesItsGlyphs) {
     EXPECT_EQ(Get(Screen(), 6, 3), 0u);
     EXPECT_EQ(Get(Screen(), 7, 3), static_cast<uint32_t>('5'));
     EXPECT_EQ(Get(Screen(), 11, 3), 0u);
+}
+
+TEST_P(DisplayEffectsPixels, TiledAlphaCoversTheScreen) {
+    // A 4 x 4 image tiled through the work object from x offset 1 and put down at full opacity:
+    // pixel (x, y) shows the image's ((x + 3) mod 4, y mod 4).
+    const int32_t image = MakeObject(
+        4, 4, [](int32_t x, int32_t y) { return static_cast<uint32_t>(0x21 + x + 4 * y); });
+    g_sceneImages = {image, 0};
+    EventRecord e = test_support::SpriteRecord(27, 1, 0, {0, 0, 4, 4});
+    e.SetI32(OBJ_dBlend, 100);
+    EventTableReplace({e});
+    display::DrawEvent(27, 0);
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x)
+            ASSERT_EQ(Get(Screen(), x, y), Get(Object(image), (x + 3) % 4, y % 4)) << x << "," << y;
 }
 
 INSTANTIATE_BOTH_DEPTHS(DisplayEffectsPixels);

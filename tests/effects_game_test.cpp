@@ -34,8 +34,7 @@ std::string StageSource() {
            Object(0, "-305 right-aligned at x 60: digit cells of 4 x 6, 1 apart", 22, 60, 2,
                   "  l0 = -305\n  cellsPerRow = 11\n  cellWidth = 4\n  cellHeight = 6\n"
                   "  dGapSz = 1\n") +
-           Object(1, "the label \"%d\" with l0 42 in the font of the sheet's second row", 38, 2,
-                  40,
+           Object(1, "the label \"%d\" with l0 42 in the font of the sheet's second row", 38, 2, 40,
                   "  l0 = 42\n  label = \"%d\"\n  cellsPerRow = 11\n  cellWidth = 4\n"
                   "  cellHeight = 6\n  dGapSz = 1\n") +
            Object(2, "every other line of the gradient, twice", 10, 30, 30,
@@ -52,9 +51,8 @@ std::string StageSource() {
 // The cell (column, row) of the first two rows of 4 x 6 cells: its own colour, black (the key)
 // in its top-left pixel.
 uint32_t CellColour(int32_t column, int32_t row) {
-    return static_cast<uint32_t>(20 + 20 * column) << 16 | static_cast<uint32_t>(60 + 120 * row)
-                                                               << 8 |
-           0x80;
+    return static_cast<uint32_t>(20 + 20 * column) << 16 |
+           static_cast<uint32_t>(60 + 120 * row) << 8 | 0x80;
 }
 
 std::string Sheet() {

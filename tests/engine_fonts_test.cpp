@@ -13,6 +13,7 @@ namespace {
 constexpr uint32_t kBackground = 0xABC;
 const std::string kGothic = *platform::Utf8ToCp932("標準ゴシック");
 const std::string kMincho = *platform::Utf8ToCp932("標準明朝");
+std::string Sjis(const char* utf8) { return *platform::Utf8ToCp932(utf8); }
 
 // Fonts of boxes: a 16-pixel font has 8-pixel single-byte cells, 7 pixels of ink and a blank.
 class FontTest : public DrawTest {
@@ -129,6 +130,35 @@ TEST_P(FontTest, DrawTextAlignsEachLineAndClipsToItsRectangle) {
     EXPECT_TRUE(Filled(0, 0, 10, 80, kBackground));
     EXPECT_TRUE(Filled(0, 15, 160, 80, kBackground));
     EXPECT_TRUE(Filled(103, 5, 109, 15, ink));
+}
+
+TEST_P(FontTest, WrappedTextBreaksAtBlanksAndBesideDoubleBytes) {
+    StartWithFaces({});
+    nkDraw::CreateStandardFont(1, 16, 0, 0, 0, 0);
+    const struct {
+        std::string text;
+        int32_t width, lines;
+    } cases[] = {
+        {"AAA BBB", 60, 1},
+        {"AAA BBB CCC", 60, 2},
+        {"AAA BBB    ", 60, 1},  // blanks hang past the edge
+        {"AAAAAAAAAA", 60, 1},   // a word too wide stays whole
+        {"AAAAAAAAAA B", 60, 2},
+        {Sjis("ああああ"), 40, 2},
+        {"AB" + Sjis("あい"), 40, 2},
+        {Sjis("あ") + "\r\n\r\n" + Sjis("い"), 40, 3},
+        {"", 40, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nkDraw::MeasureTextWrapped(0, 0, c.width, 100, c.text), c.lines * 16) << c.text;
+        EXPECT_EQ(nkDraw::DrawTextWrapped(0, 0, c.width, 100, c.text, 0), c.lines * 16) << c.text;
+    }
+    // The blank at a break is not drawn: "CCC" starts the second line at the left edge.
+    nkDraw::SetTextColors(0xFFFFFF, 0, 1);
+    Paint(Screen(), [](int32_t, int32_t) { return kBackground; });
+    nkDraw::DrawTextWrapped(10, 5, 70, 100, "AAA BBB CCC", 0);
+    EXPECT_TRUE(Filled(10, 21, 17, 37, Color(0xFFFFFF)));
+    EXPECT_EQ(CountNot(kBackground), 9 * 7 * 16);
 }
 
 TEST_P(FontTest, AFreshContextFillsTheBackgroundUntilMadeTransparent) {

@@ -102,6 +102,16 @@ int32_t DrawTextBox(int32_t left, int32_t top, int32_t right, int32_t bottom, st
     return g_textDC->DrawText(text, {left, top, right, bottom}, static_cast<platform::TextAlign>(align));
 }
 
+int32_t DrawTextWrapped(int32_t left, int32_t top, int32_t right, int32_t bottom, std::string_view text,
+                        int32_t align) {
+    if (!g_textDC || align < 0 || align > 2) return 0;
+    return g_textDC->DrawText(text, {left, top, right, bottom}, static_cast<platform::TextAlign>(align), true);
+}
+
+int32_t MeasureTextWrapped(int32_t left, int32_t top, int32_t right, int32_t bottom, std::string_view text) {
+    return g_textDC ? g_textDC->MeasureText(text, {left, top, right, bottom}, true) : 0;
+}
+
 void ReleaseFont() {
     if (g_textDC) g_textDC->SelectFont(g_previousFont);
     g_textDC.reset();

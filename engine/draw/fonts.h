@@ -43,6 +43,11 @@ int32_t TextOut(int32_t x, int32_t y, std::string_view text);
 // Lines at CR and LF aligned left (0), centred (1) or right (2) in the rectangle, clipped to it;
 // the text's height. Any other align draws nothing and gives 0.
 int32_t DrawTextBox(int32_t left, int32_t top, int32_t right, int32_t bottom, std::string_view text, int32_t align);
+// The same broken at words to fit the rectangle's width, as the text windows draw; and the
+// height it would take, drawing nothing (0 without a font).
+int32_t DrawTextWrapped(int32_t left, int32_t top, int32_t right, int32_t bottom, std::string_view text,
+                        int32_t align);
+int32_t MeasureTextWrapped(int32_t left, int32_t top, int32_t right, int32_t bottom, std::string_view text);
 // Gives back the text context and deletes the font; harmless when none is held.
 void ReleaseFont();
 // The font and the text context while held, else null (for the text windows' own layout).
