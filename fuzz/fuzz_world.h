@@ -16,6 +16,7 @@
 
 #include "base/random.h"
 #include "display/display_table.h"
+#include "fuzz/fuzz_folder.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
 #include "engine/draw/text.h"
@@ -57,34 +58,6 @@ inline runtime::TileMap Map() {
     map.cells.clear();
     for (int32_t i = 0; i < 24; ++i) map.cells.push_back(uint8_t(i % 5));
     return map;
-}
-
-// The game folder, made once in memory where there is a memory file system (a file written
-// over on a disk is flushed at its close); the files each input needs are written into it.
-inline const std::string& GameFolder() {
-    static const std::string dir = [] {
-        char shm[] = "/dev/shm/morv-fuzz-XXXXXX";
-        char tmp[] = "/tmp/morv-fuzz-XXXXXX";
-        const char* made = mkdtemp(shm);
-        if (made == nullptr) made = mkdtemp(tmp);
-        if (made == nullptr) std::abort();
-        static std::string removed = made;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(removed, ignored);
-        });
-        return std::string(made);
-    }();
-    return dir;
-}
-
-// Written plainly: the program's own whole-file write syncs to the disk, which would take most
-// of an input's time.
-inline void WriteGameFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen((GameFolder() + "/" + name).c_str(), "wb");
-    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-        std::abort();
-    std::fclose(file);
 }
 
 // A 16 x 16 sheet of four 8 x 8 cells, the corners black (the colour key).

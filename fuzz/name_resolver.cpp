@@ -7,15 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_folder.h"
 #include "platform/files.h"
 
 namespace {
 
 std::string MakeGameFolder() {
-    char pattern[] = "/tmp/morv-fuzz-XXXXXX";
-    const char* dir = ::mkdtemp(pattern);
-    if (!dir) std::abort();
-    const std::string root = dir;
+    const std::string& root = fuzz_world::GameFolder();
     ::mkdir((root + "/Data").c_str(), 0755);
     if (FILE* f = std::fopen((root + "/Data/Image.png").c_str(), "w")) std::fclose(f);
     if (!platform::SetGameDirectory(root)) std::abort();
