@@ -42,7 +42,7 @@ void Pacing(benchmark::State& state) {
     g_frameLate = 0;
     for (auto _ : state) {
         g_framePacing = {};
-        std::vector<double> intervals;
+        std::vector<double> intervals, errors;
         const double cpuStart = CpuSeconds();
         AppPaceFrame(platform::GetClock());  // the first frame starts the schedule
         auto last = Clock::now();
@@ -51,6 +51,7 @@ void Pacing(benchmark::State& state) {
             AppPaceFrame(platform::GetClock());
             const auto now = Clock::now();
             intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            errors.push_back(std::abs(intervals.back() - g_frameInterval));
             last = now;
         }
         const double totalMs = std::chrono::duration<double, std::milli>(last - start).count();
@@ -67,6 +68,8 @@ void Pacing(benchmark::State& state) {
         state.counters["stddev_ms"] = std::sqrt(variance / static_cast<double>(intervals.size()));
         state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
         state.counters["max_ms"] = sorted.back();
+        std::sort(errors.begin(), errors.end());
+        state.counters["p99_error_ms"] = errors[errors.size() * 99 / 100];  // against 17/16/17
         state.counters["drift_ms"] = totalMs - kTargetMs;
         state.counters["ratio"] = totalMs / kTargetMs;  // against the schedule itself
         state.counters["cpu_percent"] = 100.0 * cpu / (totalMs / 1000.0);

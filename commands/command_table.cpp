@@ -11,6 +11,7 @@
 #include "commands/message_window.h"
 #include "commands/movement.h"
 #include "commands/numbers.h"
+#include "commands/particles.h"
 #include "commands/replay.h"
 #include "commands/save_slots.h"
 #include "commands/scene.h"
@@ -161,8 +162,8 @@ constexpr CommandSlot kCommandSlots[] = {
     {"VelocityDirCodeB", &EvCmdVelocityDirCodeB, "vnnn"},  // 115
     {"FindNearestOnLayer", &EvCmdFindNearestOnLayer, "eenv"},  // 116
     Later("HitCirclePush"),  // 117
-    Later("EmitParticles"),  // 118
-    Later("EmitParticlesAt"),  // 119
+    {"EmitParticles", &EvCmdEmitParticles, "envv"},  // 118
+    {"EmitParticlesAt", &EvCmdEmitParticlesAt, "envv"},  // 119
     {"FollowParent", &EvCmdFollowParent, "vvnn"},  // 120
     {"GetParentVelocity", &EvCmdGetParentVelocity, "vvnn"},  // 121
     {"GetParentVelocitySum", &EvCmdGetParentVelocitySum, "vvnn"},  // 122
@@ -231,10 +232,10 @@ constexpr CommandSlot kCommandSlots[] = {
     {"SetArrayElementVar", &EvCmdSetArrayElementVar, "evvh"},  // 185
     {"GetArrayElement", &EvCmdGetArrayElement, "vevn"},  // 186
     {"GetLocalTime", &EvCmdGetLocalTime, "vnnn"},  // 187
-    Later("ParticlesVsRect"),  // 188
-    Later("SetParticleParam"),  // 189
-    Later("EmitParticlesFromVars"),  // 190
-    Later("ParticlesVsCircle"),  // 191
+    {"ParticlesVsRect", &EvCmdParticlesVsRect, "enhn"},  // 188
+    {"SetParticleParam", &EvCmdSetParticleParam, "even"},  // 189
+    {"EmitParticlesFromVars", &EvCmdEmitParticlesFromVars, "envv"},  // 190
+    {"ParticlesVsCircle", &EvCmdParticlesVsCircle, "enhn"},  // 191
     Later("PlaySoundParams"),  // 192
     {"ModVar", &EvCmdModVar, "vvvh"},  // 193
     {"Sin256", &EvCmdSin256, "vvnn"},  // 194
@@ -246,7 +247,7 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("SetAudioRate"),  // 200
     {"ZoomFromDepth", &EvCmdZoomFromDepth, "hhnn"},  // 201
     {"OrbitParent", &EvCmdOrbitParent, "vvnn"},  // 202
-    Later("ParticlesVsRectB"),  // 203
+    {"ParticlesVsRectB", &EvCmdParticlesVsRectB, "envn"},  // 203
     {"Sin4096", &EvCmdSin4096, "vvnn"},  // 204
     {"Cos4096", &EvCmdCos4096, "vvnn"},  // 205
     {"CallIfElse", &EvCmdCallIfElse, "veen"},  // 206
@@ -283,11 +284,11 @@ constexpr CommandSlot kCommandSlots[] = {
     {"SetLabelChar", &EvCmdSetLabelChar, "nvne"},  // 237
     Later("SetAnimationMapped"),  // 238
     {"BindPadButton", &EvCmdBindPadButton, "nnvn"},  // 239
-    Later("SetEmitterParam"),  // 240
+    {"SetEmitterParam", &EvCmdSetEmitterParam, "even"},  // 240
     {"DrawLineB", &EvCmdDrawLineB, "vvvv"},  // 241
     {"AssignPadButton", &EvCmdAssignPadButton, "nnnv"},  // 242
-    Later("HitParticles"),  // 243
-    Later("HitParticlesB"),  // 244
+    {"HitParticles", &EvCmdHitParticles, "eenn"},  // 243
+    {"HitParticlesB", &EvCmdHitParticlesB, "eenn"},  // 244
     Later("SetFlatColor"),  // 245
     Later("SetFlatColorVar"),  // 246
     Later("SetFlatCorner0Color"),  // 247
@@ -296,10 +297,10 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("SetFlatCorner3Color"),  // 250
     Later("GroupHitBox"),  // 251
     Later("GroupHitCircle"),  // 252
-    Later("GroupHitParticles"),  // 253
-    Later("GroupHitParticlesB"),  // 254
-    Later("HitParticlesC"),  // 255
-    Later("HitParticlesD"),  // 256
+    {"GroupHitParticles", &EvCmdGroupHitParticles, "eenn"},  // 253
+    {"GroupHitParticlesB", &EvCmdGroupHitParticlesB, "eenn"},  // 254
+    {"HitParticlesC", &EvCmdHitParticlesC, "eenn"},  // 255
+    {"HitParticlesD", &EvCmdHitParticlesD, "eenn"},  // 256
     {"RouteStep", &runtime::EvCmdRouteStep, "nnnn"},  // 257
     {"RideEvent", &EvCmdRideEvent, "evnn"},  // 258
 };

@@ -11,10 +11,14 @@ namespace platform {
 // the start; called once before the start-up changes into the game folder.
 void RememberProgramPath(const char* argv0);
 
-// Replaces the process by the program (the running executable, or failing that the path kept at
-// start-up), with argv[0] `name` and then `arguments`. Open files are not inherited; the
-// working directory and the environment are. Returns only when neither could be started, after
-// saying so on stderr.
-void ExecProgram(const std::string& name, const std::vector<std::string>& arguments);
+// The running executable's own file, the target of /proc/self/exe; empty when it cannot be read.
+// Started through the link itself, a program would be named "exe" in the process list.
+std::string ProgramImage();
+
+// Replaces the process by the program (the running executable's file, or failing that the path
+// kept at start-up), that path also as argv[0], then `arguments`. Open files are not inherited;
+// the working directory and the environment are. Returns only when it could not be started,
+// after saying so on stderr.
+void ExecProgram(const std::vector<std::string>& arguments);
 
 }  // namespace platform

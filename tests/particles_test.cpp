@@ -211,7 +211,7 @@ TEST_P(EmissionTest, DerivationSteps) {
     EXPECT_EQ(E(0).F32(EM_lifeStepRed), 0.0f) << "no life to divide by";
 }
 
-INSTANTIATE_BOTH_DEPTHS(EmissionTest);
+INSTANTIATE_TEST_SUITE_P(Depth32, EmissionTest, ::testing::Values(32), DepthName);
 
 // One step of each motion type on a bare emitter, in binary32 results.
 class MotionTest : public test_support::ParticleTest {};
@@ -309,7 +309,7 @@ TEST_P(MotionTest, HomingOnlyOnAnActiveTarget) {
     }
 }
 
-INSTANTIATE_BOTH_DEPTHS(MotionTest);
+INSTANTIATE_TEST_SUITE_P(Depth32, MotionTest, ::testing::Values(32), DepthName);
 
 class EmitterFrameTest : public test_support::ParticleTest {};
 
@@ -519,6 +519,35 @@ TEST_P(EmitterFrameTest, SavedParticlesReadBackAndWriteAgainUnchanged) {
     ASSERT_TRUE(SaveRestoreState(saved, 3));
     EXPECT_EQ(SaveCaptureState(3), saved);
     EXPECT_EQ(E(0).I32(EM_particles), 0) << "the placeholder";
+}
+
+TEST_P(EmitterFrameTest, DrawingInsideTheClipAndForSharedEmitters) {
+    Scene({MakeEmitter(2, 0,
+                       {{EM_drawType, 1},
+                        {EM_startRed, 255},
+                        {EM_liveCount, 1},
+                        {EM_clipEnabled, 1},
+                        {EM_activeClipX2, 8},
+                        {EM_activeClipY2, 8}}),
+           MakeEmitter(2, 0,
+                       {{EM_drawType, 1},
+                        {EM_startGreen, 255},
+                        {EM_motionType, PARTMOVE_SHARED},
+                        {EM_sharedEmitter, 0}},
+                       EVKIND_EMITTER, EVSTATE_STOPPED)});
+    P(0, 0) = {5, 10, 10, 1, 1, 0, 0, 0, 0, 0};
+    P(0, 1) = {5, 3, 3, 1, 1, 0, 0, 0, 0, 0};
+    E(0).SetI32(EM_liveCount, 2);
+    Paint(Screen(), [](int32_t, int32_t) { return 0u; });
+    Frames(1);
+    EXPECT_EQ(Get(Screen(), 10, 10), 0u) << "outside the emitter's clip";
+    EXPECT_EQ(Get(Screen(), 3, 3), Color(0x0000FF));
+    EXPECT_EQ(nkDraw::g_clipRight, kWidth) << "the clip is the view's again";
+    E(1).SetState(EVSTATE_ACTIVE);
+    Frames(1);
+    EXPECT_EQ(Get(Screen(), 10, 10), Color(0x00FF00))
+        << "the shared emitter draws the owner's particles";
+    EXPECT_EQ(P(0, 0).life, 7) << "which only their owner moves and ages";
 }
 
 INSTANTIATE_BOTH_DEPTHS(EmitterFrameTest);

@@ -267,13 +267,17 @@ TEST(ProcessRestart, TheProgramIsStartedAgainWithItsArguments) {
     if (child == 0) {
         // The test program itself, asked for a test that does not exist: it runs none, and
         // says so.
-        platform::ExecProgram("morv_tests", {"--gtest_filter=NoSuch.Test", "--gtest_brief=1"});
+        platform::ExecProgram({"--gtest_filter=NoSuch.Test", "--gtest_brief=1"});
         _exit(99);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The program is started by its own file, so that it keeps its name in the process list.
+    const std::string image = platform::ProgramImage();
+    EXPECT_EQ(std::filesystem::path(image).filename(), "morv_tests");
+    EXPECT_TRUE(std::filesystem::path(image).is_absolute());
 }
 
 // A game of two scenes whose object counts frames in g0 and in its own i0; i5 tells the

@@ -35,17 +35,19 @@ namespace {
 using namespace runtime;
 namespace headless = platform::headless;
 
-// A clock that moves only when slept on, recording how it was waited on.
+// A clock that moves only when slept on, recording how it was waited on; its sleeps can
+// overrun.
 class FakeClock : public platform::Clock {
 public:
     uint32_t now = 1000;
+    uint32_t oversleep = 0;
     std::vector<uint32_t> sleeps;
     int32_t yields = 0, spins = 0;
 
     uint32_t NowMs() override { return now; }
     void SleepMs(uint32_t ms) override {
         sleeps.push_back(ms);
-        now += ms;
+        now += ms + oversleep;
     }
     platform::LocalTime LocalNow() override { return {}; }
     void Yield() override { ++yields, ++now; }
@@ -125,26 +127,45 @@ protected:
     static inline std::vector<MouseButtons> seenMouse;
 };
 
+// The one sleep ends a millisecond before the deadline and yields wait out the rest; each
+// deadline is the last one plus the interval, so sleeps that overrun do not move the frames.
 TEST_F(GameFrame, IntervalsAndTheWaitsForThem) {
     Start();
-    for (const int32_t refresh : {0, 1}) {
-        g_framePacing = {};
-        nkDraw::g_refreshMode = refresh;
-        FakeClock clock;
+    struct Case {
+        int32_t refresh;
+        uint32_t oversleep;
         std::vector<int32_t> intervals;
+        std::vector<uint32_t> sleeps;
+        int32_t yields;
+        std::vector<uint32_t> frameTimes;
+    };
+    const std::vector<uint32_t> thirds = {1017, 1033, 1050, 1067, 1083, 1100};
+    const std::vector<uint32_t> vsync = {1014, 1028, 1042, 1056, 1070, 1084};
+    const Case cases[] = {
+        {0, 0, {17, 16, 17, 17, 16, 17}, {16, 12, 13, 13, 12, 13}, 6, thirds},
+        {0, 1, {17, 16, 17, 17, 16, 17}, {16, 12, 13, 13, 12, 13}, 0, thirds},
+        {0, 3, {17, 16, 17, 17, 16, 17}, {16, 10, 11, 11, 10, 11}, 0,
+         {1019, 1035, 1052, 1069, 1085, 1102}},
+        {1, 0, {14, 14, 14, 14, 14, 14}, {13, 10, 10, 10, 10, 10}, 6, vsync},
+    };
+    for (const Case& c : cases) {
+        g_framePacing = {};
+        nkDraw::g_refreshMode = c.refresh;
+        FakeClock clock;
+        clock.oversleep = c.oversleep;
+        std::vector<int32_t> intervals;
+        std::vector<uint32_t> frameTimes;
         const uint32_t presents = headless::PresentCount();
         for (int frame = 0; frame < 6; ++frame) {
             AppPaceFrame(clock);
             intervals.push_back(g_frameInterval);
+            frameTimes.push_back(clock.now);
             clock.now += 3;  // the next frame's work
         }
-        if (refresh == 0) {
-            EXPECT_EQ(intervals, (std::vector{17, 16, 17, 17, 16, 17}));
-            EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{17, 13, 14, 14, 13, 14}));
-        } else {
-            EXPECT_EQ(intervals, (std::vector{14, 14, 14, 14, 14, 14}));
-            EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{14, 11, 11, 11, 11, 11}));
-        }
+        EXPECT_EQ(intervals, c.intervals);
+        EXPECT_EQ(clock.sleeps, c.sleeps);
+        EXPECT_EQ(clock.yields, c.yields);
+        EXPECT_EQ(frameTimes, c.frameTimes) << "oversleep " << c.oversleep;
         EXPECT_EQ(headless::PresentCount() - presents, 6u);
     }
 }
@@ -152,37 +173,46 @@ TEST_F(GameFrame, IntervalsAndTheWaitsForThem) {
 TEST_F(GameFrame, LateFramesAndTheSleepModes) {
     Start();
     FakeClock clock;
-    AppPaceFrame(clock);  // the first frame: a full 17 ms
+    AppPaceFrame(clock);  // the first frame: a full 17 ms, to 1017
     const uint32_t presents = headless::PresentCount();
-
-    clock.now += 40;  // overdue: one sleep of nothing, and the present
     clock.sleeps.clear();
+
+    clock.now += 40;  // behind by more than the interval: no wait, the schedule restarts from now
     AppPaceFrame(clock);
-    EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{0});
+    EXPECT_TRUE(clock.sleeps.empty());
+    EXPECT_EQ(g_framePacing.deadlineUs, 1057000u);
     EXPECT_EQ(headless::PresentCount(), presents + 1);
 
-    g_frameLate = 1;  // late: neither a wait nor a present, and the time moves on
+    clock.now += 20;  // 3 ms past the deadline of 1074: no wait, and the schedule keeps to it
+    AppPaceFrame(clock);
+    EXPECT_TRUE(clock.sleeps.empty());
+    EXPECT_EQ(g_framePacing.deadlineUs, 1074000u);
+    EXPECT_EQ(headless::PresentCount(), presents + 2);
+
+    g_frameLate = 1;  // late: neither a wait nor a present, and the schedule restarts from now
     clock.now += 5;
     AppPaceFrame(clock);
-    EXPECT_EQ(clock.sleeps.size(), 1u);
-    EXPECT_EQ(headless::PresentCount(), presents + 1);
-    EXPECT_EQ(g_framePacing.lastFrameTime, clock.now);
+    EXPECT_TRUE(clock.sleeps.empty());
+    EXPECT_EQ(headless::PresentCount(), presents + 2);
+    EXPECT_EQ(g_framePacing.deadlineUs, uint64_t{clock.now} * 1000);
     g_frameLate = 0;
 
-    g_sleepMode = SLEEP_ZERO;  // interval 17 after 16 and 17: yields until it has passed
+    g_sleepMode = SLEEP_ZERO;  // interval 17: yields until it has passed
     AppPaceFrame(clock);
     EXPECT_EQ(clock.yields, 17);
     g_sleepMode = SLEEP_NONE;
-    clock.now += 10;
+    clock.now += 10;  // interval 17, 10 of them gone
     AppPaceFrame(clock);
-    EXPECT_EQ(clock.spins, 6);
-    EXPECT_EQ(clock.sleeps.size(), 1u);
-    EXPECT_EQ(headless::PresentCount(), presents + 3);
+    EXPECT_EQ(clock.spins, 7);
+    EXPECT_TRUE(clock.sleeps.empty());
+    EXPECT_EQ(headless::PresentCount(), presents + 4);
 
     g_frameLimiter = 0;  // no wait and no present, but the frame is still timed
+    clock.now += 2;
     AppPaceFrame(clock);
-    EXPECT_EQ(headless::PresentCount(), presents + 3);
-    EXPECT_EQ(clock.spins, 6);
+    EXPECT_EQ(headless::PresentCount(), presents + 4);
+    EXPECT_EQ(clock.spins, 7);
+    EXPECT_EQ(g_framePacing.deadlineUs, uint64_t{clock.now} * 1000);
 }
 
 // 140 frames in two seconds are 70 a second: presents do not wait for a 60 Hz display, so the

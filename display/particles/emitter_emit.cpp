@@ -240,6 +240,10 @@ std::span<const TrailPoint> EmitterTrail(const EventRecord& emitter, EmitterStor
     return store.Trail(slot).first(static_cast<size_t>(EmitterActiveTrail(emitter, store)) + 1);
 }
 
+void EmitterKillParticle(const EventRecord& emitter, const EmitterStore& store, Particle& p) {
+    p.life = -(EmitterActiveTrail(emitter, store) + 1);
+}
+
 void EmitterEmit(int32_t event) {
     EventRecord* e = EmitterToStart(event);
     if (!e) return;
@@ -266,6 +270,13 @@ void EmitterChainByVelocity(int32_t chain, int32_t burst, int32_t flags, const P
     const double vx = p.vx, vy = p.vy;
     const int32_t direction = (flags & 1) ? DirFromVector(vx, vy) : 0;
     const int32_t speed = (flags & 2) ? FloatToInt(std::sqrt(vx * vx + vy * vy) * 100) : 0;
+    EmitterChain(chain, burst, flags, p.x, p.y, direction, speed);
+}
+
+void EmitterChainFromParticle(int32_t chain, int32_t burst, int32_t flags, const Particle& p) {
+    if (chain <= 0) return;
+    const int32_t direction = (flags & 1) ? DirFromVector(p.vx, p.vy) : 0;
+    const int32_t speed = (flags & 2) ? FloatToInt(static_cast<double>(p.speed) * 100) : 0;
     EmitterChain(chain, burst, flags, p.x, p.y, direction, speed);
 }
 

@@ -206,7 +206,7 @@ void Age(EventRecord& e, EmitterStore& store, Particle& p) {
     if (p.life <= 0 || p.life <= e.I32(EM_particleLife)) return;
     EmitterChainByVelocity(e.I32(EM_deathChainEmitter), e.I32(EM_deathChainBurst),
                            e.I32(EM_deathChainFlags), p);
-    p.life = -(EmitterActiveTrail(e, store) + 1);
+    EmitterKillParticle(e, store, p);
 }
 
 // One pass from cursor over the active slots. A script that reallocates the storage (a record
@@ -278,12 +278,14 @@ void EmitterUpdate(int32_t event) {
     if (!owner.store || owner.record->I32(EM_liveCount) == 0) return;
     BeginDrawing(*e);
     SetFilters(*e);
-    {
+    if (!shared && e->I32(EM_motionType) == PARTMOVE_SCRIPT) ParticlePrepareScratch(event, *e);
+    // A shared emitter that is not active draws nothing, and so captures nothing to copy back.
+    if (!shared || StateIsActive(e->State())) {
         const AdditiveTarget additive(DrawTypeIsAdditive(e->I32(EM_drawType)));
-        if (!shared)
-            MovingPass(*e, *owner.store);
-        else if (StateIsActive(e->State()))
+        if (shared)
             DrawAll(*owner.record, *owner.store, *e);
+        else
+            MovingPass(*e, *owner.store);
     }
     RestoreViewClip();
 }

@@ -148,13 +148,16 @@ void ParticleMotionTableInit() {
     ParticleMotionTable.fill(&ParticleMoveNone);
     ParticleMotionTable[1] = &ParticleMoveLinear;
     ParticleMotionTable[2] = &ParticleMoveGravity;
+    ParticleMotionTable[3] = &ParticleMoveBounce;
     ParticleMotionTable[4] = &ParticleMoveSteer;
     ParticleMotionTable[5] = &ParticleMoveJitter;
+    ParticleMotionTable[6] = &ParticleMoveBounceWander;
     ParticleMotionTable[7] = &ParticleMoveHomeY;
     ParticleMotionTable[8] = &ParticleMoveHomeX;
     ParticleMotionTable[9] = &ParticleMoveHomeXY;
     ParticleMotionTable[10] = &ParticleMoveHomeTurn;
     ParticleMotionTable[PARTMOVE_SHARED] = &ParticleMoveNone;
+    ParticleMotionTable[PARTMOVE_SCRIPT] = &ParticleMoveScript;
 }
 
 }  // namespace display

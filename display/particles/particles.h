@@ -28,13 +28,22 @@ std::span<const runtime::TrailPoint> EmitterTrail(const runtime::EventRecord& em
 void EmitterDeriveSteps(runtime::EventRecord& emitter, int32_t trailLength, int32_t life,
                         bool zoom);
 
+// Ends a particle's life at once: it stops and its trail drains from the next update on.
+void EmitterKillParticle(const runtime::EventRecord& emitter, const runtime::EmitterStore& store,
+                         runtime::Particle& p);
+
 // A chained burst from (x, y): emitter `chain` (when above 0 and an emitter) gets that origin,
 // `burst` particles and, by flag bit 0 and bit 1, `direction` and `speed`; then it emits.
 void EmitterChain(int32_t chain, int32_t burst, int32_t flags, float x, float y, int32_t direction,
                   int32_t speed);
-// The same with the direction and length (in hundredths) of the particle's velocity.
+// The same with the direction and length (in hundredths) of the particle's velocity, as the
+// update's death chain passes them.
 void EmitterChainByVelocity(int32_t chain, int32_t burst, int32_t flags,
                             const runtime::Particle& p);
+// The same with the direction of the velocity and the particle's own speed, as collisions and
+// the particle commands pass them.
+void EmitterChainFromParticle(int32_t chain, int32_t burst, int32_t flags,
+                              const runtime::Particle& p);
 
 // move(emitter, particle): one update of a live particle of the emitter's own array.
 using ParticleMoveFn = void (*)(runtime::EventRecord& emitter, runtime::Particle& p);
@@ -49,6 +58,13 @@ extern std::array<ParticleDrawFn, runtime::PARTICLE_DRAW_COUNT> ParticleDrawTabl
 void ParticleMoveNone(runtime::EventRecord& emitter, runtime::Particle& p);
 void ParticleDrawNone(const runtime::EventRecord&, const runtime::Particle&,
                       std::span<const runtime::TrailPoint>, const runtime::EventRecord&);
+
+// The motion types of tile-map collision and of script-driven particles, and the scratch
+// record made ready for a pass of the latter.
+void ParticleMoveBounce(runtime::EventRecord& emitter, runtime::Particle& p);
+void ParticleMoveBounceWander(runtime::EventRecord& emitter, runtime::Particle& p);
+void ParticleMoveScript(runtime::EventRecord& emitter, runtime::Particle& p);
+void ParticlePrepareScratch(int32_t event, const runtime::EventRecord& emitter);
 
 // The shared motion steps.
 void ParticleLinearStep(const runtime::EventRecord& emitter, runtime::Particle& p);

@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 
@@ -14,6 +13,13 @@
 namespace platform::sdl {
 namespace {
 
+// Without a window manager a full-screen request is never carried out, yet SDL takes the
+// desktop's size for the window at once; a window manager that carries it out does so well
+// within this time.
+constexpr uint32_t kFullScreenGraceMs = 500;
+
+class SdlDisplay;
+SdlDisplay* g_openDisplay = nullptr;
 SDL_Window* g_mainWindow = nullptr;
 bool g_captureOnPresent = false;
 std::vector<uint32_t> g_captured;
@@ -119,7 +125,10 @@ public:
                    (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         canvasWidth_ = request.clientWidth;
         canvasHeight_ = request.clientHeight;
+        sizeSettled_ = !request.fullScreen;
+        openedAt_ = SDL_GetTicks();
         g_mainWindow = window_;
+        g_openDisplay = this;
         // Keys are game input, never text: SDL starts text input (and an input method) on its
         // own. The screen saver stays off while the game runs.
         SDL_StopTextInput();
@@ -132,6 +141,7 @@ public:
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         if (g_mainWindow == window_) g_mainWindow = nullptr;
+        if (g_openDisplay == this) g_openDisplay = nullptr;
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
@@ -143,15 +153,7 @@ public:
         if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
     }
 
-    void* NativeWindow() override {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!window_ || !SDL_GetWindowWMInfo(window_, &info)) return nullptr;
-        if (info.subsystem == SDL_SYSWM_X11)
-            return reinterpret_cast<void*>(static_cast<uintptr_t>(info.info.x11.window));
-        if (info.subsystem == SDL_SYSWM_WAYLAND) return info.info.wl.surface;
-        return nullptr;
-    }
+    void* NativeWindow() override { return NativeWindowOf(window_); }
 
     void Minimize() override {
         if (window_) SDL_MinimizeWindow(window_);
@@ -189,12 +191,30 @@ public:
         while ((got = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
             for (int i = 0; i < got; ++i) Translate(events[i]);
         PostMove();
+        SettleSize();
     }
 
     void WaitEvents(uint32_t timeoutMs) override {
         if (!videoStarted_) return;
         SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
         PumpEvents();
+    }
+
+    // Where the canvas shows in an area of this size: the largest rectangle of the canvas's own
+    // aspect, centred (in a window that is the whole client area).
+    base::Rect CanvasIn(int32_t width, int32_t height) const {
+        return PresentRect(width, height, canvasWidth_, canvasHeight_, true);
+    }
+    base::Rect CanvasOnWindow() const {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        return CanvasIn(width, height);
+    }
+    Point CanvasFromWindow(Point window) const {
+        return ScreenFromClient(CanvasOnWindow(), canvasWidth_, canvasHeight_, window);
+    }
+    Point WindowFromCanvas(Point canvas) const {
+        return ClientFromScreen(CanvasOnWindow(), canvasWidth_, canvasHeight_, canvas);
     }
 
 private:
@@ -224,12 +244,30 @@ private:
         if (SDL_RenderSetVSync(renderer_, wanted ? 1 : 0) == 0) vsyncOn_ = wanted;
     }
 
-    // A canvas rectangle on the renderer's output: the canvas is the largest rectangle of its
-    // own aspect, centred (in a window it is the whole client area).
+    // A full screen that keeps another size than SDL believes, past the grace time, was never
+    // carried out: the window becomes the window it really is, and the canvas is fitted into
+    // that. Read again until the sizes agree once.
+    void SettleSize() {
+        if (sizeSettled_ || !window_) return;
+        const std::optional<Point> real = RealWindowSize(window_);
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        if (!real || (real->x == width && real->y == height)) {
+            sizeSettled_ = true;
+            return;
+        }
+        if (SDL_GetTicks() - openedAt_ < kFullScreenGraceMs) return;
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, real->x, real->y);
+        sizeSettled_ = true;
+    }
+
+    // A canvas rectangle on the renderer's output, read at every present: the output is what
+    // the window really has.
     SDL_Rect OnOutput(const base::Rect& dest) const {
         int outW = 0, outH = 0;
         SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-        const base::Rect area = PresentRect(outW, outH, canvasWidth_, canvasHeight_, true);
+        const base::Rect area = CanvasIn(outW, outH);
         auto mapX = [&](int32_t x) {
             return static_cast<int>(area.left + int64_t{x} * area.Width() / canvasWidth_);
         };
@@ -272,7 +310,7 @@ private:
         case SDL_MOUSEMOTION:
             if (!Mine(event.motion.windowID)) break;
             movePending_ = true;
-            moveTo_ = OnCanvas(event.motion.x, event.motion.y);
+            moveTo_ = CanvasFromWindow({event.motion.x, event.motion.y});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -295,15 +333,6 @@ private:
         if (!movePending_) return;
         movePending_ = false;
         PostEvent({EventType::MouseMoved, moveTo_.x, moveTo_.y});
-    }
-
-    // A point of the window (in its own units) on the canvas, clamped to it: in full screen the
-    // bars beside the scaled canvas map to its edge.
-    Point OnCanvas(int32_t x, int32_t y) const {
-        int width = 0, height = 0;
-        SDL_GetWindowSize(window_, &width, &height);
-        const base::Rect area = PresentRect(width, height, canvasWidth_, canvasHeight_, true);
-        return ScreenFromClient(area, canvasWidth_, canvasHeight_, {x, y});
     }
 
     void Translate(const SDL_WindowEvent& event) {
@@ -336,6 +365,8 @@ private:
     bool videoStarted_ = false;
     bool movePending_ = false;
     Point moveTo_;
+    bool sizeSettled_ = true;
+    uint32_t openedAt_ = 0;
 };
 
 }  // namespace
@@ -343,6 +374,14 @@ private:
 std::unique_ptr<Display> MakeDisplay() { return std::make_unique<SdlDisplay>(); }
 
 SDL_Window* MainWindow() { return g_mainWindow; }
+
+Point CanvasFromWindow(Point window) {
+    return g_openDisplay ? g_openDisplay->CanvasFromWindow(window) : window;
+}
+
+Point WindowFromCanvas(Point canvas) {
+    return g_openDisplay ? g_openDisplay->WindowFromCanvas(canvas) : canvas;
+}
 
 void CaptureOnPresent(bool enabled) { g_captureOnPresent = enabled; }
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <optional>
 
 #include "base/convert.h"
 #include "platform/input_devices.h"
@@ -116,19 +117,26 @@ public:
 
     bool KeyDown(int32_t virtualKey) const override { return keys_.Down(virtualKey); }
 
+    // The cursor in canvas pixels, as the window's mouse events give it: in full screen those of
+    // the emulated mode, wherever the game's picture sits in it.
     Point CursorPos() const override {
-        Point client;
-        SDL_GetMouseState(&client.x, &client.y);
-        if (!screen_.fullScreen) return client;
-        return ScreenFromClient(Present(), screen_.screenWidth, screen_.screenHeight, client);
+        Point window;
+        SDL_GetMouseState(&window.x, &window.y);
+        return CanvasFromWindow(window);
     }
 
     void WarpCursor(Point to) override {
         SDL_Window* window = MainWindow();
         if (!window) return;
-        if (screen_.fullScreen)
-            to = ClientFromScreen(Present(), screen_.screenWidth, screen_.screenHeight, to);
+        to = WindowFromCanvas(to);
+        // SDL's X11 backend leaves the pointer where it is while a confinement holds it (full
+        // screen always has one): the confinement is lifted for the warp and put back.
+        const SDL_Rect* held = SDL_GetWindowMouseRect(window);
+        const std::optional<SDL_Rect> confinement =
+            held ? std::optional<SDL_Rect>(*held) : std::nullopt;
+        if (confinement) SDL_SetWindowMouseRect(window, nullptr);
         SDL_WarpMouseInWindow(window, to.x, to.y);
+        if (confinement) SDL_SetWindowMouseRect(window, &*confinement);
     }
 
     void ClipCursor(const base::Rect* rect) override {
@@ -138,11 +146,8 @@ public:
             SDL_SetWindowMouseRect(window, nullptr);
             return;
         }
-        Point first{rect->left, rect->top}, last{rect->right - 1, rect->bottom - 1};
-        if (screen_.fullScreen) {
-            first = ClientFromScreen(Present(), screen_.screenWidth, screen_.screenHeight, first);
-            last = ClientFromScreen(Present(), screen_.screenWidth, screen_.screenHeight, last);
-        }
+        const Point first = WindowFromCanvas({rect->left, rect->top});
+        const Point last = WindowFromCanvas({rect->right - 1, rect->bottom - 1});
         const SDL_Rect area{first.x, first.y, last.x - first.x + 1, last.y - first.y + 1};
         SDL_SetWindowMouseRect(window, &area);
     }
@@ -171,12 +176,6 @@ private:
 
     bool Attached(int32_t device) const {
         return device >= 0 && device < kJoystickDevice + joystickCount_;
-    }
-
-    base::Rect Present() const {
-        int width = 0, height = 0;
-        if (SDL_Window* window = MainWindow()) SDL_GetWindowSize(window, &width, &height);
-        return PresentRect(width, height, screen_.screenWidth, screen_.screenHeight, true);
     }
 
     void Record(int32_t device, uint32_t offset, uint32_t data, uint32_t timeStamp) {

@@ -38,6 +38,14 @@ public:
             std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
     }
     void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    uint64_t NowUs() override {
+        const auto since = std::chrono::steady_clock::now() - start_;
+        return static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+    }
+    void SleepUs(uint64_t us) override {
+        std::this_thread::sleep_for(std::chrono::microseconds(us));
+    }
     LocalTime LocalNow() override {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);

@@ -143,7 +143,6 @@ int AppMain(int argc, char** argv) {
                                      : platform::BackendKind::Sdl);
     AppInitTimers();
     g_optionText = line.options;
-    g_programPath = argc > 0 ? argv[0] : "";
     platform::RememberProgramPath(argc > 0 ? argv[0] : nullptr);  // before the game folder
 
     if (StartUp(line)) AppRunLoop(settings.frames);

@@ -11,24 +11,41 @@ namespace {
 constexpr int32_t kThirdsOf50Ms[3] = {17, 16, 17};
 constexpr uint32_t kFpsPeriodMs = 2000;
 
-int32_t Remaining(platform::Clock& clock, uint32_t last, int32_t interval) {
-    return static_cast<int32_t>(last + static_cast<uint32_t>(interval) - clock.NowMs());
+// The one sleep ends this far before the deadline and yields wait out the rest, since a sleep
+// can overrun by about this much.
+constexpr int64_t kSleepMarginUs = 500;
+
+int64_t UntilUs(platform::Clock& clock, uint64_t deadline) {
+    return static_cast<int64_t>(deadline - clock.NowUs());
 }
 
-void Wait(platform::Clock& clock, uint32_t last, int32_t interval) {
+void Wait(platform::Clock& clock, uint64_t deadline) {
     switch (g_sleepMode) {
         case SLEEP_ZERO:
-            while (Remaining(clock, last, interval) > 0) clock.Yield();
+            while (UntilUs(clock, deadline) > 0) clock.Yield();
             break;
         case SLEEP_NONE:
-            while (Remaining(clock, last, interval) > 0) clock.Spin();
+            while (UntilUs(clock, deadline) > 0) clock.Spin();
             break;
         default: {
-            const int32_t remaining = Remaining(clock, last, interval);
-            clock.SleepMs(remaining > 0 ? static_cast<uint32_t>(remaining) : 0);
+            const int64_t remaining = UntilUs(clock, deadline);
+            if (remaining > kSleepMarginUs)
+                clock.SleepUs(static_cast<uint64_t>(remaining - kSleepMarginUs));
+            while (UntilUs(clock, deadline) > 0) clock.Yield();
             break;
         }
     }
+}
+
+// The last deadline plus the interval, so that a frame a little late is caught up by the next
+// wait. A frame behind by a whole interval starts the schedule again from now rather than
+// hurrying the next frames, and so does a clock that went back.
+uint64_t NextDeadline(uint64_t last, uint64_t now, int32_t interval) {
+    const int64_t intervalUs = int64_t{interval} * 1000;
+    const int64_t ahead = static_cast<int64_t>(last + static_cast<uint64_t>(intervalUs) - now);
+    if (ahead <= -intervalUs) return now;
+    if (ahead > intervalUs) return now + static_cast<uint64_t>(intervalUs);
+    return last + static_cast<uint64_t>(intervalUs);
 }
 
 // Frames are counted over two seconds; a rate above 65 means the display does not hold
@@ -58,21 +75,22 @@ void AppPaceFrame(platform::Clock& clock) {
     FramePacing& pacing = g_framePacing;
     g_frameInterval = NextFrameInterval();
     bool present = false;
-    if (g_frameLimiter != 0) {
-        if (!pacing.started) {
-            pacing.started = true;
-            pacing.lastFrameTime = clock.NowMs();
-        }
-        // A late frame neither waits nor presents.
-        if (!g_frameLate) {
-            Wait(clock, pacing.lastFrameTime, g_frameInterval);
-            present = true;
-        }
+    if (!pacing.started) {
+        pacing.started = true;
+        pacing.deadlineUs = clock.NowUs();
+    }
+    // A late frame neither waits nor presents, and the schedule starts again from it; so it does
+    // while the limiter is off.
+    if (g_frameLimiter != 0 && !g_frameLate) {
+        pacing.deadlineUs = NextDeadline(pacing.deadlineUs, clock.NowUs(), g_frameInterval);
+        Wait(clock, pacing.deadlineUs);
+        present = true;
+    } else {
+        pacing.deadlineUs = clock.NowUs();
     }
     // The frame's time is taken after the wait and before the present, so that the present's
-    // own time counts in the next interval; an oversleep is not caught up later.
+    // own time counts in the next interval.
     const uint32_t now = clock.NowMs();
-    pacing.lastFrameTime = now;
     if (present) nkDraw::Present();
     CountFrame(now);
 }

@@ -23,7 +23,6 @@ enum WindowMode : int32_t {
 enum SleepMode : int32_t { SLEEP_NONE = -1, SLEEP_ZERO = 0, SLEEP_ONCE = 1 };
 
 inline std::string g_optionText;   // the arguments after the game folder, joined by blanks
-inline std::string g_programPath;  // the executable, for logs and the restart
 inline int32_t g_windowMode = WINMODE_ASK;
 inline int32_t g_colorOption = 0;      // 0 none, 1 "-color 16", 2 "-color 32"
 inline int32_t g_passRefreshMode = 0;  // a restart passes the refresh mode on

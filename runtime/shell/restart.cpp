@@ -87,7 +87,7 @@ int AppStartRestartedInstance(bool headless) {
         std::fprintf(stderr, "%s\n", line.c_str());
         return 0;
     }
-    platform::ExecProgram(g_programPath, g_restartArguments);
+    platform::ExecProgram(g_restartArguments);
     return 1;
 }
 

@@ -8,15 +8,19 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/draw/screen.h"
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/event_queue.h"
+#include "platform/input.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/surface.h"
 #include "runtime/pxtone/pxtone.h"
 #include "tests/test_support.h"
 
 // Last: the window system's headers define macros that clash with the test framework.
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -76,6 +80,27 @@ protected:
         return seen;
     }
 
+    // Pumps until SDL and the X server agree on the window's size, at most five seconds; true
+    // when that size is the one given.
+    static ::testing::AssertionResult WaitForRealSize(int32_t width, int32_t height) {
+        SDL_Window* window = platform::sdl::MainWindow();
+        int w = 0, h = 0;
+        std::optional<platform::Point> real;
+        for (int i = 0; i < 500; ++i) {
+            platform::GetDisplay().PumpEvents();
+            SDL_GetWindowSize(window, &w, &h);
+            real = platform::sdl::RealWindowSize(window);
+            if (real && real->x == w && real->y == h && w == width && h == height)
+                return ::testing::AssertionSuccess();
+            SDL_Delay(10);
+        }
+        return ::testing::AssertionFailure()
+               << "SDL " << w << " x " << h << ", X " << (real ? real->x : -1) << " x "
+               << (real ? real->y : -1);
+    }
+    // The window's pixels as the X server holds them, 0x00RRGGBB.
+    static std::vector<uint32_t> WindowPixels(int32_t width, int32_t height);
+
     uint32_t windowId_ = 0;
 };
 
@@ -119,19 +144,14 @@ TEST_F(SdlWindow, KeysMovesAndClicksReachTheLoop) {
     EXPECT_TRUE(Pumped().empty());
 }
 
-// In full screen the canvas is scaled into the desktop with its aspect kept: the mouse is given
-// on the canvas, and the bars beside it map to its edge.
-TEST_F(SdlWindow, FullScreenMovesAreOnTheCanvas) {
+// The canvas is fitted into the window with its aspect kept: the mouse is given on the canvas,
+// and the bars beside it map to its edge.
+TEST_F(SdlWindow, MovesAreOnTheCanvasFittedIntoTheWindow) {
     platform::Display& display = platform::GetDisplay();
-    ASSERT_TRUE(display.Open({320, 200, true, false, "morv full screen test"}));
+    ASSERT_TRUE(display.Open({320, 200, false, false, "morv fit test"}));
     windowId_ = SDL_GetWindowID(platform::sdl::MainWindow());
-    int width = 0, height = 0;
-    for (int i = 0; i < 50 && width == 0; ++i) {
-        display.PumpEvents();
-        SDL_GetWindowSize(platform::sdl::MainWindow(), &width, &height);
-    }
-    ASSERT_EQ(width, 1024);
-    ASSERT_EQ(height, 768);  // 320 x 200 becomes 1024 x 640 between bars of 64
+    SDL_SetWindowSize(platform::sdl::MainWindow(), 1024, 768);
+    ASSERT_TRUE(WaitForRealSize(1024, 768));  // 320 x 200 becomes 1024 x 640 between bars of 64
     platform::ClearEvents();
     Motion(512, 10);
     Button(SDL_BUTTON_LEFT, true, 1);
@@ -145,6 +165,67 @@ TEST_F(SdlWindow, FullScreenMovesAreOnTheCanvas) {
                             {EventType::MouseButton, 0, platform::MOUSE_UP},
                             {EventType::MouseMoved, 5, 10},
                         }));
+}
+
+// Without a window manager the full-screen request is never carried out, while SDL takes the
+// desktop's size for the window: the frame must still show whole in the window the program
+// really has, read back from the X server.
+TEST_F(SdlWindow, AFullScreenNeverCarriedOutShowsTheWholeFrame) {
+    platform::Display& display = platform::GetDisplay();
+    ASSERT_TRUE(display.Open({320, 240, true, false, "morv full screen test"}));
+    ASSERT_TRUE(WaitForRealSize(320, 240));
+    platform::Surface frame;
+    ASSERT_EQ(frame.Create(320, 240, platform::PixelLayout::Xrgb8888), platform::HR::Ok);
+    frame.Fill(nullptr, 0x808080);
+    const struct {
+        int32_t x, y;
+        uint32_t colour;
+    } corners[] = {{0, 0, 0xFF0000}, {312, 0, 0x00FF00}, {0, 232, 0x0000FF}, {312, 232, 0xFFFF00}};
+    for (const auto& c : corners) {
+        const base::Rect square{c.x, c.y, c.x + 8, c.y + 8};
+        frame.Fill(&square, c.colour);
+    }
+    ASSERT_TRUE(display.Present(frame.View(), {0, 0, 320, 240}));
+    const std::vector<uint32_t> shown = WindowPixels(320, 240);
+    ASSERT_EQ(shown.size(), 320u * 240u);
+    for (const auto& c : corners)
+        for (const int32_t d : {1, 6})
+            EXPECT_EQ(shown[size_t(c.y + d) * 320 + size_t(c.x + d)], c.colour)
+                << c.x << "," << c.y;
+    EXPECT_EQ(shown[120 * 320 + 160], 0x808080u);
+}
+
+// A 720 x 480 game in full screen sits in the top-left of the 800 x 600 fallback mode: the
+// cursor the engine reads, the cursor it puts somewhere, its confinement and the window's mouse
+// events all use the same pixels, those of the mode.
+TEST_F(SdlWindow, TheCursorAndTheWindowAgreeInAFallbackMode) {
+    nkDraw::g_fullScreen = 1;
+    nkDraw::g_windowWidth = nkDraw::g_windowHeight = 0;
+    nkDraw::g_screenDepth = 32;
+    ASSERT_EQ(nkDraw::Screen(720, 480, 1), 1);
+    EXPECT_EQ(nkDraw::g_presentDest, (base::Rect{0, 0, 720, 480}));
+    ASSERT_TRUE(WaitForRealSize(800, 600));
+    platform::Input& input = platform::GetInput();
+    Pumped();
+    for (const platform::Point at : {platform::Point{100, 50}, platform::Point{719, 479}}) {
+        input.WarpCursor(at);
+        std::vector<Seen> moves;
+        for (int i = 0; i < 100 && moves.empty(); ++i) {
+            SDL_Delay(5);
+            moves = Pumped();
+        }
+        EXPECT_EQ(moves, (std::vector<Seen>{{EventType::MouseMoved, at.x, at.y}})) << at.x;
+        EXPECT_EQ(input.CursorPos(), at) << at.x;
+    }
+    const base::Rect confined{10, 20, 110, 70};
+    input.ClipCursor(&confined);
+    const SDL_Rect* area = SDL_GetWindowMouseRect(platform::sdl::MainWindow());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ((std::vector<int>{area->x, area->y, area->w, area->h}),
+              (std::vector<int>{10, 20, 100, 50}));
+    input.ClipCursor(nullptr);
+    nkDraw::Release();
+    nkDraw::g_fullScreen = 0;
 }
 
 // The tune library is made ready with the main window, as the system knows it.
@@ -188,6 +269,26 @@ TEST(SdlGame, PlaysInARealWindowForSeconds) {
     EXPECT_EQ(run.stderrText, "");
     EXPECT_GT(seconds, 1.7);
     EXPECT_LT(seconds, 30.0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint32_t> SdlWindow::WindowPixels(int32_t width, int32_t height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(platform::sdl::MainWindow(), &info)) return {};
+    XSync(info.info.x11.display, False);
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, unsigned(width),
+                              unsigned(height), AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
 }
 
 }  // namespace

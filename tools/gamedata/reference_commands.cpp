@@ -204,7 +204,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"a1 variable to receive, a2 array event, a3 variable holding the element, a4 element (when a3 is 0)", "Reads one element of a float array."},  // 186
     {"a1 first of eight variables", "The local time: year, month, day, hour, minute, second, millisecond, weekday."},  // 187
     {"a1 emitter, a2 particle half size (below 0: the template's box), a3 bounce factor (hundredths), a4 action 0-5", "Tests the emitter's particles against self's box."},  // 188
-    {"a1 emitter, a2 variable holding the value (0: a3), a3 value", "Sets a particle parameter of the emitter."},  // 189
+    {"a1 emitter, a2 variable holding the event (0: a3), a3 event", "Sets the emitter's homing target, the event motion types 7-10 steer at."},  // 189
     {"a1 emitter, a2 count (0: from the variables), a3 first of two variables: x, y, a4 first of seven variables", "Emits a burst with its launch values from variables."},  // 190
     {"a1 emitter, a2 particle radius (below 0: the template's cHitRan), a3 bounce factor, a4 action 0-5", "Tests the emitter's particles against self's circle."},  // 191
     {"a1 sound, a2 volume variable, a3 frequency variable, a4 pan variable", "Plays a sound effect with volume, frequency and pan."},  // 192
@@ -255,7 +255,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"a1 position 0-11, a2 variable holding the byte (0: a3), a3 byte, a4 event (0: self)", "Sets one byte of the label the font-text types print."},  // 237
     {"a1 animation, a2 variable holding it", "Changes the animation, keeping the position within it."},  // 238
     {"a1 joystick, a2 virtual button, a3 variable holding it, a4 add flag", "Binds the physical button being pressed to the virtual button."},  // 239
-    {"a1 emitter, a2 variable holding the value (0: a3), a3 value", "Sets a parameter of the emitter."},  // 240
+    {"a1 emitter, a2 variable holding the event (0: a3), a3 event", "Sets the event the emitter aims every burst at."},  // 240
     {"as DrawLine", "Draws a line of additive pixels."},  // 241
     {"a1 joystick, a2 virtual button 0-12, a3 physical button, a4 variable holding it", "Assigns a physical button to a virtual one."},  // 242
     {"emitters a1..a2, a3 particle half size, a4 action", "Tests self's box against the particles of the emitters."},  // 243
