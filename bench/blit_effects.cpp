@@ -51,7 +51,8 @@ void StraightArguments(benchmark::internal::Benchmark* b) {
 BENCHMARK(StraightBlit)->Apply(StraightArguments);
 
 // The 50 % blend against SDL's blend at alpha 128, the additive blend against SDL's additive
-// mode, both with the transparent pixels as SDL's colour key.
+// mode, both with the transparent pixels as SDL's colour key; the opacity blend against SDL's
+// unkeyed blend at the same constant alpha.
 void AgainstSdl(benchmark::State& state) {
     const auto effect = static_cast<Effect>(state.range(0));
     const auto depth = static_cast<int32_t>(state.range(1));
@@ -61,8 +62,11 @@ void AgainstSdl(benchmark::State& state) {
     const int32_t image = bench::MakeObject(width, height, [&](int32_t x, int32_t y) { return bench::Pattern(x, y, 50); });
     SDL_Surface* source = bench::WrapForSdl(*nkDraw::ObjectSurface(image));
     SDL_Surface* target = bench::WrapForSdl(*nkDraw::BackBuffer());
-    SDL_SetColorKey(source, SDL_TRUE, 0);
-    if (effect == kHalf) {
+    if (effect != kAlpha) SDL_SetColorKey(source, SDL_TRUE, 0);
+    if (effect == kAlpha) {
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceAlphaMod(source, 77);  // 0.3 of 255
+    } else if (effect == kHalf) {
         SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
         SDL_SetSurfaceAlphaMod(source, 128);
     } else {
@@ -80,7 +84,7 @@ void AgainstSdl(benchmark::State& state) {
     SDL_FreeSurface(target);
 }
 BENCHMARK(AgainstSdl)
-    ->ArgsProduct({{kHalf, kAdd}, {16, 32}, {64, 256, 0}})
+    ->ArgsProduct({{kHalf, kAlpha, kAdd}, {16, 32}, {64, 256, 0}})
     ->ArgNames({"effect", "bits", "side"});
 
 enum Rotation { kRotate, kZoom, kZoomAlpha, kZoomAdd };

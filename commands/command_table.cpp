@@ -1,5 +1,7 @@
 #include "commands/command_table.h"
 
+#include "commands/animation.h"
+#include "commands/areas.h"
 #include "commands/debug_print.h"
 #include "commands/directions.h"
 #include "commands/drawing.h"
@@ -7,6 +9,7 @@
 #include "commands/event_state.h"
 #include "commands/field_setters.h"
 #include "commands/flow.h"
+#include "commands/hit_tests.h"
 #include "commands/input.h"
 #include "commands/message_window.h"
 #include "commands/movement.h"
@@ -63,7 +66,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"LoopVar", &EvCmdLoopVar, "vnll"},  // 16
     {"ResetEvent", &EvCmdResetEvent, "nnnn"},  // 17
     {"RandomVar", &EvCmdRandomVar, "vhhn"},  // 18
-    Later("HitBoxRange"),  // 19
+    {"HitBoxRange", &EvCmdHitBoxRange, "eevv"},  // 19
     {"CallEvent", &EvCmdCallEvent, "evnn"},  // 20
     {"MoveByInput8", &EvCmdMoveByInput8, "hvnn"},  // 21
     {"AndVar", &EvCmdAndVar, "vvnv"},  // 22
@@ -74,15 +77,15 @@ constexpr CommandSlot kCommandSlots[] = {
     {"DebugPrintVar", &EvCmdDebugPrintVar, "vnnn"},  // 27
     {"ApplyVelocity", &EvCmdApplyVelocity, "nnnn"},  // 28
     {"ApplyVelocityWithParent", &EvCmdApplyVelocityWithParent, "nnnn"},  // 29
-    Later("ActivateInArea"),  // 30
-    Later("StopOutsideArea"),  // 31
+    {"ActivateInArea", &EvCmdActivateInArea, "ennn"},  // 30
+    {"StopOutsideArea", &EvCmdStopOutsideArea, "ennn"},  // 31
     {"SubVar", &EvCmdSubVar, "vvhn"},  // 32
     {"SubVarLimited", &EvCmdSubVarLimited, "vvhh"},  // 33
     {"LaunchEvents", &EvCmdLaunchEvents, "eenn"},  // 34
     {"KeepInArea", &EvCmdKeepInArea, "ennn"},  // 35
     {"ChangeScene", &EvCmdChangeScene, "nvnn"},  // 36
     {"Quit", &EvCmdQuit, "nnnn"},  // 37
-    Later("EraseOutsideArea"),  // 38
+    {"EraseOutsideArea", &EvCmdEraseOutsideArea, "ennn"},  // 38
     {"IfEqual", &EvCmdIfEqual, "vvhl"},  // 39
     {"IfNotEqual", &EvCmdIfNotEqual, "vvhl"},  // 40
     {"IfLessEqual", &EvCmdIfLessEqual, "vvhl"},  // 41
@@ -97,8 +100,8 @@ constexpr CommandSlot kCommandSlots[] = {
     {"FindNearestEvent", &EvCmdFindNearestEvent, "eevn"},  // 50
     {"MoveByInput8B", &EvCmdMoveByInput8B, "hvnn"},  // 51
     {"SetMapCell", &EvCmdSetMapCell, "evnv"},  // 52
-    Later("HitCircleRange"),  // 53
-    Later("SetAnimation"),  // 54
+    {"HitCircleRange", &EvCmdHitCircleRange, "eevv"},  // 53
+    {"SetAnimation", &EvCmdSetAnimation, "nvnn"},  // 54
     {"GetDirToEvent256", &EvCmdGetDirToEvent256, "evvn"},  // 55
     {"SetVelocityDir128", &EvCmdSetVelocityDir128, "nvhv"},  // 56
     {"AddVelocityDir128", &EvCmdAddVelocityDir128, "nvhv"},  // 57
@@ -119,13 +122,13 @@ constexpr CommandSlot kCommandSlots[] = {
     {"BranchIfActive", &EvCmdBranchIfActive, "llev"},  // 72
     {"OrVar", &EvCmdOrVar, "vvnv"},  // 73
     {"SetEventVar", &EvCmdSetEventVar, "vvhv"},  // 74
-    Later("HitCircleBounce"),  // 75
+    {"HitCircleBounce", &EvCmdHitCircleBounce, "eehv"},  // 75
     {"MapCollide", &EvCmdMapCollide, "evnn"},  // 76
     {"SpawnAtOffset", &EvCmdSpawnAtOffset, "eenv"},  // 77
     {"PauseEvents", &EvCmdPauseEvents, "evnn"},  // 78
     {"ResumeEvents", &EvCmdResumeEvents, "evnn"},  // 79
-    Later("StepAnimation"),  // 80
-    Later("StepAnimationB"),  // 81
+    {"StepAnimation", &EvCmdStepAnimation, "nnnn"},  // 80
+    {"StepAnimationB", &EvCmdStepAnimationB, "nnnn"},  // 81
     {"StopEvents", &EvCmdStopEvents, "eenn"},  // 82
     {"MoveHorizAccel", &EvCmdMoveHorizAccel, "hvhv"},  // 83
     {"MoveToMouse", &EvCmdMoveToMouse, "nnnn"},  // 84
@@ -135,9 +138,9 @@ constexpr CommandSlot kCommandSlots[] = {
     {"SpawnAtOffsetReverse", &EvCmdSpawnAtOffsetReverse, "eenv"},  // 88
     {"CountEvents", &EvCmdCountEvents, "eevn"},  // 89
     {"MoveDir256", &EvCmdMoveDir256, "nvhv"},  // 90
-    Later("HitBoxList"),  // 91
+    {"HitBoxList", &EvCmdHitBoxList, "eevn"},  // 91
     {"LandOnMap", &EvCmdLandOnMap, "enhn"},  // 92
-    Later("HitBoxListB"),  // 93
+    {"HitBoxListB", &EvCmdHitBoxListB, "eevn"},  // 93
     Later("StopSound"),  // 94
     Later("StopMidi"),  // 95
     Later("PlayCd"),  // 96
@@ -149,19 +152,19 @@ constexpr CommandSlot kCommandSlots[] = {
     {"LoadRecord", &EvCmdLoadRecord, "nvnn"},  // 102
     {"ClearRecord", &EvCmdClearRecord, "nnnn"},  // 103
     {"SetRandomSeed", &EvCmdSetRandomSeed, "nvnn"},  // 104
-    Later("HitBoxDepth"),  // 105
+    {"HitBoxDepth", &EvCmdHitBoxDepth, "eehn"},  // 105
     {"MoveAngleSum", &EvCmdMoveAngleSum, "vvhv"},  // 106
     {"PadChanged", &EvCmdPadChanged, "nnnn"},  // 107
     {"PadAny", &EvCmdPadAny, "nnnn"},  // 108
     {"ClampVar", &EvCmdClampVar, "vvhn"},  // 109
     {"VelocityDirCode", &EvCmdVelocityDirCode, "vnnn"},  // 110
     {"AddPolarVelocity", &EvCmdAddPolarVelocity, "nvhv"},  // 111
-    Later("SetScale"),  // 112
+    {"SetScale", &EvCmdSetScale, "nvnn"},  // 112
     {"AccelerateDir256", &EvCmdAccelerateDir256, "nvhv"},  // 113
     {"MulAddVar", &EvCmdMulAddVar, "vvhv"},  // 114
     {"VelocityDirCodeB", &EvCmdVelocityDirCodeB, "vnnn"},  // 115
     {"FindNearestOnLayer", &EvCmdFindNearestOnLayer, "eenv"},  // 116
-    Later("HitCirclePush"),  // 117
+    {"HitCirclePush", &EvCmdHitCirclePush, "eehv"},  // 117
     {"EmitParticles", &EvCmdEmitParticles, "envv"},  // 118
     {"EmitParticlesAt", &EvCmdEmitParticlesAt, "envv"},  // 119
     {"FollowParent", &EvCmdFollowParent, "vvnn"},  // 120
@@ -219,11 +222,11 @@ constexpr CommandSlot kCommandSlots[] = {
     {"GetEventVarPair", &EvCmdGetEventVarPair, "vven"},  // 172
     {"GetEventVarB", &EvCmdGetEventVarB, "venn"},  // 173
     {"GetEventVarPairB", &EvCmdGetEventVarPairB, "vven"},  // 174
-    Later("HitRect"),  // 175
+    {"HitRect", &EvCmdHitRect, "nnnn"},  // 175
     {"SetSavedGlobal", &EvCmdSetSavedGlobal, "nvvv"},  // 176
-    Later("ActivateInView"),  // 177
-    Later("StopOutsideView"),  // 178
-    Later("UpdateAnimation"),  // 179
+    {"ActivateInView", &EvCmdActivateInView, "ennn"},  // 177
+    {"StopOutsideView", &EvCmdStopOutsideView, "ennn"},  // 178
+    {"UpdateAnimation", &EvCmdUpdateAnimation, "vnnn"},  // 179
     {"SpawnLinked", &EvCmdSpawnLinked, "eenn"},  // 180
     {"SpawnLinkedReverse", &EvCmdSpawnLinkedReverse, "eenn"},  // 181
     {"LoadSavedEvent", &EvCmdLoadSavedEvent, "nven"},  // 182
@@ -254,9 +257,9 @@ constexpr CommandSlot kCommandSlots[] = {
     {"SetPolarVelocity4096", &EvCmdSetPolarVelocity4096, "nvhv"},  // 207
     {"AddVelocityDir4096", &EvCmdAddVelocityDir4096, "nvhv"},  // 208
     {"GetDirToEvent4096", &EvCmdGetDirToEvent4096, "evvn"},  // 209
-    Later("HitRectZoom"),  // 210
-    Later("HitCircleScaled"),  // 211
-    Later("HitBoxDepthB"),  // 212
+    {"HitRectZoom", &EvCmdHitRectZoom, "eenn"},  // 210
+    {"HitCircleScaled", &EvCmdHitCircleScaled, "eenn"},  // 211
+    {"HitBoxDepthB", &EvCmdHitBoxDepthB, "eehn"},  // 212
     {"RandomBetweenVars", &EvCmdRandomBetweenVars, "vvvn"},  // 213
     {"SetColorKeyMode", &EvCmdSetColorKeyMode, "nnnn"},  // 214
     {"MapSlope", &EvCmdMapSlope, "enhn"},  // 215
@@ -269,8 +272,8 @@ constexpr CommandSlot kCommandSlots[] = {
     {"DrawEllipse", &EvCmdDrawEllipse, "vvvv"},  // 222
     {"LineDistance", &EvCmdLineDistance, "vvvv"},  // 223
     {"MoveDir4096", &EvCmdMoveDir4096, "nvhv"},  // 224
-    Later("StepAnimationC"),  // 225
-    Later("StepAnimationD"),  // 226
+    {"StepAnimationC", &EvCmdStepAnimationC, "nnnn"},  // 225
+    {"StepAnimationD", &EvCmdStepAnimationD, "nnnn"},  // 226
     {"MapCollideKeepVelocity", &EvCmdMapCollideKeepVelocity, "evnn"},  // 227
     {"MapSlopeFloor", &EvCmdMapSlopeFloor, "enhn"},  // 228
     {"MapSlopeCeiling", &EvCmdMapSlopeCeiling, "enhn"},  // 229
@@ -282,7 +285,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"DebugPrintVarBits", &EvCmdDebugPrintVarBits, "vnne"},  // 235
     {"SyncParentState", &EvCmdSyncParentState, "nnnn"},  // 236
     {"SetLabelChar", &EvCmdSetLabelChar, "nvne"},  // 237
-    Later("SetAnimationMapped"),  // 238
+    {"SetAnimationMapped", &EvCmdSetAnimationMapped, "nvnn"},  // 238
     {"BindPadButton", &EvCmdBindPadButton, "nnvn"},  // 239
     {"SetEmitterParam", &EvCmdSetEmitterParam, "even"},  // 240
     {"DrawLineB", &EvCmdDrawLineB, "vvvv"},  // 241
@@ -295,8 +298,8 @@ constexpr CommandSlot kCommandSlots[] = {
     Later("SetFlatCorner1Color"),  // 248
     Later("SetFlatCorner2Color"),  // 249
     Later("SetFlatCorner3Color"),  // 250
-    Later("GroupHitBox"),  // 251
-    Later("GroupHitCircle"),  // 252
+    {"GroupHitBox", &EvCmdGroupHitBox, "eevv"},  // 251
+    {"GroupHitCircle", &EvCmdGroupHitCircle, "eevv"},  // 252
     {"GroupHitParticles", &EvCmdGroupHitParticles, "eenn"},  // 253
     {"GroupHitParticlesB", &EvCmdGroupHitParticlesB, "eenn"},  // 254
     {"HitParticlesC", &EvCmdHitParticlesC, "eenn"},  // 255

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <type_traits>
 #include <vector>
 
 #include "base/convert.h"
 #include "base/rect.h"
+#include "engine/draw/blend_rows.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/pixel_format.h"
 #include "engine/draw/primitives_internal.h"
@@ -230,12 +232,26 @@ struct Store {
 };
 
 // What the walks are given: a maker that hands the walk its rule for the visible area.
+// Each also names its row loop of blend_rows.h, where there is one for the format and the
+// arguments.
 template <typename Rule>
 struct Fixed {
     Rule rule;
     template <typename Walk>
     void Apply(int64_t, Walk&& walk) const {
         walk(rule);
+    }
+    bool RowLoop(blend::RowOp& op, blend::RowArgs& args) const {
+        if constexpr (std::is_same_v<Rule, AddBlend>) {
+            op = blend::ROW_ADD;
+            return true;
+        } else if constexpr (std::is_same_v<Rule, Store>) {
+            return false;
+        } else {
+            op = blend::ROW_HALF;
+            args.halfMask = rule.mask;
+            return true;
+        }
     }
 };
 
@@ -249,6 +265,13 @@ struct Opacity {
         else
             walk(DirectOpacity{formula});
     }
+    bool RowLoop(blend::RowOp& op, blend::RowArgs& args) const {
+        const OpacityFormula formula(alpha);
+        op = blend::ROW_OPACITY;
+        args.alpha = formula.alpha;
+        args.keep = formula.keep;
+        return blend::RowsTakeFactor(formula.alpha) && blend::RowsTakeFactor(formula.keep);
+    }
 };
 
 struct AddFactor {
@@ -256,6 +279,11 @@ struct AddFactor {
     template <typename Walk>
     void Apply(int64_t, Walk&& walk) const {
         walk(AddFactorBlend(factor));
+    }
+    bool RowLoop(blend::RowOp& op, blend::RowArgs& args) const {
+        op = blend::ROW_ADD_FACTOR;
+        args.factor = factor;
+        return blend::RowsTakeFactor(args.factor);
     }
 };
 
@@ -272,6 +300,18 @@ void BlendPixel(const Rule& rule, Pixel s, Pixel& d) {
 }
 
 // ---- Walks ----
+
+// The maker's row loop for this depth, or nothing where the per-pixel rules must run.
+template <typename Pixel, typename Maker>
+blend::Row<Pixel> RowLoopFor(const Maker& maker, blend::RowArgs& args) {
+    const blend::RowTable* rows = blend::Rows();
+    blend::RowOp op{};
+    if (rows == nullptr || !maker.RowLoop(op, args) || !blend::RowsFitFormat(sizeof(Pixel), op)) return nullptr;
+    if constexpr (sizeof(Pixel) == 2)
+        return rows->rows16[op];
+    else
+        return rows->rows32[op];
+}
 
 // The source rectangle at (x, y), cut as the straight blits cut it: by the clip (cut to the
 // target) first, returning 1 when nothing is left before anything is locked; then, locked, by the
@@ -311,6 +351,12 @@ int32_t StraightBlit(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t
     width = std::min(width, source.width - left);
     height = std::min(height, source.height - top);
     if (width <= 0 || height <= 0) return 1;
+    blend::RowArgs args;
+    if (const blend::Row<Pixel> row = RowLoopFor<Pixel>(maker, args)) {
+        for (int64_t r = 0; r < height; ++r)
+            row(source.Row(top + r) + left, locked.Target().Row(atY + r) + atX, width, args);
+        return 1;
+    }
     maker.Apply(width * height, [&](const auto& rule) {
         for (int64_t r = 0; r < height; ++r) {
             const Pixel* in = source.Row(top + r) + left;

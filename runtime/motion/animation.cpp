@@ -12,24 +12,6 @@ namespace {
 constexpr int32_t ANIM_FIRST_WORD = 4;
 constexpr int32_t ANIM_LAST_WORD = static_cast<int32_t>(EVENT_BODY_SIZE / 4) - 1;
 
-// The frames of animation k: from the frame after `previousLast` through `last`. Animation 0
-// starts at frame 0, as if the animation before it ended at -1. Kept in 64 bits so that words
-// near the int32 limits cannot overflow the rules.
-struct FrameRange {
-    int64_t previousLast = -1;
-    int64_t last = 0;
-};
-
-bool FindRange(const EventRecord& object, int32_t animation, FrameRange& range) {
-    const EventRecord* data = EventAt(object.I32(OBJ_ANIM_EVENT));
-    if (data == nullptr || animation < 0 || ANIM_FIRST_WORD + animation > ANIM_LAST_WORD)
-        return false;
-    const size_t word = 4 * static_cast<size_t>(ANIM_FIRST_WORD + animation);
-    range.last = data->I32(word);
-    range.previousLast = animation == 0 ? -1 : data->I32(word - 4);
-    return true;
-}
-
 struct Step {
     int64_t frame;
     bool end;
@@ -71,7 +53,7 @@ int32_t AnimStep(EventRecord& object, Step (*rule)(int64_t, FrameRange)) {
         return 1;
     }
     FrameRange range;
-    if (!FindRange(object, animation, range)) return 1;
+    if (!AnimFindRange(object, animation, range)) return 1;
     const Step step = rule(object.I16(OBJ_cNowFrm), range);
     const int16_t frame = static_cast<int16_t>(step.frame);
     object.SetI16(OBJ_cNowFrm, frame);
@@ -83,6 +65,16 @@ int32_t AnimStep(EventRecord& object, Step (*rule)(int64_t, FrameRange)) {
 }
 
 }  // namespace
+
+bool AnimFindRange(const EventRecord& object, int32_t animation, FrameRange& range) {
+    const EventRecord* data = EventAt(object.I32(OBJ_ANIM_EVENT));
+    if (data == nullptr || animation < 0 || ANIM_FIRST_WORD + animation > ANIM_LAST_WORD)
+        return false;
+    const size_t word = 4 * static_cast<size_t>(ANIM_FIRST_WORD + animation);
+    range.last = data->I32(word);
+    range.previousLast = animation == 0 ? -1 : data->I32(word - 4);
+    return true;
+}
 
 void AnimSetSourceRect(EventRecord& object, int32_t frame) {
     const int32_t cellsPerRow = object.I32(OBJ_CELLS_PER_ROW);

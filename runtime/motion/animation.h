@@ -8,6 +8,17 @@
 
 namespace runtime {
 
+// The frames of animation k: from the frame after `previousLast` through `last`. Animation 0
+// starts at frame 0, as if the animation before it ended at -1. Kept in 64 bits so that words
+// near the int32 limits cannot overflow the rules.
+struct FrameRange {
+    int64_t previousLast = -1;
+    int64_t last = 0;
+};
+// The range of animation k from the object's animation-data event; false when that event is
+// not in the table or k has no word in its body (k below 0 or past word 256).
+bool AnimFindRange(const EventRecord& object, int32_t animation, FrameRange& range);
+
 // Each advances the object's frame by one step of its rule and returns cRetVal: 0 on the step
 // that wraps (loops) or that finds the final frame already reached (once), else 1. While the
 // wait counter runs and the animation is unchanged, a step only counts down.

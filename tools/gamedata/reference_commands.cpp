@@ -34,7 +34,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"a1 variable, a2 limit (whole number), a3 line, a4 other line (unless 0)", "While variable a1 (truncated) is below a2, adds 1 to it and jumps to a3; else jumps to a4."},  // 16
     {"-", "Puts self back to its initial values (position, animation, counters)."},  // 17
     {"a1 variable, a2 low, a3 high (hundredths)", "Sets variable a1 to a random value from low up to high."},  // 18
-    {"events a1..a2, or variables a3..a4 holding them", "Box hit test of self against the active objects of the range, with the tolerance sHitCom; cRetVal the first partner, cHitEvt and cHitDir on both sides."},  // 19
+    {"events a1..a2, or variables a3..a4 holding them", "Box hit test of self against the active objects of the range, with the tolerance sHitCom: cRetVal := the partners hit, cHitEvt := the last; each partner gets cHitEvt := self and cHitDir := its side bits."},  // 19
     {"a1 event, a2 variable holding it", "Runs the lines of a script event as a subroutine of self."},  // 20
     {"speed value a1/a2", "Moves self 4-way by the virtual pad, the arrow keys or joystick 1."},  // 21
     {"a1 variable, a2 variable, a3 mask, a4 variable holding the mask", "Variable a1 := variable a2 AND the mask, as integers."},  // 22
@@ -45,7 +45,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"a1 variable, a2 x, a3 y, a4 present flag", "Prints the variable's value in the system font; a4 shows the frame at once."},  // 27
     {"-", "Adds the velocity (cXadd, cYadd, cZadd) to the next position."},  // 28
     {"-", "As ApplyVelocity, adding the parent's velocity too."},  // 29
-    {"a1 tile-map event, a2 margin, a3 mode (0 none, 1 erase, 2 stop, 3 stop and reset), a4 side mask (0: all)", "Starts the objects inside the map area; acts by the mode on those outside it."},  // 30
+    {"a1 tile-map event, a2 margin, a3 mode (0 none, 1 erase, 2 stop, 3 stop and reset), a4 side mask (0: all)", "Starts self while it is inside the map area (cRetVal 1); outside, an active self is erased, stopped or stopped and reset by the mode (cRetVal 0)."},  // 30
     {"a1 tile-map event, a2 reset flag, a3 margin, a4 side mask (0: all)", "Stops self when it is outside the map area on a side of the mask."},  // 31
     {"a1 variable, value a2/a3", "Subtracts the value from variable a1."},  // 32
     {"as AddVarLimited", "Subtracts the amount from variable a1 but not below the limit."},  // 33
@@ -68,7 +68,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"events a1..a2, a3 variable holding an event to skip", "cRetVal := the nearest active object in the range, else 0."},  // 50
     {"speed value a1/a2", "Moves self 8-way by the virtual pad, the arrow keys or joystick 1."},  // 51
     {"a1 tile-map event, a2 variable holding the cell index, a3 value, a4 variable holding the value", "Sets one cell of the map."},  // 52
-    {"events a1..a2, or variables a3..a4 holding them", "Circle hit test of self (cHitRan) against the range; cHitDir gets the direction."},  // 53
+    {"events a1..a2, or variables a3..a4 holding them", "Circle hit test of self (cHitRan) against the range: cRetVal := the partners hit; each gets cHitDir := the direction from self."},  // 53
     {"a1 animation, a2 variable holding it", "Sets the animation and starts it at its first frame."},  // 54
     {"a1 event, a2 variable holding it, a3 variable to receive", "Variable a3 := the 256-step direction from self to the event."},  // 55
     {"as SetVelocityDir256", "Sets the velocity along a 128-step direction."},  // 56
@@ -106,7 +106,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"as SpawnAtOffset", "Starts stopped objects at an offset, highest first."},  // 88
     {"events a1..a2, a3 variable to receive the count (0: none)", "cRetVal := the number of active objects in the range."},  // 89
     {"a1 direction, a2 its variable, a3 speed (hundredths), a4 its variable", "Moves the next position along a 256-step direction."},  // 90
-    {"events a1..a2, a3 variable to receive the sides, a4 side mask", "Solid boxes: self is pushed out of its partners."},  // 91
+    {"events a1..a2, a3 variable to receive the sides, a4 side mask", "Solid boxes: self is pushed out of its partners on the sides of the mask (0: none); cRetVal := the partners resolved."},  // 91
     {"a1 tile-map event, a2 tile value, a3 slope, a4 offset", "Lands self on a sloped floor tile under its centre."},  // 92
     {"as HitBoxList", "Solid boxes: the partners are pushed out of self."},  // 93
     {"id a1/variable a2", "Stops every buffer of the sound effect."},  // 94
@@ -192,9 +192,9 @@ constexpr CommandHelp kCommandHelp[] = {
     {"a1, a2 variables to receive, a3 event (below 1: self), a4 first variable number minus 27", "Copies two variables of another event."},  // 174
     {"a1 x1, a2 y1, a3 x2, a4 y2", "cRetVal := 1 when self's hit box meets the rectangle."},  // 175
     {"slot a1/variable a2, a3 global g0-g99, a4 variable whose value is stored", "Writes one global into a save file (a missing one is made, with scene -1, which does not load); cRetVal 1 when written."},  // 176
-    {"a1 area event, a2 margin, a3 mode as ActivateInArea, a4 side mask", "Starts objects inside the view; acts on those outside."},  // 177
-    {"a1 area event, a2 reset flag, a3 margin, a4 side mask", "Stops self outside the view."},  // 178
-    {"a1 variable to receive a code", "Clamps the frame into the animation and updates the cell rectangle."},  // 179
+    {"a1 area event, a2 margin, a3 mode as ActivateInArea, a4 side mask", "As ActivateInArea, with the view area of event a1: its draw rectangle (or the view) moved by its position."},  // 177
+    {"a1 area event, a2 reset flag, a3 margin, a4 side mask", "As StopOutsideArea, with the view area of event a1."},  // 178
+    {"a1 variable to receive a code", "Clamps the frame into the animation and updates the cell rectangle; variable a1 := 1, 2 at the first frame, 3 at the last (0: nothing done)."},  // 179
     {"events a1..a2, a3 count limit", "Starts stopped objects as children of self."},  // 180
     {"as SpawnLinked", "Starts stopped objects as children, highest first."},  // 181
     {"slot a1/variable a2, a3 target event, a4 saved record", "Copies one event record out of a save file into the scene; cRetVal the saved scene when copied."},  // 182

@@ -1,0 +1,44 @@
+// Row loops of the effect blits for the two formats nearly every display has (5-6-5 at 16 bits,
+// 8-8-8 at 32), worked out eight pixels at a time. They give exactly the per-pixel rules of
+// blit_effects.cpp, which stay as the reference: the same double operations lane by lane (no
+// fused multiply-add), the same unsigned minimums, the destination kept where the source is 0.
+// The loops are built twice, for the baseline processor and for AVX2, and the faster one the
+// processor can run is chosen once.
+#pragma once
+
+#include <cstdint>
+
+namespace nkDraw::blend {
+
+struct RowArgs {
+    uint32_t halfMask = 0;      // the 50 % blend's mask for the depth
+    double alpha = 0, keep = 0;  // the opacity blend: alpha and 1 - alpha rounded to float
+    double factor = 0;           // the additive blend's factor
+};
+
+template <typename Pixel>
+using Row = void (*)(const Pixel* in, Pixel* out, int64_t count, const RowArgs& args);
+
+enum RowOp : int32_t { ROW_HALF, ROW_ADD, ROW_ADD_FACTOR, ROW_OPACITY, ROW_OP_COUNT };
+
+struct RowTable {
+    Row<uint16_t> rows16[ROW_OP_COUNT];  // 5-6-5 (the 50 % blend: any format)
+    Row<uint32_t> rows32[ROW_OP_COUNT];  // 8-8-8 (the 50 % blend: any format)
+};
+
+extern const RowTable kBaselineRows;
+extern const RowTable kAvx2Rows;  // on x86-64 only; elsewhere the baseline loops
+
+// Which loops the blits take: the fastest the processor runs, or for comparison the baseline
+// ones or none (the per-pixel rules).
+enum RowChoice : int32_t { ROWS_BEST, ROWS_BASELINE, ROWS_NONE };
+inline int32_t g_rowChoice = ROWS_BEST;
+
+// The table by g_rowChoice, or nothing with ROWS_NONE.
+const RowTable* Rows();
+// True when g_pixelFormat is the one the loops of `op` at this depth are written for.
+bool RowsFitFormat(int32_t bytesPerPixel, RowOp op);
+// The alpha or factor range in which the loops' conversions are exact (no overflow of 32 bits).
+bool RowsTakeFactor(double value);
+
+}  // namespace nkDraw::blend

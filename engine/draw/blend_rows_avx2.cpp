@@ -1,0 +1,11 @@
+// The row loops built for AVX2 (this file alone is compiled for it on x86-64).
+#include "engine/draw/blend_rows.h"
+
+namespace nkDraw::blend {
+namespace {
+#include "engine/draw/blend_row_loops.h"
+}  // namespace
+
+const RowTable kAvx2Rows = kRows;
+
+}  // namespace nkDraw::blend

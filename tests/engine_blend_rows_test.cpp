@@ -1,0 +1,96 @@
+// The blend row loops against the per-pixel rules they replace: random sources with keyed
+// pixels, random targets, positions, clips, source rectangles and factors (the edges among
+// them), drawn once by each and compared byte for byte, at both depths, for the baseline loops
+// and for the ones this processor runs.
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "draw_fixture.h"
+#include "engine/draw/blend_rows.h"
+#include "engine/draw/blit_effects.h"
+
+namespace {
+
+using nkDraw::blend::g_rowChoice;
+
+class BlendRowsTest : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        Start(96, 64);
+    }
+    void TearDown() override {
+        g_rowChoice = nkDraw::blend::ROWS_BEST;
+        DrawTest::TearDown();
+    }
+    uint32_t Draw(base::Random& r) { return static_cast<uint32_t>(r.Next()) << 17 ^ static_cast<uint32_t>(r.Next()) << 2 ^ static_cast<uint32_t>(r.Next()); }
+    // A pixel of the depth, 0 (transparent) about one time in four.
+    uint32_t Pixel(base::Random& r) {
+        if (r.Next() % 4 == 0) return 0;
+        const uint32_t value = Draw(r);
+        return Is16() ? value & 0xFFFF : value;
+    }
+    static std::vector<uint8_t> Bytes(const platform::Surface& surface) {
+        std::vector<uint8_t> bytes;
+        const size_t row = static_cast<size_t>(surface.Width()) * surface.BytesPerPixel();
+        for (int32_t y = 0; y < surface.Height(); ++y)
+            bytes.insert(bytes.end(), surface.Row(y), surface.Row(y) + row);
+        return bytes;
+    }
+    static void Restore(platform::Surface& surface, const std::vector<uint8_t>& bytes) {
+        const size_t row = static_cast<size_t>(surface.Width()) * surface.BytesPerPixel();
+        for (int32_t y = 0; y < surface.Height(); ++y) std::memcpy(surface.Row(y), bytes.data() + y * row, row);
+    }
+};
+
+TEST_P(BlendRowsTest, RowLoopsDrawWhatThePerPixelRulesDraw) {
+    base::Random r;
+    r.Seed(29);
+    const float factors[] = {0.0f, 1.0f, 0.5f, 0.25f, -0.3f, 1.7f, 1e-9f, 3e6f,
+                             std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    using Blit = int32_t (*)(int32_t, int32_t, float, int32_t, int32_t, int32_t, int32_t, int32_t);
+    const Blit blits16[] = {
+        [](int32_t x, int32_t y, float, int32_t o, int32_t l, int32_t t, int32_t rr, int32_t b) { return nkDraw::BlitHalf16(x, y, o, l, t, rr, b); },
+        [](int32_t x, int32_t y, float, int32_t o, int32_t l, int32_t t, int32_t rr, int32_t b) { return nkDraw::BlitAdd16(x, y, o, l, t, rr, b); },
+        &nkDraw::BlitAlpha16, &nkDraw::BlitAddAlpha16};
+    const Blit blits32[] = {
+        [](int32_t x, int32_t y, float, int32_t o, int32_t l, int32_t t, int32_t rr, int32_t b) { return nkDraw::BlitHalf32(x, y, o, l, t, rr, b); },
+        [](int32_t x, int32_t y, float, int32_t o, int32_t l, int32_t t, int32_t rr, int32_t b) { return nkDraw::BlitAdd32(x, y, o, l, t, rr, b); },
+        &nkDraw::BlitAlpha32, &nkDraw::BlitAddAlpha32};
+    const char* names[] = {"half", "add", "opacity", "add with factor"};
+
+    for (int32_t round = 0; round < 40; ++round) {
+        const int32_t w = 1 + r.Next() % 70, h = 1 + r.Next() % 30;
+        const int32_t obj = MakeObject(w, h, [&](int32_t, int32_t) { return Pixel(r); });
+        Paint(Screen(), [&](int32_t, int32_t) { return Pixel(r); });
+        const std::vector<uint8_t> target = Bytes(Screen());
+        for (int32_t draw = 0; draw < 60; ++draw) {
+            const int32_t op = r.Next() % 4;
+            const float factor = r.Next() % 3 == 0 ? factors[r.Next() % std::size(factors)]
+                                                   : static_cast<float>(r.Next() % 2000) / 1000.0f - 0.25f;
+            const int32_t x = r.Next() % 130 - 30, y = r.Next() % 90 - 20;
+            const int32_t left = r.Next() % (w + 10) - 5, top = r.Next() % (h + 10) - 5;
+            const int32_t right = left + r.Next() % (w + 10), bottom = top + r.Next() % (h + 10);
+            const int32_t clipLeft = r.Next() % 40 - 5, clipTop = r.Next() % 30 - 5;
+            nkDraw::SetClipRect(clipLeft, clipTop, clipLeft + r.Next() % 110, clipTop + r.Next() % 80);
+            const Blit blit = (Is16() ? blits16 : blits32)[op];
+            std::vector<uint8_t> drawn[3];
+            for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
+                g_rowChoice = choice;
+                Restore(Screen(), target);
+                EXPECT_EQ(blit(x, y, factor, obj, left, top, right, bottom), 1);
+                drawn[choice] = Bytes(Screen());
+            }
+            ASSERT_EQ(drawn[nkDraw::blend::ROWS_BASELINE], drawn[nkDraw::blend::ROWS_NONE])
+                << names[op] << " factor " << factor << " at " << x << "," << y << " of " << w << "x" << h;
+            ASSERT_EQ(drawn[nkDraw::blend::ROWS_BEST], drawn[nkDraw::blend::ROWS_NONE])
+                << names[op] << " factor " << factor << " at " << x << "," << y << " of " << w << "x" << h;
+        }
+        nkDraw::ReleaseObject(obj);
+    }
+}
+
+INSTANTIATE_BOTH_DEPTHS(BlendRowsTest);
+
+}  // namespace
