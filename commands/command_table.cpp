@@ -18,6 +18,7 @@
 #include "commands/replay.h"
 #include "commands/save_slots.h"
 #include "commands/scene.h"
+#include "commands/text_window.h"
 #include "commands/tile_maps.h"
 #include "commands/variables.h"
 #include "runtime/motion/route.h"
@@ -214,11 +215,11 @@ constexpr CommandSlot kCommandSlots[] = {
     {"ScanKeys", &EvCmdScanKeys, "vnnv"},  // 164
     {"BranchOnKey", &EvCmdBranchOnKey, "nlln"},  // 165
     {"MapJoyButton", &EvCmdMapJoyButton, "nnnv"},  // 166
-    Later("TextWindow"),  // 167
-    Later("SetTextSpeed"),  // 168
-    Later("SetTextParams14B"),  // 169
-    Later("SetTextParams18"),  // 170
-    Later("SetTextParams23"),  // 171
+    {"TextWindow", &EvCmdTextWindow, "nvvn"},  // 167
+    {"SetTextSpeed", &EvCmdSetTextSpeed, "vnnn"},  // 168
+    {"SetTextParams14B", &EvCmdSetTextParams14B, "vnnn"},  // 169
+    {"SetTextParams18", &EvCmdSetTextParams18, "vnnn"},  // 170
+    {"SetTextParams23", &EvCmdSetTextParams23, "vnnn"},  // 171
     {"GetEventVarPair", &EvCmdGetEventVarPair, "vven"},  // 172
     {"GetEventVarB", &EvCmdGetEventVarB, "venn"},  // 173
     {"GetEventVarPairB", &EvCmdGetEventVarPairB, "vven"},  // 174
