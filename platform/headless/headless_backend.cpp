@@ -133,6 +133,7 @@ std::unique_ptr<MessageBox> MakeMessageBox() { return std::make_unique<HeadlessM
 std::unique_ptr<Clock> MakeClock() { return std::make_unique<HeadlessClock>(); }
 
 const std::vector<RecordedMessage>& Messages() { return g_state.messages; }
+void ClearMessages() { g_state.messages.clear(); }
 void SetAnswer(bool yes) { g_state.answer = yes; }
 void SetClock(uint32_t ms) { g_state.clock = ms; }
 void AdvanceClock(uint32_t ms) { g_state.clock += ms; }
