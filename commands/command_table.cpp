@@ -18,6 +18,7 @@
 #include "commands/replay.h"
 #include "commands/save_slots.h"
 #include "commands/scene.h"
+#include "commands/sound.h"
 #include "commands/text_window.h"
 #include "commands/tile_maps.h"
 #include "commands/variables.h"
