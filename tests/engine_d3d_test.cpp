@@ -171,6 +171,34 @@ TEST_P(DeviceTest, PerspectiveFollowsRhw) {
     }
 }
 
+TEST_P(DeviceTest, TheTexelCopyKeepsThePlainPixels) {
+    // Quads of a texel a pixel and of the flats' slightly reduced steps, at whole and half
+    // pixels, wrapping past the texture's edge, from every layout.
+    for (const PixelLayout layout : {PixelLayout::Rgb565, PixelLayout::Rgb555, PixelLayout::Argb1555,
+                                     PixelLayout::Argb4444, PixelLayout::Argb8888, PixelLayout::Xrgb8888}) {
+        platform::Surface texture;
+        texture.Create(4, 3, layout);
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < texture.Pitch(); ++x) texture.Row(y)[x] = static_cast<uint8_t>(x * 37 + y * 91 + 5);
+        device.SetTexture(&texture);
+        device.state.minFilter = device.state.magFilter = platform::r3d::Filter::Point;
+        for (const float at : {0.0f, 0.5f, -1.25f, 3.0f}) {
+            auto quad = Quad(at, at, at + 8, at + 8);
+            const float scale = at == 3.0f ? 8.0f / 8.5f : 1.0f;
+            for (auto& v : quad) v.tu = v.tu * 2 * scale + 0.25f, v.tv = v.tv * 8 / 3 * scale;
+            std::vector<uint32_t> pixels[2];
+            for (const bool fast : {false, true}) {
+                Fill(0x123456);
+                device.fastPaths = fast;
+                Draw(quad);
+                pixels[fast] = DrawTest::All(target);
+            }
+            EXPECT_EQ(pixels[1], pixels[0]) << int(layout) << " at " << at;
+        }
+    }
+    device.fastPaths = true;
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, DeviceTest, ::testing::Values(16, 32), DepthName);
 
 // ---- The layer ---------------------------------------------------------------------------
