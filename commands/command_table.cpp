@@ -18,8 +18,11 @@
 #include "commands/replay.h"
 #include "commands/save_slots.h"
 #include "commands/scene.h"
+#include "commands/sound.h"
+#include "commands/text_window.h"
 #include "commands/tile_maps.h"
 #include "commands/variables.h"
+#include "engine/sound/sound.h"
 #include "runtime/motion/route.h"
 #include "runtime/script/script_runner.h"
 
@@ -60,7 +63,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"StopEvent", &EvCmdStopEvent, "envn"},  // 10
     {"StartEvent", &EvCmdStartEvent, "envn"},  // 11
     {"ClearScreen", &EvCmdClearScreen, "nnnn"},  // 12
-    Later("PlaySound"),  // 13, the handler only when the sound device is ready
+    {"PlaySound", &EvCmdPlaySound, "nvnn"},  // 13, the handler only when the sound device is ready
     {"AddVar", &EvCmdAddVar, "vvhn"},  // 14
     {"MulVar", &EvCmdMulVar, "vvhn"},  // 15
     {"LoopVar", &EvCmdLoopVar, "vnll"},  // 16
@@ -141,10 +144,10 @@ constexpr CommandSlot kCommandSlots[] = {
     {"HitBoxList", &EvCmdHitBoxList, "eevn"},  // 91
     {"LandOnMap", &EvCmdLandOnMap, "enhn"},  // 92
     {"HitBoxListB", &EvCmdHitBoxListB, "eevn"},  // 93
-    Later("StopSound"),  // 94
-    Later("StopMidi"),  // 95
-    Later("PlayCd"),  // 96
-    Later("StopCd"),  // 97
+    {"StopSound", &EvCmdStopSound, "nvnn"},  // 94
+    {"StopMidi", &EvCmdStopMidi, "nnnn"},  // 95
+    {"PlayCd", &EvCmdPlayCd, "nvnn"},  // 96
+    {"StopCd", &EvCmdStopCd, "nnnn"},  // 97
     {"DivVar", &EvCmdDivVar, "vvhn"},  // 98
     {"RecordInput", &EvCmdRecordInput, "nnnn"},  // 99
     {"PlayRecordedInput", &EvCmdPlayRecordedInput, "nnnn"},  // 100
@@ -171,7 +174,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"GetParentVelocity", &EvCmdGetParentVelocity, "vvnn"},  // 121
     {"GetParentVelocitySum", &EvCmdGetParentVelocitySum, "vvnn"},  // 122
     {"SpawnFan", &EvCmdSpawnFan, "eevv"},  // 123
-    Later("PlayMidi"),  // 124
+    {"PlayMidi", &EvCmdPlayMidi, "nvnn"},  // 124
     {"AddPolar", &EvCmdAddPolar, "nvhv"},  // 125
     {"GotoIfInRange", &EvCmdGotoIfInRange, "vnnl"},  // 126
     {"CallIfInRange", &EvCmdCallIfInRange, "vnne"},  // 127
@@ -214,11 +217,11 @@ constexpr CommandSlot kCommandSlots[] = {
     {"ScanKeys", &EvCmdScanKeys, "vnnv"},  // 164
     {"BranchOnKey", &EvCmdBranchOnKey, "nlln"},  // 165
     {"MapJoyButton", &EvCmdMapJoyButton, "nnnv"},  // 166
-    Later("TextWindow"),  // 167
-    Later("SetTextSpeed"),  // 168
-    Later("SetTextParams14B"),  // 169
-    Later("SetTextParams18"),  // 170
-    Later("SetTextParams23"),  // 171
+    {"TextWindow", &EvCmdTextWindow, "nvvn"},  // 167
+    {"SetTextSpeed", &EvCmdSetTextSpeed, "vnnn"},  // 168
+    {"SetTextParams14B", &EvCmdSetTextParams14B, "vnnn"},  // 169
+    {"SetTextParams18", &EvCmdSetTextParams18, "vnnn"},  // 170
+    {"SetTextParams23", &EvCmdSetTextParams23, "vnnn"},  // 171
     {"GetEventVarPair", &EvCmdGetEventVarPair, "vven"},  // 172
     {"GetEventVarB", &EvCmdGetEventVarB, "venn"},  // 173
     {"GetEventVarPairB", &EvCmdGetEventVarPairB, "vven"},  // 174
@@ -239,7 +242,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"SetParticleParam", &EvCmdSetParticleParam, "even"},  // 189
     {"EmitParticlesFromVars", &EvCmdEmitParticlesFromVars, "envv"},  // 190
     {"ParticlesVsCircle", &EvCmdParticlesVsCircle, "enhn"},  // 191
-    Later("PlaySoundParams"),  // 192
+    {"PlaySoundParams", &EvCmdPlaySoundParams, "nvvv"},  // 192
     {"ModVar", &EvCmdModVar, "vvvh"},  // 193
     {"Sin256", &EvCmdSin256, "vvnn"},  // 194
     {"Cos256", &EvCmdCos256, "vvnn"},  // 195
@@ -338,6 +341,8 @@ static_assert(NamesAreUnique(), "a name names one slot");
 void CmdInitTable() {
     for (int32_t n = 0; n < COMMAND_COUNT; ++n)
         runtime::CommandTable[size_t(n)] = kCommandSlots[n].handler;
+    // Without a sound device the sound-effect command is the empty routine.
+    if (!nkSound::g_soundReady) runtime::CommandTable[13] = &NoOp;
 }
 
 const char* CommandName(int32_t command) {

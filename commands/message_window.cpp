@@ -9,8 +9,6 @@
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
 #include "platform/text.h"
-#include "runtime/data/text_file.h"
-#include "runtime/scene/scene_file.h"
 #include "runtime/scene/scene_tables.h"
 #include "runtime/shell/app_state.h"
 
@@ -27,22 +25,6 @@ bool IsLead(const std::string& text, size_t at) {
     return platform::IsCp932LeadByte(static_cast<unsigned char>(text[at]));
 }
 
-// A scene font by number, else the standard face of that number.
-void CreateBlockFont(const TextBlock& block, int32_t size) {
-    const int32_t face = block.Get(TP_FACE);
-    const int32_t angle = block.Get(TP_ANGLE), bold = block.Get(TP_BOLD);
-    const int32_t italic = block.Get(TP_ITALIC), underline = block.Get(TP_UNDERLINE);
-    if (const std::optional<std::string_view> name = SceneFontName(face))
-        nkDraw::CreateNamedFont(*name, size, angle, bold, italic, underline);
-    else
-        nkDraw::CreateStandardFont(face, size, angle, bold, italic, underline);
-}
-
-uint32_t BlockColor(const TextBlock& block) {
-    auto byte = [&](int32_t element) { return static_cast<uint32_t>(block.Get(element)) & 0xFF; };
-    return byte(TP_RED) | byte(TP_GREEN) << 8 | byte(TP_BLUE) << 16;
-}
-
 struct Window {
     int32_t left, top, right, bottom;  // right and bottom exclusive
 };
@@ -51,28 +33,15 @@ struct Window {
 void DrawPasses(const TextBlock& block, int32_t size, const Window& w, const std::string& text, bool shadow) {
     const int32_t align = block.Get(TP_ALIGN);
     if (shadow) {
-        CreateBlockFont(block, size);
+        CreateBlockFont(block, size, block.Get(TP_ANGLE));
         nkDraw::SetTextColors(kShadowColor, 0, 1);
         nkDraw::DrawTextWrapped(w.left + 1, w.top + 1, w.right + 1, w.bottom + 1, text, align);
         nkDraw::ReleaseFont();
     }
-    CreateBlockFont(block, size);
-    nkDraw::SetTextColors(BlockColor(block), 0, 1);
+    CreateBlockFont(block, size, block.Get(TP_ANGLE));
+    nkDraw::SetTextColors(BlockColor(block, TP_RED), 0, 1);
     nkDraw::DrawTextWrapped(w.left, w.top, w.right, w.bottom, text, align);
     nkDraw::ReleaseFont();
-}
-
-// The pristine copy of scene image n, loaded into its slot when the scene has none; 0 when it
-// cannot be had.
-int32_t PristineCopy(int32_t n) {
-    const int32_t copy = SceneImageCopy(n);
-    if (copy != 0) return copy;
-    if (n < 0 || static_cast<size_t>(n) >= g_sceneTextures.size()) return 0;
-    const SceneEntry* entry = SceneEntryAt(g_sceneTextures[static_cast<size_t>(n)].entry);
-    if (entry == nullptr) return 0;
-    const int32_t loaded = nkDraw::LoadObject(entry->Text(), nkDraw::DOKIND_SYSTEM, nullptr);
-    g_sceneImages[g_sceneImages.size() / 2 + static_cast<size_t>(n)] = loaded;
-    return loaded;
 }
 
 // Into the event's image: the picture restored from its copy, the text drawn on the cleared
@@ -83,7 +52,7 @@ void DrawIntoImage(const EventRecord& me, const TextBlock& block, int32_t size, 
     const int32_t n = me.I32(OBJ_dBMPID);
     const int32_t image = SceneImage(n);
     if (image == 0) return;
-    const int32_t copy = PristineCopy(n);
+    const int32_t copy = SceneImageSecondSlot(n);
     platform::Surface* work = nkDraw::ObjectSurface(g_workObject);
     if (copy == 0 || work == nullptr) return;
     nkDraw::BltTo(image, 0, 0, copy, 0, 0, me.I32(OBJ_CELL_WIDTH), me.I32(OBJ_CELL_HEIGHT));
@@ -132,21 +101,17 @@ void BlankCodes(std::string& text) {
 void ShowMessageStep(int32_t self, int32_t a1, int32_t a2, int32_t a3, bool shadow) {
     EventRecord* me = SelfRecord(self);
     if (me == nullptr) return;
-    const int32_t t = a2 != 0 ? VarInt(*me, a2) : a1;
-    const std::string* message = TextMessage(t);
-    if (message == nullptr) return;
-    const std::string text = message->substr(0, message->find('\0'));
+    int32_t t = 0;
+    const std::optional<std::string> found = WindowText(*me, a1, a2, t);
+    if (!found) return;
+    const std::string& text = *found;
     const TextBlock block(*me, a3);
 
     int64_t shown = 0, start = 0;
-    if (t != block.Get(TP_TEXT_ID) || block.Get(TP_STATE) == TPSTATE_RESTART) {
+    if (t != block.Get(TP_TEXT_ID) || block.Get(TP_STATE) == TPSTATE_RESTART)
         block.Set(TP_STATE, TPSTATE_RUNNING);
-    } else {
-        // Offsets a script wrote outside the text, or out of order, are brought back into it.
-        const int64_t length = static_cast<int64_t>(text.size());
-        start = std::clamp<int64_t>(block.Get(TP_PAGE_START), 0, length);
-        shown = std::clamp<int64_t>(block.Get(TP_SHOWN), start, length);
-    }
+    else
+        ProgressInText(block, text.size(), start, shown);
     const int64_t perCall = std::max(block.Get(TP_PER_CALL), 1);
     const int32_t size = block.Get(TP_SIZE) == 0 ? kDefaultTextSize : block.Get(TP_SIZE);
     int64_t lines = block.Get(TP_LINES);
@@ -195,7 +160,7 @@ void ShowMessageStep(int32_t self, int32_t a1, int32_t a2, int32_t a3, bool shad
     // The fit: whole characters leave the top until the wrapped text fits the window's lines.
     const int32_t left = me->I32(OBJ_cHitX1), top = me->I32(OBJ_cHitY1);
     const int32_t right = base::WrapAdd(me->I32(OBJ_cHitX2), 1), bottom = base::WrapAdd(me->I32(OBJ_cHitY2), 1);
-    CreateBlockFont(block, size);
+    CreateBlockFont(block, size, block.Get(TP_ANGLE));
     size_t dropped = 0;
     while (dropped < page.size() && nkDraw::MeasureTextWrapped(left, top, right, bottom,
                                                                std::string_view(page).substr(dropped)) > maxHeight)
@@ -232,21 +197,11 @@ void EvCmdSetTextFont(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t 
 }
 
 void EvCmdSetTextColor(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4) {
-    EventRecord* me = SelfRecord(self);
-    if (me == nullptr) return;
-    const TextBlock block(*me, a1);
-    block.Set(TP_RED, a2);
-    block.Set(TP_GREEN, a3);
-    block.Set(TP_BLUE, a4);
+    SetBlockElements(self, a1, TP_RED, TP_GREEN, TP_BLUE, a2, a3, a4);
 }
 
 void EvCmdSetTextParams14(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4) {
-    EventRecord* me = SelfRecord(self);
-    if (me == nullptr) return;
-    const TextBlock block(*me, a1);
-    block.Set(TP_ANGLE, a2);
-    block.Set(TP_ALIGN, a3);
-    block.Set(TP_MARK, a4);
+    SetBlockElements(self, a1, TP_ANGLE, TP_ALIGN, TP_MARK, a2, a3, a4);
 }
 
 }  // namespace commands

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "runtime/script/command_operands.h"
+#include "runtime/vars/vars.h"
 
 namespace commands {
 
@@ -27,13 +30,39 @@ enum TextParam : int32_t {
     TP_ANGLE = 14,  // the text window: the large size
     TP_ALIGN = 15,  // the text window: the small size
     TP_MARK = 16,   // the text window: the wait
+    TP_STYLE = 17,
+    TP_SCROLL_STEP = 18,
+    TP_SIZE_MODE = 19,
+    TP_PEN_X = 20,
+    TP_PEN_Y = 21,
+    TP_BACKGROUND = 22,
+    TP_SHADOW_RED = 23,
+    TP_SHADOW_GREEN = 24,
+    TP_SHADOW_BLUE = 25,
+    TP_CHOICE = 26,
+    TP_CHOICE_X = 27,
+    TP_CHOICE_Y = 28,
+    TP_SCROLL_MODE = 29,
+    TP_ITEM_X = 30,  // the items' x and y in turn
+    TP_ITEM_VALUE = 50,  // + i
+    TP_DELAY = 60,
 };
+inline constexpr int32_t TP_LINE_GAP = TP_LINES;
+inline constexpr int32_t TP_LARGE_SIZE = TP_ANGLE;
+inline constexpr int32_t TP_SMALL_SIZE = TP_ALIGN;
+inline constexpr int32_t TP_WAIT = TP_MARK;
+inline constexpr int32_t kChoiceItems = 10;
+// The elements of choice item i (0-9).
+inline int32_t ItemXElement(int32_t i) { return TP_ITEM_X + 2 * i; }
+inline int32_t ItemYElement(int32_t i) { return TP_ITEM_X + 1 + 2 * i; }
+inline int32_t ItemValueElement(int32_t i) { return TP_ITEM_VALUE + i; }
 
 inline constexpr int32_t TPSTATE_RESTART = -1;
 inline constexpr int32_t TPSTATE_RUNNING = 0;
 inline constexpr int32_t TPSTATE_PAGE = 1;
 inline constexpr int32_t TPSTATE_STOP = 2;
 inline constexpr int32_t TPSTATE_END = 3;
+inline constexpr int32_t TPSTATE_CHOOSING = 4;
 
 inline constexpr int32_t kDefaultTextSize = 24;
 
@@ -55,5 +84,23 @@ private:
     runtime::EventRecord& event_;
     int32_t base_;
 };
+
+// The text a window shows: text a1, or the value of variable a2 when a2 is not 0, cut at its
+// first NUL; nothing for a number outside the scene's texts.
+std::optional<std::string> WindowText(const runtime::EventRecord& me, int32_t a1, int32_t a2, int32_t& number);
+// The block's page start and shown offset, brought back into the text and into order when a
+// script wrote them outside it.
+void ProgressInText(const TextBlock& block, size_t length, int64_t& start, int64_t& shown);
+// The setters' common form: three elements of self's block at `base` := a2, a3, a4.
+void SetBlockElements(int32_t self, int32_t base, int32_t first, int32_t second, int32_t third, int32_t a2,
+                      int32_t a3, int32_t a4);
+// Creates the block's font at `height` and `angle`: scene font tpFace when the scene has one of
+// that number, else the standard face of that number.
+void CreateBlockFont(const TextBlock& block, int32_t height, int32_t angle);
+// The COLORREF of three elements, each cut to 8 bits.
+uint32_t BlockColor(const TextBlock& block, int32_t redElement);
+// The second slot of scene image n (its system-memory copy), loaded from the image's file into
+// the slot when the scene has none; 0 for an image outside the scene's or one that cannot load.
+int32_t SceneImageSecondSlot(int32_t n);
 
 }  // namespace commands

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
     for (const bool requireMagic : {true, false}) {
         platform::DecodedImage image;
-        if (platform::DecodeBmp(bytes, requireMagic, image)) nkDraw::CopyBitmapToSurface(surface, image);
+        if (platform::DecodeBmp(bytes, requireMagic, image))
+            nkDraw::CopyBitmapToSurface(surface, image);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/headless/headless.h"
 #include "runtime/data/event_file.h"
 #include "runtime/event/event_table.h"
 #include "tools/gamedata/record_builder.h"
@@ -46,6 +47,8 @@ std::vector<uint8_t> MakeFile(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool selected = (platform::SelectBackend(platform::BackendKind::Headless), true);
+    (void)selected;
     Input in{data, size};
     std::map<std::string, std::vector<uint8_t>> files;
     files["main.dat"] = MakeFile(in);
@@ -68,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (runtime::g_eventCount != count || opens > count) std::abort();
     runtime::EventTableRelease();
     // Forgets the message boxes of this run, so that a run frees all it allocates.
-    platform::SelectBackend(platform::BackendKind::Headless);
+    platform::headless::ClearMessages();
     return 0;
 }

@@ -1,12 +1,9 @@
-// The map file reader on any bytes: what it accepts keeps the guarantees its users rely on, and
-// goes through the source form and back byte for byte.
+// The map file reader on any bytes: what it accepts keeps the guarantees its users rely on (the
+// source form's round trip has a target of its own).
 #include "runtime/data/map_file.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-
-#include "tools/gamedata/source_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> file(data, size);
@@ -15,13 +12,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t cells = int64_t{map->width} * map->height;
     if (map->width < 0 || map->height < 0 || cells > runtime::MAP_MAX_CELLS) std::abort();
     if (map->cells.size() != static_cast<size_t>(cells > 0 ? cells : 1)) std::abort();
-
-    const std::optional<gamedata::MapSource> read = gamedata::ReadMapFile(file);
-    std::string error;
-    const std::optional<gamedata::MapSource> parsed =
-        gamedata::ParseMapSource(gamedata::PrintMapSource(read.value()), &error);
-    if (!parsed) std::abort();
-    const std::vector<uint8_t> bytes = gamedata::MapFileBytes(parsed->map, parsed->tail);
-    if (bytes != std::vector<uint8_t>(data, data + size)) std::abort();
     return 0;
 }

@@ -1,8 +1,7 @@
-// The save reader on any bytes: it never crashes, a save it refuses changes nothing in the
-// loaded scene, and every file it reads without gaps goes through the source form and back.
+// The save reader on any bytes: it never crashes and a save it refuses changes nothing in the
+// loaded scene (the source form's round trip has a target of its own).
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
 #include "runtime/data/map_file.h"
 #include "runtime/data/particle_store.h"
@@ -10,7 +9,6 @@
 #include "runtime/save/save_layout.h"
 #include "runtime/save/save_state.h"
 #include "tools/gamedata/record_builder.h"
-#include "tools/gamedata/source_form.h"
 
 namespace {
 
@@ -37,12 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> before = runtime::SaveCaptureState(kScene);
     if (!runtime::SaveRestoreState(file, kScene) && runtime::SaveCaptureState(kScene) != before)
         std::abort();
-
-    const std::optional<runtime::SaveImage> read = gamedata::ReadSaveFile(file);
-    if (!read || read->events.size() > 64) return 0;
-    std::string error;
-    const std::optional<runtime::SaveImage> parsed =
-        gamedata::ParseSaveSource(gamedata::PrintSaveSource(*read), &error);
-    if (!parsed || runtime::SaveBytes(*parsed) != runtime::SaveBytes(*read)) std::abort();
     return 0;
 }

@@ -1,6 +1,6 @@
 // The scene file reader on any bytes: it reads no more entries than the file holds, every text
-// stays within its field, the settings read from it are defined, and every file goes through
-// the source form and back byte for byte.
+// stays within its field, and the settings read from it are defined (the source form's round
+// trip has a target of its own).
 #include "runtime/scene/scene_file.h"
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include <string>
 
 #include "runtime/scene/scene_tables.h"
-#include "tools/gamedata/source_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> file(data, size);
@@ -27,12 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runtime::g_sceneEntries = std::move(*entries);
     runtime::SceneReadSettings();
     runtime::g_sceneEntries.clear();
-
-    const std::optional<gamedata::SceneFileSource> read = gamedata::ReadSceneFile(file);
-    std::string error;
-    const std::optional<gamedata::SceneFileSource> parsed =
-        gamedata::ParseSceneSource(gamedata::PrintSceneSource(read.value()), &error);
-    if (!parsed) std::abort();
-    if (gamedata::SceneFileBytes(*parsed) != std::vector<uint8_t>(data, data + size)) std::abort();
     return 0;
 }

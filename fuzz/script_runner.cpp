@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "commands/command_table.h"
+#include "commands/replay.h"
+#include "fuzz/fuzz_folder.h"
+#include "platform/files.h"
 #include "runtime/event/event_table.h"
 #include "runtime/event/object_body.h"
 #include "runtime/vars/vars.h"
@@ -57,12 +60,20 @@ void MakeScript(EventRecord& record) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
+        // A run of random lines mostly loops until its budget ends: a small budget keeps an
+        // input to microseconds while every limit is still reached.
+        g_scriptLimits = {8, 300};
+        // The save-slot and replay commands write their files into a folder of their own.
+        if (!platform::SetGameDirectory(fuzz_world::GameFolder())) std::abort();
         VarInitGetters();
         VarInitSetters();
         commands::CmdInitTable();
         return true;
     }();
     (void)ready;
+    // The input record is the one state the commands keep across runs: each input starts with
+    // an empty one, as a game does.
+    commands::EvCmdClearRecord(0, 0, 0, 0, 0);
     std::vector<EventRecord> records = RandomRecords(data, size);
     records[0].SetState(EVSTATE_ACTIVE);
     records[0].SetKind(EVKIND_OBJECT);
@@ -75,5 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EventRunScript(0);
     g_eventTable = nullptr;
     g_eventCount = 0;
+    fuzz_world::EmptyGameFolder();
     return 0;
 }

@@ -69,15 +69,17 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Whether `path`, its links followed, lies in the game folder.
-bool RealPathInside(const std::string& path) {
+// Whether `path`, its links followed, lies in the game folder (or is the folder itself, when
+// `orFolder`).
+bool RealPathInside(const std::string& path, bool orFolder = false) {
     char resolved[PATH_MAX], folder[PATH_MAX];
     if (!::realpath(path.c_str(), resolved) || !::realpath(g_gameDirectory.c_str(), folder))
         return false;
-    const std::string real = resolved;
+    std::string real = resolved;
     std::string inside = folder;
     if (inside.back() != '/') inside += '/';
-    return real.size() > inside.size() && real.rfind(inside, 0) == 0;
+    if (orFolder && real.back() != '/') real += '/';
+    return (real.size() > inside.size() || (orFolder && real == inside)) && real.rfind(inside, 0) == 0;
 }
 
 // The entry of `dir` named `name`, exactly or else regardless of case; empty when none.
@@ -138,8 +140,11 @@ std::optional<std::string> Resolve(std::string_view cp932Name, bool leafMayBeNew
         path += entry;
         if (!leaf && !IsDirectory(path)) return std::nullopt;
     }
-    // Links are followed only as far as they stay inside the game folder.
+    // Links are followed only as far as they stay inside the game folder. A file written goes
+    // into a folder that lies there, and replaces a link of its name rather than writing
+    // through it.
     if (!leafMayBeNew && !RealPathInside(path)) return std::nullopt;
+    if (leafMayBeNew && !RealPathInside(path.substr(0, path.rfind('/')), true)) return std::nullopt;
     return path;
 }
 

@@ -13,6 +13,9 @@ struct RunSettings {
     std::string screenshot;   // PNG of the last presented back buffer, written at exit
     std::string input;        // scripted input
     std::string audioOut;     // the mixed sound as WAV
+    // The first value that cannot be used ("MORV_FRAMES \"30x\" is not a number of frames"),
+    // empty when every one can: a test tool set wrong ends the run at once.
+    std::string problem;
 };
 
 // Called before the start-up changes into the game folder.

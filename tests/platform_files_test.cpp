@@ -103,6 +103,13 @@ TEST_F(GameFolder, OnlyRegularFilesInsideTheFolderAreRead) {
         uint8_t first[1];
         EXPECT_EQ(platform::ReadFileStart(root_ + "/" + c.name, first), c.read) << c.name;
     }
+    // A file is written only into a folder inside: not through a folder link that leads out.
+    fs::create_directory(root_ + "/../outside");
+    fs::create_directory_symlink(fs::absolute(root_ + "/../outside"), root_ + "/away");
+    fs::create_directory_symlink("Data", root_ + "/near");
+    EXPECT_FALSE(platform::ResolveGameFileForWrite("away\\save1.dat").has_value());
+    EXPECT_TRUE(platform::ResolveGameFileForWrite("near\\save1.dat").has_value());
+    EXPECT_TRUE(platform::ResolveGameFileForWrite("save1.dat").has_value());
     // The devices themselves, by their own names.
     std::vector<uint8_t> bytes;
     EXPECT_FALSE(platform::ReadWholeFile("/dev/zero", bytes));

@@ -244,14 +244,15 @@ TEST(InputScript, TheWindowHearsOfAChangeBeforeThePollThatBuffersIt) {
     platform::ShutdownBackend();
 }
 
-TEST(InputScript, AnUnreadableFileIsNamedOnStderrAndTheRunGoesOn) {
+// A script that cannot be read ends the run before it starts: a headless run without its input
+// would play on unattended.
+TEST(InputScript, AnUnreadableFileEndsTheRunAtOnce) {
     const std::string dir = test_support::MakeScratchDir();
     const auto result =
         test_support::RunMorv(dir, {}, {"MORV_HEADLESS=1", "MORV_INPUT=" + dir + "/none.txt"});
-    EXPECT_EQ(result.exitCode, 1);  // the run goes on, to the missing scene file
-    EXPECT_NE(result.stderrText.find("MORV_INPUT: " + dir + "/none.txt: cannot be read"),
-              std::string::npos)
-        << result.stderrText;
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.stderrText,
+              "morv: MORV_INPUT \"" + dir + "/none.txt\" is not a file that can be read\n");
 }
 
 }  // namespace

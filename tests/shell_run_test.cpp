@@ -139,6 +139,28 @@ TEST(Run, StartUpsThatEnd) {
     }
 }
 
+// A test tool set wrong ends the run at once with status 2, naming the variable; a headless run
+// would otherwise never end or write nowhere.
+TEST(Run, RunSettingsThatCannotBeUsedEndTheRunAtOnce) {
+    const std::string game = MakeGame();
+    const struct {
+        std::string setting;
+        const char* line;
+    } cases[] = {
+        {"MORV_FRAMES=abc", "morv: MORV_FRAMES \"abc\" is not a number of frames"},
+        {"MORV_FRAMES=-1", "morv: MORV_FRAMES \"-1\" is not a number of frames"},
+        {"MORV_FRAMES=30x", "morv: MORV_FRAMES \"30x\" is not a number of frames"},
+        {"MORV_SCREENSHOT=" + game + "/no/such/folder/shot.png", "morv: MORV_SCREENSHOT \""},
+        {"MORV_INPUT=" + game + "/no-such-input.txt", "morv: MORV_INPUT \""},
+        {"MORV_AUDIO_OUT=" + game, "morv: MORV_AUDIO_OUT \""},  // a folder
+    };
+    for (const auto& c : cases) {
+        const auto run = RunMorv(game, {"-wm", "window"}, {"MORV_HEADLESS=1", c.setting});
+        EXPECT_EQ(run.exitCode, 2) << c.setting;
+        EXPECT_TRUE(run.stderrText.starts_with(c.line)) << c.setting << ": " << run.stderrText;
+    }
+}
+
 TEST(Run, HelpAndVersionPrintWithoutPlaying) {
     const std::string dir = test_support::MakeScratchDir();
     const struct {

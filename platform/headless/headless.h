@@ -27,6 +27,7 @@ struct CapturedFrame {
 };
 
 const std::vector<RecordedMessage>& Messages();
+void ClearMessages();
 // Answer given to every yes/no question (initially no, or MORV_ANSWER=yes).
 void SetAnswer(bool yes);
 

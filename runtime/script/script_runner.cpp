@@ -40,7 +40,7 @@ void RunLines(int32_t self, int32_t script) {
     const EventRecord* record = EventAt(script);
     if (me == nullptr || record == nullptr) return;
     me->SetI32(OBJ_PC, 0);
-    if (g_runDepth == 0) g_linesLeft = SCRIPT_RUN_LINE_BUDGET;
+    if (g_runDepth == 0) g_linesLeft = g_scriptLimits.lineBudget;
     ++g_runDepth;
     const EventRecord* table = g_eventTable;
     int32_t count = g_eventCount;
@@ -74,7 +74,7 @@ int32_t ScriptBeginRun(int32_t self) {
 }
 
 void ScriptRunLines(int32_t self, int32_t script) {
-    if (g_runDepth > SCRIPT_CALL_DEPTH_MAX) return;
+    if (g_runDepth > g_scriptLimits.callDepth) return;
     RunLines(self, script);
     EventRecord* me = SelfRecord(self);
     if (me != nullptr && StateIsActive(me->State()))
@@ -87,7 +87,7 @@ void EventRunScript(int32_t self) {
 }
 
 void ScriptCallSubroutine(int32_t self, int32_t script) {
-    if (ScriptRecord(script) == nullptr || g_runDepth > SCRIPT_CALL_DEPTH_MAX) return;
+    if (ScriptRecord(script) == nullptr || g_runDepth > g_scriptLimits.callDepth) return;
     EventRecord* me = SelfRecord(self);
     if (me == nullptr) return;
     const int32_t saved = me->I32(OBJ_PC);

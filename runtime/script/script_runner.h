@@ -13,6 +13,13 @@ inline constexpr int32_t COMMAND_COUNT = 259;
 // does nothing), and lines one run may execute, its subroutines included (then the run ends).
 inline constexpr int32_t SCRIPT_CALL_DEPTH_MAX = 64;
 inline constexpr int64_t SCRIPT_RUN_LINE_BUDGET = 1000000;
+// The limits in force: those above, unless a harness that runs scripts by the million (the
+// fuzzer) sets tighter ones.
+struct ScriptLimits {
+    int32_t callDepth = SCRIPT_CALL_DEPTH_MAX;
+    int64_t lineBudget = SCRIPT_RUN_LINE_BUDGET;
+};
+inline ScriptLimits g_scriptLimits;
 
 // A command: self (the event running the script) and the line's four operands.
 using EvCmdHandler = void (*)(int32_t self, int32_t a1, int32_t a2, int32_t a3, int32_t a4);

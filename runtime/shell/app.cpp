@@ -73,6 +73,8 @@ void ApplySceneSettings() {
 }
 
 void AppScreenInit() {
+    // Under "-nostop" sounds play on while the window is in the background.
+    nkSound::g_globalFocus = g_noStop;
     if (g_color32) {
         nkDraw::g_screenDepth = 32;
         nkDraw::g_depthFallback1 = 24;
@@ -133,10 +135,14 @@ int AppExitStatus() { return g_endRequested || g_screenFailed || g_noScreen ? 1 
 
 int AppMain(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(argc, argv);
+    const platform::RunSettings settings = platform::ReadRunSettings();
+    if (!settings.problem.empty()) {
+        std::fprintf(stderr, "morv: %s\n", settings.problem.c_str());
+        return 2;
+    }
     const bool headless = platform::HeadlessRequested();
     platform::SelectBackend(headless ? platform::BackendKind::Headless
                                      : platform::BackendKind::Sdl);
-    const platform::RunSettings settings = platform::ReadRunSettings();
     AppInitTimers();
     g_optionText = line.options;
     platform::RememberProgramPath(argc > 0 ? argv[0] : nullptr);  // before the game folder
