@@ -8,6 +8,7 @@
 #include "commands/event_control.h"
 #include "commands/event_state.h"
 #include "commands/field_setters.h"
+#include "commands/flat_colors.h"
 #include "commands/flow.h"
 #include "commands/hit_tests.h"
 #include "commands/input.h"
@@ -18,9 +19,11 @@
 #include "commands/replay.h"
 #include "commands/save_slots.h"
 #include "commands/scene.h"
+#include "commands/sound.h"
 #include "commands/text_window.h"
 #include "commands/tile_maps.h"
 #include "commands/variables.h"
+#include "engine/sound/sound.h"
 #include "runtime/motion/route.h"
 #include "runtime/script/script_runner.h"
 
@@ -61,7 +64,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"StopEvent", &EvCmdStopEvent, "envn"},  // 10
     {"StartEvent", &EvCmdStartEvent, "envn"},  // 11
     {"ClearScreen", &EvCmdClearScreen, "nnnn"},  // 12
-    Later("PlaySound"),  // 13, the handler only when the sound device is ready
+    {"PlaySound", &EvCmdPlaySound, "nvnn"},  // 13, the handler only when the sound device is ready
     {"AddVar", &EvCmdAddVar, "vvhn"},  // 14
     {"MulVar", &EvCmdMulVar, "vvhn"},  // 15
     {"LoopVar", &EvCmdLoopVar, "vnll"},  // 16
@@ -142,10 +145,10 @@ constexpr CommandSlot kCommandSlots[] = {
     {"HitBoxList", &EvCmdHitBoxList, "eevn"},  // 91
     {"LandOnMap", &EvCmdLandOnMap, "enhn"},  // 92
     {"HitBoxListB", &EvCmdHitBoxListB, "eevn"},  // 93
-    Later("StopSound"),  // 94
-    Later("StopMidi"),  // 95
-    Later("PlayCd"),  // 96
-    Later("StopCd"),  // 97
+    {"StopSound", &EvCmdStopSound, "nvnn"},  // 94
+    {"StopMidi", &EvCmdStopMidi, "nnnn"},  // 95
+    {"PlayCd", &EvCmdPlayCd, "nvnn"},  // 96
+    {"StopCd", &EvCmdStopCd, "nnnn"},  // 97
     {"DivVar", &EvCmdDivVar, "vvhn"},  // 98
     {"RecordInput", &EvCmdRecordInput, "nnnn"},  // 99
     {"PlayRecordedInput", &EvCmdPlayRecordedInput, "nnnn"},  // 100
@@ -172,7 +175,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"GetParentVelocity", &EvCmdGetParentVelocity, "vvnn"},  // 121
     {"GetParentVelocitySum", &EvCmdGetParentVelocitySum, "vvnn"},  // 122
     {"SpawnFan", &EvCmdSpawnFan, "eevv"},  // 123
-    Later("PlayMidi"),  // 124
+    {"PlayMidi", &EvCmdPlayMidi, "nvnn"},  // 124
     {"AddPolar", &EvCmdAddPolar, "nvhv"},  // 125
     {"GotoIfInRange", &EvCmdGotoIfInRange, "vnnl"},  // 126
     {"CallIfInRange", &EvCmdCallIfInRange, "vnne"},  // 127
@@ -240,7 +243,7 @@ constexpr CommandSlot kCommandSlots[] = {
     {"SetParticleParam", &EvCmdSetParticleParam, "even"},  // 189
     {"EmitParticlesFromVars", &EvCmdEmitParticlesFromVars, "envv"},  // 190
     {"ParticlesVsCircle", &EvCmdParticlesVsCircle, "enhn"},  // 191
-    Later("PlaySoundParams"),  // 192
+    {"PlaySoundParams", &EvCmdPlaySoundParams, "nvvv"},  // 192
     {"ModVar", &EvCmdModVar, "vvvh"},  // 193
     {"Sin256", &EvCmdSin256, "vvnn"},  // 194
     {"Cos256", &EvCmdCos256, "vvnn"},  // 195
@@ -293,12 +296,12 @@ constexpr CommandSlot kCommandSlots[] = {
     {"AssignPadButton", &EvCmdAssignPadButton, "nnnv"},  // 242
     {"HitParticles", &EvCmdHitParticles, "eenn"},  // 243
     {"HitParticlesB", &EvCmdHitParticlesB, "eenn"},  // 244
-    Later("SetFlatColor"),  // 245
-    Later("SetFlatColorVar"),  // 246
-    Later("SetFlatCorner0Color"),  // 247
-    Later("SetFlatCorner1Color"),  // 248
-    Later("SetFlatCorner2Color"),  // 249
-    Later("SetFlatCorner3Color"),  // 250
+    {"SetFlatColor", &EvCmdSetFlatColor, "nnnv"},  // 245
+    {"SetFlatColorVar", &EvCmdSetFlatColorVar, "vvvv"},  // 246
+    {"SetFlatCorner0Color", &EvCmdSetFlatCorner0Color, "vvvv"},  // 247
+    {"SetFlatCorner1Color", &EvCmdSetFlatCorner1Color, "vvvv"},  // 248
+    {"SetFlatCorner2Color", &EvCmdSetFlatCorner2Color, "vvvv"},  // 249
+    {"SetFlatCorner3Color", &EvCmdSetFlatCorner3Color, "vvvv"},  // 250
     {"GroupHitBox", &EvCmdGroupHitBox, "eevv"},  // 251
     {"GroupHitCircle", &EvCmdGroupHitCircle, "eevv"},  // 252
     {"GroupHitParticles", &EvCmdGroupHitParticles, "eenn"},  // 253
@@ -339,6 +342,8 @@ static_assert(NamesAreUnique(), "a name names one slot");
 void CmdInitTable() {
     for (int32_t n = 0; n < COMMAND_COUNT; ++n)
         runtime::CommandTable[size_t(n)] = kCommandSlots[n].handler;
+    // Without a sound device the sound-effect command is the empty routine.
+    if (!nkSound::g_soundReady) runtime::CommandTable[13] = &NoOp;
 }
 
 const char* CommandName(int32_t command) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/audio.h"
 #include "platform/event_queue.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"
@@ -55,6 +56,7 @@ BackendKind CurrentBackend() { return g_backend ? g_backend->kind : BackendKind:
 
 void ShutdownBackend() {
     if (!g_backend) return;
+    audio::Close();
     g_backend->input->Close();
     g_backend->display->Close();
     g_backend.reset();

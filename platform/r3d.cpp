@@ -136,6 +136,9 @@ using ShadeFn = void (*)(const TextureView&, SpanStart, int32_t count, bool alph
 
 template <PixelLayout L, bool Linear, bool Perspective>
 void ShadeSpan(const TextureView& t, SpanStart s, int32_t count, bool alphaModulate, uint32_t* out) {
+    // A constant diffuse of white colour modulates the alpha alone: x 255 / 255 keeps a channel.
+    const uint32_t constant = s.white ? 0xFFFFFFFFu : DiffuseAt(s);
+    const bool whiteColour = !s.gouraud && (constant & 0x00FFFFFFu) == 0x00FFFFFFu;
     for (int32_t i = 0; i < count; ++i) {
         int64_t u = s.u, v = s.v;
         if constexpr (Perspective) {
@@ -144,10 +147,13 @@ void ShadeSpan(const TextureView& t, SpanStart s, int32_t count, bool alphaModul
             v = WrappedFixed((s.vq + s.dvq * i) / q, t.height);
         }
         const uint32_t texel = Linear ? SampleLinear<L>(t, u, v) : SamplePoint<L>(t, u, v);
-        if (s.white && alphaModulate) {
+        if (s.white) {
             out[i] = texel;
+        } else if (whiteColour) {
+            const uint32_t alpha = alphaModulate ? Mul255(texel >> 24, constant >> 24) : texel >> 24;
+            out[i] = alpha << 24 | (texel & 0x00FFFFFFu);
         } else {
-            out[i] = Modulate(texel, s.white ? 0xFFFFFFFFu : DiffuseAt(s), alphaModulate);
+            out[i] = Modulate(texel, s.gouraud ? DiffuseAt(s) : constant, alphaModulate);
         }
         if constexpr (!Perspective) {
             s.u = Wrap(s.u + s.du, t.wrapU);
@@ -257,6 +263,50 @@ BlendFn BlendFor(const RenderState& state, bool target32) {
     if (!state.alphaBlend) return target32 ? &WriteOpaque<true> : &WriteOpaque<false>;
     const auto s = static_cast<size_t>(state.source), d = static_cast<size_t>(state.dest);
     return target32 ? kBlend32[s][d] : kBlend16[s][d];
+}
+
+// ---- The opaque point-sampled span ------------------------------------------------------
+
+// An affine, point-sampled span of opaque white diffuse drawn without blending is its texels
+// converted: the same pixels as shading them into the span and writing them one by one. A span
+// of one texel a pixel along a texture row copies runs between the wraps.
+using CopyFn = void (*)(const TextureView&, const SpanStart&, uint8_t* row, int32_t x0, int32_t count);
+
+template <PixelLayout L, bool Target32>
+void CopyTexels(const TextureView& t, const SpanStart& s, uint8_t* row, int32_t x0, int32_t count) {
+    if (s.du == 0x10000 && s.dv == 0) {
+        const uint8_t* texels = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (s.v >> 16);
+        int32_t texelX = static_cast<int32_t>(s.u >> 16);
+        while (count > 0) {
+            const int32_t run = std::min(count, t.width - texelX);
+            for (int32_t i = 0; i < run; ++i) WriteTarget<Target32>(row, x0 + i, FetchArgb<L>(texels, texelX + i));
+            x0 += run, count -= run, texelX = 0;
+        }
+        return;
+    }
+    int64_t u = s.u, v = s.v;
+    for (int32_t i = 0; i < count; ++i) {
+        WriteTarget<Target32>(row, x0 + i, SamplePoint<L>(t, u, v));
+        u = Wrap(u + s.du, t.wrapU);
+        v = Wrap(v + s.dv, t.wrapV);
+    }
+}
+
+template <PixelLayout L>
+CopyFn CopyFor(bool target32) {
+    return target32 ? &CopyTexels<L, true> : &CopyTexels<L, false>;
+}
+
+CopyFn CopyFor(PixelLayout layout, bool target32) {
+    switch (layout) {
+    case PixelLayout::Rgb565: return CopyFor<PixelLayout::Rgb565>(target32);
+    case PixelLayout::Rgb555: return CopyFor<PixelLayout::Rgb555>(target32);
+    case PixelLayout::Argb1555: return CopyFor<PixelLayout::Argb1555>(target32);
+    case PixelLayout::Argb4444: return CopyFor<PixelLayout::Argb4444>(target32);
+    case PixelLayout::Argb8888: return CopyFor<PixelLayout::Argb8888>(target32);
+    case PixelLayout::Xrgb8888: break;
+    }
+    return CopyFor<PixelLayout::Xrgb8888>(target32);
 }
 
 // ---- Triangles ----------------------------------------------------------------------------
@@ -378,7 +428,11 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
     }
     const bool textured = view.pixels != nullptr;
     const BlendFn blend = BlendFor(state, target_->Format().bits == 32);
-    std::vector<uint32_t> span(static_cast<size_t>(clip.Width()));
+    const CopyFn copy = textured && fastPaths && !state.alphaBlend
+                            ? CopyFor(texture_->Format().layout, target_->Format().bits == 32)
+                            : nullptr;
+    if (span_.size() < static_cast<size_t>(clip.Width())) span_.resize(static_cast<size_t>(clip.Width()));
+    uint32_t* const span = span_.data();
 
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() || indices[t + 2] >= vertices.size())
@@ -434,14 +488,22 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
                 s.vq = setup.At(vq, x0, y);
                 s.dq = q.dx, s.duq = uq.dx, s.dvq = vq.dx;
             }
-            for (size_t ch = 0; ch < 4; ++ch) {
-                s.color[ch] = base::FloatToInt(std::clamp(setup.At(color[ch], x0 + 0.5 - 0.5, y), -1.0, 256.0) * 65536.0);
-                s.dcolor[ch] = gouraud ? base::FloatToInt(std::clamp(color[ch].dx, -256.0, 256.0) * 65536.0) : 0;
+            for (size_t ch = 0; ch < 4 && gouraud; ++ch) {
+                s.color[ch] = base::FloatToInt(std::clamp(setup.At(color[ch], x0, y), -1.0, 256.0) * 65536.0);
+                s.dcolor[ch] = base::FloatToInt(std::clamp(color[ch].dx, -256.0, 256.0) * 65536.0);
             }
+            if (!gouraud)
+                for (int32_t ch = 0; ch < 4; ++ch) s.color[size_t(ch)] = int32_t(Component(a.diffuse, ch) << 16);
             s.gouraud = gouraud;
             s.white = !gouraud && a.diffuse == 0xFFFFFFFFu;
-            shade(view, s, count, state.alphaModulate, span.data());
-            blend(target_->Row(y), x0, span.data(), count);
+            const bool point = (minified ? state.minFilter : state.magFilter) == Filter::Point;
+            if (copy && s.white && point && !perspective) {
+                copy(view, s, target_->Row(y), x0, count);
+                counters.pixels += static_cast<uint64_t>(count);
+                continue;
+            }
+            shade(view, s, count, state.alphaModulate, span);
+            blend(target_->Row(y), x0, span, count);
             counters.pixels += static_cast<uint64_t>(count);
         }
     }

@@ -171,6 +171,8 @@ DecodedImage MakeMainIcon() {
 
 }  // namespace
 
+std::span<const uint8_t> FindResourceData(std::string_view, std::string_view) { return {}; }
+
 const DecodedImage* FindResourceBitmap(std::string_view name) {
     static const DecodedImage sysFont = MakeSysFont();
     if (EqualIgnoringAsciiCase(name, "SYSFONT")) return &sysFont;

@@ -11,6 +11,8 @@
 #include "engine/draw/fonts.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/pixel_format.h"
+#include "engine/music/music.h"
+#include "engine/sound/sound.h"
 #include "engine/system/input.h"
 #include "engine/system/system.h"
 #include "platform/display.h"
@@ -148,6 +150,9 @@ void FillSineTable() {
 // with the CD track table; input; the installed-font list. Each joins as its layer is built.
 void BringUpDevices() {
     nk4D::Init();
+    nkSound::Init();
+    nkMusic::Init();
+    nkMusic::ResetCdTracks();
     platform::InputScreen input;
     input.fullScreen = g_fullScreen != 0;
     input.screenWidth = g_screenWidth;

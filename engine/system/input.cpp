@@ -3,6 +3,7 @@
 #include "engine/system/system.h"
 
 #include "engine/system/input_internal.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 
 namespace nkSystem {
@@ -70,6 +71,8 @@ void Release() {
 
 void SetActive(int32_t active) {
     g_inputActive = active;
+    // Sounds without global focus fall silent in the background and run on.
+    platform::audio::SetAppActive(active != 0);
     if (active != g_lastMediaActive) {
         // Scene media pause with the focus and resume with it (nkMedia::TogglePauseAll).
         g_lastMediaActive = active;

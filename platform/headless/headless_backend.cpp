@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/event_queue.h"
 #include "platform/headless/headless.h"
 
@@ -84,7 +85,11 @@ public:
         return true;
     }
     bool WaitVerticalBlank() override { return !g_state.verticalBlankFails; }
-    void PumpEvents() override { PumpScriptedInput(); }
+    // The headless sound device renders here too, up to the clock's time.
+    void PumpEvents() override {
+        PumpScriptedInput();
+        audio::Pump();
+    }
     // Nothing outside the program can send an event, so the wait only lets the time pass.
     void WaitEvents(uint32_t timeoutMs) override { g_state.clock += timeoutMs; }
 };
@@ -120,6 +125,7 @@ void Reset() {
     g_state.modes = DefaultModes();
     const char* answer = std::getenv("MORV_ANSWER");
     g_state.answer = answer && std::strcmp(answer, "yes") == 0;
+    SetAudioAvailable(true);
 }
 
 std::unique_ptr<Display> MakeDisplay() { return std::make_unique<HeadlessDisplay>(); }

@@ -18,6 +18,10 @@ std::unique_ptr<MessageBox> MakeMessageBox();
 std::unique_ptr<Clock> MakeClock();
 std::unique_ptr<Input> MakeInput();
 
+// The audio device that calls the mixer; false when none can be opened.
+bool OpenAudioDevice();
+void CloseAudioDevice();
+
 // The open display's window, null while none is open; the input reads its focus and size.
 SDL_Window* MainWindow();
 

@@ -73,6 +73,8 @@ void ApplySceneSettings() {
 }
 
 void AppScreenInit() {
+    // Under "-nostop" sounds play on while the window is in the background.
+    nkSound::g_globalFocus = g_noStop;
     if (g_color32) {
         nkDraw::g_screenDepth = 32;
         nkDraw::g_depthFallback1 = 24;

@@ -1,5 +1,6 @@
 #include "runtime/shell/main_loop.h"
 
+#include "engine/music/music.h"
 #include "engine/system/input.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -43,8 +44,8 @@ void AppIterate() {
         AppBootPhase();
     else if (g_appPhase == APPPHASE_SCENE)
         AppFrameStep();
-    // The once-a-second check for the end of a MIDI piece that does not loop joins here with
-    // the music layer: due when TimeReached(now, its time), then a second later.
+    // Once a second: has a MIDI piece that does not loop ended?
+    nkMusic::CheckMidiEnd(now);
     g_clickLatches.leftClicked = g_clickLatches.rightClicked = 0;
     g_clickLatches.leftDouble = g_clickLatches.rightDouble = 0;
     // The system cursor hides over the client area; SDL hides it only there.

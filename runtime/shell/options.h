@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/sound/sound.h"
+
 namespace runtime {
 
 enum WindowMode : int32_t {
@@ -31,7 +33,7 @@ inline int32_t g_sleepMode = SLEEP_ONCE;
 inline int32_t g_startedWithReload = 0;
 inline int32_t g_noStop = 0;        // "-nostop": keep running while the window is inactive
 inline int32_t g_no3D = 0;          // "-no3d": Direct3D is not used
-inline float g_soundVolume = 0.9f;  // master factors of sound and media volumes
+using nkSound::g_soundVolume;     // master factors of sound and media volumes
 inline float g_mediaVolume = 0.9f;
 
 // Sets the option globals from g_optionText; "-reload" also sets g_reloadStart.

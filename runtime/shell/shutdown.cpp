@@ -5,6 +5,8 @@
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
 #include "engine/draw/text.h"
+#include "engine/music/music.h"
+#include "engine/sound/sound.h"
 #include "engine/system/input.h"
 #include "platform/event_queue.h"
 #include "runtime/pxtone/pxtone.h"
@@ -38,8 +40,10 @@ int32_t AppShutdown() {
     if (g_shutdownDone) return 1;
     AppReleaseGameData();
     g_shutdownDone = 1;
+    nkMusic::Release();
     nk4D::Release();
     nkSystem::Release();
+    nkSound::Release();
     nkDraw::Release();
     if (g_closeState == 0) platform::PostEvent({platform::EventType::CloseRequested});
     g_closeState = 2;

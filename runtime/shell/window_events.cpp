@@ -1,6 +1,7 @@
 #include "runtime/shell/window_events.h"
 
 #include "engine/draw/screen.h"
+#include "engine/music/music.h"
 #include "engine/system/input.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -105,9 +106,8 @@ void AppWindowEvent(const platform::PlatformEvent& event) {
         case EventType::KeyPressed: OnKeyPressed(event.a, event.b != 0); break;
         case EventType::MouseMoved: OnMouseMoved(event.a, event.b); break;
         case EventType::MouseButton: OnMouseButton(event.a, event.b); break;
-        // The sound, music and media layers take their ends here as they come.
-        case EventType::AudioEnded:
-        case EventType::MusicEnded:
+        case EventType::AudioEnded: break;
+        case EventType::MusicEnded: nkMusic::OnMciNotify(); break;
         case EventType::MediaEnded: break;
     }
 }

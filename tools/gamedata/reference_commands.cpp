@@ -28,7 +28,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"as EraseEvent", "Stops the event (state 300)."},  // 10
     {"as EraseEvent", "Starts the event (state 400)."},  // 11
     {"-", "Fills the back buffer with pixel value 0."},  // 12
-    {"id a1/variable a2; a3 loop flag", "Plays the scene's sound effect at the master volume."},  // 13
+    {"id a1/variable a2; a3 loop flag", "Plays the scene's sound effect at the master volume, looping when a3 is not 0. An id outside the scene's sounds shows a message (once a scene; then on stderr)."},  // 13
     {"a1 variable, value a2/a3", "Adds the value to variable a1."},  // 14
     {"a1 variable, value a2/a3", "Multiplies variable a1 by the value."},  // 15
     {"a1 variable, a2 limit (whole number), a3 line, a4 other line (unless 0)", "While variable a1 (truncated) is below a2, adds 1 to it and jumps to a3; else jumps to a4."},  // 16
@@ -111,7 +111,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"as HitBoxList", "Solid boxes: the partners are pushed out of self."},  // 93
     {"id a1/variable a2", "Stops every buffer of the sound effect."},  // 94
     {"-", "Stops the MIDI music."},  // 95
-    {"track a1/variable a2", "Plays one track of the audio CD."},  // 96
+    {"track a1/variable a2", "Plays one track of the audio CD, again and again. No drive is used here, so nothing plays."},  // 96
     {"-", "Stops the audio CD."},  // 97
     {"a1 variable, value a2/a3", "Divides variable a1 by the value (nothing when it is 0)."},  // 98
     {"-", "Records this frame's pad into the input record; cRetVal 0 when the record is full."},  // 99
@@ -139,7 +139,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"a1 variable to receive x, a2 variable to receive y", "The parent's velocity."},  // 121
     {"as GetParentVelocity", "The parent's velocity plus self's."},  // 122
     {"events a1..a2, a3 first of four variables: count, direction, speed, direction step, a4 first of two: x and y offset", "Starts stopped objects as a fan of directions; a count of 0 still starts one."},  // 123
-    {"number a1/variable a2, a3 loop flag", "Plays \"music<N>.mid\"."},  // 124
+    {"number a1/variable a2, a3 loop flag", "Plays \"music<N>.mid\" of the game folder, looping when a3 is not 0 (a variable holding 2.9 means music2.mid)."},  // 124
     {"a1 direction step, a2 its variable, a3 speed step (hundredths), a4 its variable", "Adds to cMAngle and cMSpeed."},  // 125
     {"a1 variable, a2 low, a3 high (whole numbers), a4 line", "Jumps to a4 when low <= variable a1 < high."},  // 126
     {"a1 variable, a2 low, a3 high, a4 script event", "Runs the script as a subroutine when low <= variable a1 < high."},  // 127
@@ -260,8 +260,8 @@ constexpr CommandHelp kCommandHelp[] = {
     {"a1 joystick, a2 virtual button 0-12, a3 physical button, a4 variable holding it", "Assigns a physical button to a virtual one."},  // 242
     {"emitters a1..a2, a3 particle half size, a4 action", "Tests self's box against the particles of the emitters."},  // 243
     {"emitters a1..a2, a3 particle radius, a4 action", "Tests self's circle against the particles."},  // 244
-    {"a1 red, a2 green, a3 blue (ten-thousandths), a4 variable holding the event", "Colours every corner of the event's quad."},  // 245
-    {"a1 red, a2 green, a3 blue variables (hundredths), a4 variable holding the event", "Colours every corner of the event's quad."},  // 246
+    {"a1 red, a2 green, a3 blue (ten-thousandths), a4 variable holding the event (0: self)", "Colours every corner of the event's 3D quad; an event without one (or no 3D layer) is left alone."},  // 245
+    {"a1 red, a2 green, a3 blue variables (hundredths), a4 variable holding the event (0: self)", "Colours every corner of the event's 3D quad; an event without one (or no 3D layer) is left alone."},  // 246
     {"as SetFlatColorVar", "Colours the top-left corner."},  // 247
     {"as SetFlatColorVar", "Colours the top-right corner."},  // 248
     {"as SetFlatColorVar", "Colours the bottom-left corner."},  // 249
