@@ -1,6 +1,6 @@
 // A game drawing through the Direct3D display types, played headless at both depths: a cell quad
-// turned and zoomed, one added at half strength, one multiplied, the free quadrilateral, digits
-// and bitmap-font text. Its last frame is compared with a golden image looked at by hand once
+// turned and zoomed, one added at half strength, one multiplied, the free quadrilateral, digits,
+// bitmap-font text and the tint pass. Its last frame is compared with a golden image looked at by hand once
 // (MORV_UPDATE_GOLDEN=1 writes them anew).
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ constexpr const char* kScene = R"(scene-file
 // Cells of 8 x 8 in a sheet of 16 x 16: white with a black (transparent) corner, red, and below
 // them a green and a blue one; the font cells are the same four, one per row.
 constexpr const char* kStage = R"(event-file
-update-count 6
+update-count 7
 view 0 0 64 48
 color-key black
 [0] object active             # the white cell turned an eighth and twice its size
@@ -111,6 +111,18 @@ color-key black
   dBlend = 100
   label = "!%d"
   l0 = 3
+[6] object active             # the red cell drawn, then inverted over itself (dBlend 0)
+  cInitX = 40
+  cInitY = 36
+  dLayer = -1
+  dDrawFn = 48
+  dBMPID = 0
+  cellWidth = 8
+  cellHeight = 8
+  baseCellX1 = 8
+  baseCellX2 = 16
+  baseCellY2 = 8
+  dZoom = 100
 )";
 
 std::string Cells() {
