@@ -302,38 +302,126 @@ inline __m128i LerpLanes(__m128i a, __m128i b, int32_t f) {
 using BlendLinearFn = void (*)(const TextureView&, const SpanStart&, uint32_t diffuseAlpha, bool alphaModulate,
                                AlphaFactor source, AlphaFactor dest, uint8_t* row, int32_t x0, int32_t count);
 
+// How many pixels from `value` on, stepping by `step`, stay in [low, high): none when it starts
+// outside, `limit` at most.
+inline int32_t PixelsInside(int64_t value, int64_t step, int64_t low, int64_t high, int32_t limit) {
+    if (value < low || value >= high) return 0;
+    if (step == 0) return limit;
+    const int64_t steps = step > 0 ? (high - 1 - value) / step : (value - low) / -step;
+    return static_cast<int32_t>(std::min<int64_t>(steps + 1, limit));
+}
+
+// The four texels around a bilinear sample, two pixels at once: lanes 0-3 the first pixel's
+// channels, 4-7 the second's.
+struct TexelPairs {
+    __m128i topLeft, topRight, bottomLeft, bottomRight;
+};
+
+template <PixelLayout L>
+inline void FetchPair(const uint8_t* row0, const uint8_t* row1, int32_t x, int32_t* out) {
+    if constexpr (L == PixelLayout::Argb8888) {
+        std::memcpy(out, row0 + size_t(x) * 4, 8);
+        std::memcpy(out + 2, row1 + size_t(x) * 4, 8);
+    } else {
+        out[0] = int32_t(FetchArgb<L>(row0, x)), out[1] = int32_t(FetchArgb<L>(row0, x + 1));
+        out[2] = int32_t(FetchArgb<L>(row1, x)), out[3] = int32_t(FetchArgb<L>(row1, x + 1));
+    }
+}
+
+// Two neighbouring pixels inside the texture (no wrap, no edge column or row): the plain
+// sampler's lerps with each pixel's fractions in its own lanes.
+template <PixelLayout L>
+inline __m128i SamplePair(const TextureView& t, int64_t su0, int64_t sv0, int64_t su1, int64_t sv1) {
+    alignas(16) int32_t p[4], q[4];
+    FetchPair<L>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * (sv0 >> 16), t.pixels + static_cast<ptrdiff_t>(t.pitch) * ((sv0 >> 16) + 1),
+                 static_cast<int32_t>(su0 >> 16), p);
+    FetchPair<L>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * (sv1 >> 16), t.pixels + static_cast<ptrdiff_t>(t.pitch) * ((sv1 >> 16) + 1),
+                 static_cast<int32_t>(su1 >> 16), q);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i topLeft = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, q[0], p[0]), zero);
+    const __m128i topRight = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, q[1], p[1]), zero);
+    const __m128i bottomLeft = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, q[2], p[2]), zero);
+    const __m128i bottomRight = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, q[3], p[3]), zero);
+    const auto halves = [](int64_t a, int64_t b) {
+        const int16_t fa = static_cast<int16_t>(a >> 8 & 0xFF), fb = static_cast<int16_t>(b >> 8 & 0xFF);
+        return _mm_set_epi16(fb, fb, fb, fb, fa, fa, fa, fa);
+    };
+    const __m128i fx = halves(su0, su1), fy = halves(sv0, sv1), full = _mm_set1_epi16(256);
+    const __m128i gx = _mm_sub_epi16(full, fx), gy = _mm_sub_epi16(full, fy);
+    const __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(topLeft, gx), _mm_mullo_epi16(topRight, fx)), 8);
+    const __m128i bottom =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bottomLeft, gx), _mm_mullo_epi16(bottomRight, fx)), 8);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, gy), _mm_mullo_epi16(bottom, fy)), 8);
+}
+
+template <bool Target32>
+inline __m128i ReadTargetPair(const uint8_t* row, int32_t x) {
+    if constexpr (Target32) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + size_t(x) * 4)), _mm_setzero_si128());
+    } else {
+        return _mm_unpacklo_epi8(
+            _mm_set_epi32(0, 0, int32_t(ReadTarget<false>(row, x + 1)), int32_t(ReadTarget<false>(row, x))), _mm_setzero_si128());
+    }
+}
+
+// One pixel anywhere in the texture: the plain sampler with its wraps, blended.
+template <PixelLayout L, bool Target32>
+inline void BlendLinearPixel(const TextureView& t, int64_t u, int64_t v, uint32_t diffuseAlpha, bool alphaModulate,
+                             AlphaFactor source, AlphaFactor dest, uint8_t* row, int32_t x) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i texel = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(SampleLinear<L>(t, u, v))), zero);
+    const uint32_t texelAlpha = static_cast<uint32_t>(_mm_extract_epi16(texel, 3));
+    const uint32_t alpha = alphaModulate ? Mul255(texelAlpha, diffuseAlpha) : texelAlpha;
+    const __m128i target = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(ReadTarget<Target32>(row, x))), zero);
+    const __m128i sum = _mm_add_epi16(Mul255Lanes(texel, _mm_set1_epi16(static_cast<int16_t>(source.At(alpha)))),
+                                      Mul255Lanes(target, _mm_set1_epi16(static_cast<int16_t>(dest.At(alpha)))));
+    const uint32_t rgb = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_min_epi16(sum, _mm_set1_epi16(255)), zero)));
+    WriteTarget<Target32>(row, x, rgb & 0x00FFFFFFu);
+}
+
 // An affine, bilinear span of white diffuse colour blended by factors of the source alpha: the
-// plain sampler, modulation and blend fused, four channels a lane each, with the same arithmetic
-// and so the same pixels.
+// plain sampler, modulation and blend fused with the same arithmetic, so the same pixels. Where
+// a run of pixels samples inside the texture (no wrap, no edge texel), two are done a step.
 template <PixelLayout L, bool Target32>
 void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
                      AlphaFactor source, AlphaFactor dest, uint8_t* row, int32_t x0, int32_t count) {
     const __m128i zero = _mm_setzero_si128(), max = _mm_set1_epi16(255);
+    const __m128i sourceK0 = _mm_set1_epi16(static_cast<int16_t>(source.k0)), sourceK1 = _mm_set1_epi16(static_cast<int16_t>(source.k1));
+    const __m128i destK0 = _mm_set1_epi16(static_cast<int16_t>(dest.k0)), destK1 = _mm_set1_epi16(static_cast<int16_t>(dest.k1));
+    const __m128i diffuse = _mm_set1_epi16(static_cast<int16_t>(diffuseAlpha));
+    // Sample positions (u, v less half a texel) that need neither a wrap nor the next texel's.
+    const int64_t highU = t.wrapU - 0x10000, highV = t.wrapV - 0x10000;
     int64_t u = s.u, v = s.v;
-    for (int32_t i = 0; i < count; ++i) {
-        int64_t su = u - 0x8000, sv = v - 0x8000;
-        if (su < 0) su += t.wrapU;
-        if (sv < 0) sv += t.wrapV;
-        const int32_t tx0 = static_cast<int32_t>(su >> 16), ty0 = static_cast<int32_t>(sv >> 16);
-        const int32_t tx1 = tx0 + 1 == t.width ? 0 : tx0 + 1, ty1 = ty0 + 1 == t.height ? 0 : ty0 + 1;
-        const int32_t fx = static_cast<int32_t>(su >> 8 & 0xFF), fy = static_cast<int32_t>(sv >> 8 & 0xFF);
-        const uint8_t* row0 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * ty0;
-        const uint8_t* row1 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * ty1;
-        const __m128i left = _mm_unpacklo_epi8(
-            _mm_set_epi32(0, 0, int32_t(FetchArgb<L>(row1, tx0)), int32_t(FetchArgb<L>(row0, tx0))), zero);
-        const __m128i right = _mm_unpacklo_epi8(
-            _mm_set_epi32(0, 0, int32_t(FetchArgb<L>(row1, tx1)), int32_t(FetchArgb<L>(row0, tx1))), zero);
-        const __m128i rows = LerpLanes(left, right, fx);  // the top row's lanes, then the bottom's
-        const __m128i texel = LerpLanes(rows, _mm_srli_si128(rows, 8), fy);
-        const uint32_t texelAlpha = static_cast<uint32_t>(_mm_extract_epi16(texel, 3));
-        const uint32_t alpha = alphaModulate ? Mul255(texelAlpha, diffuseAlpha) : texelAlpha;
-        const __m128i target = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(ReadTarget<Target32>(row, x0 + i))), zero);
-        const __m128i sum = _mm_add_epi16(Mul255Lanes(texel, _mm_set1_epi16(static_cast<int16_t>(source.At(alpha)))),
-                                          Mul255Lanes(target, _mm_set1_epi16(static_cast<int16_t>(dest.At(alpha)))));
-        const uint32_t rgb = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_min_epi16(sum, max), zero)));
-        WriteTarget<Target32>(row, x0 + i, rgb & 0x00FFFFFFu);
+    int32_t i = 0;
+    while (i < count) {
+        const int32_t left = count - i;
+        const int32_t run = std::min(PixelsInside(u - 0x8000, s.du, 0, highU, left),
+                                     PixelsInside(v - 0x8000, s.dv, 0, highV, left));
+        for (const int32_t end = i + (run & ~1); i < end; i += 2) {
+            const int64_t su = u - 0x8000, sv = v - 0x8000;
+            __m128i texel = SamplePair<L>(t, su, sv, su + s.du, sv + s.dv);
+            __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texel, 0xFF), 0xFF);
+            if (alphaModulate) alpha = Mul255Lanes(alpha, diffuse);
+            const __m128i sf = _mm_add_epi16(sourceK0, _mm_mullo_epi16(sourceK1, alpha));
+            const __m128i df = _mm_add_epi16(destK0, _mm_mullo_epi16(destK1, alpha));
+            const __m128i sum = _mm_add_epi16(Mul255Lanes(texel, sf), Mul255Lanes(ReadTargetPair<Target32>(row, x0 + i), df));
+            const __m128i rgb = _mm_packus_epi16(_mm_min_epi16(sum, max), zero);
+            if constexpr (Target32) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + size_t(x0 + i) * 4),
+                                 _mm_and_si128(rgb, _mm_set1_epi32(0x00FFFFFF)));
+            } else {
+                WriteTarget<false>(row, x0 + i, static_cast<uint32_t>(_mm_cvtsi128_si32(rgb)));
+                WriteTarget<false>(row, x0 + i + 1, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(rgb, 4))));
+            }
+            u += 2 * s.du, v += 2 * s.dv;
+        }
+        u = Wrap(u, t.wrapU), v = Wrap(v, t.wrapV);  // past a run's end, as the plain steps wrap
+        if (i == count) break;
+        // A pixel at the texture's edge (or the odd one of a run): the plain steps.
+        BlendLinearPixel<L, Target32>(t, u, v, diffuseAlpha, alphaModulate, source, dest, row, x0 + i);
         u = Wrap(u + s.du, t.wrapU);
         v = Wrap(v + s.dv, t.wrapV);
+        ++i;
     }
 }
 
@@ -374,6 +462,10 @@ void CopyRun(const uint8_t* texels, int32_t texelX, uint8_t* row, int32_t x0, in
             const uint32_t p = in[i];
             out[i] = static_cast<uint16_t>((p & 0x7FE0) << 1 | (p >> 4 & 0x20) | (p & 0x1F));
         }
+    } else if constexpr (Target32 && (L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888)) {
+        const auto* in = reinterpret_cast<const uint32_t*>(texels) + texelX;
+        auto* out = reinterpret_cast<uint32_t*>(row) + x0;
+        for (int32_t i = 0; i < count; ++i) out[i] = in[i] & 0x00FFFFFFu;
     } else {
         for (int32_t i = 0; i < count; ++i) WriteTarget<Target32>(row, x0 + i, FetchArgb<L>(texels, texelX + i));
     }
