@@ -311,20 +311,64 @@ inline int32_t PixelsInside(int64_t value, int64_t step, int64_t low, int64_t hi
     return static_cast<int32_t>(std::min<int64_t>(steps + 1, limit));
 }
 
-// The four texels around a bilinear sample, two pixels at once: lanes 0-3 the first pixel's
+// 16-bit texels in every lane as their 8-bit channels (the widening of FetchArgb).
+struct ChannelLanes {
+    __m128i b, g, r, a;
+};
+
+template <PixelLayout L>
+inline ChannelLanes WidenLanes(__m128i p) {
+    const __m128i five = _mm_set1_epi16(31);
+    const auto expand5 = [](__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 3), _mm_srli_epi16(v, 2)); };
+    if constexpr (L == PixelLayout::Rgb565) {
+        const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(63));
+        return {expand5(_mm_and_si128(p, five)), _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4)),
+                expand5(_mm_srli_epi16(p, 11)), _mm_set1_epi16(255)};
+    } else if constexpr (L == PixelLayout::Argb4444) {
+        const __m128i four = _mm_set1_epi16(15), k17 = _mm_set1_epi16(17);
+        return {_mm_mullo_epi16(_mm_and_si128(p, four), k17),
+                _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(p, 4), four), k17),
+                _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(p, 8), four), k17), _mm_mullo_epi16(_mm_srli_epi16(p, 12), k17)};
+    } else {
+        const __m128i alpha = L == PixelLayout::Rgb555 ? _mm_set1_epi16(255) : _mm_srli_epi16(_mm_srai_epi16(p, 15), 8);
+        return {expand5(_mm_and_si128(p, five)), expand5(_mm_and_si128(_mm_srli_epi16(p, 5), five)),
+                expand5(_mm_and_si128(_mm_srli_epi16(p, 10), five)), alpha};
+    }
+}
+
+inline int32_t Load32(const uint8_t* at) {
+    int32_t value;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
+// The four texels around two neighbouring bilinear samples, lanes 0-3 the first pixel's
 // channels, 4-7 the second's.
 struct TexelPairs {
     __m128i topLeft, topRight, bottomLeft, bottomRight;
 };
 
 template <PixelLayout L>
-inline void FetchPair(const uint8_t* row0, const uint8_t* row1, int32_t x, int32_t* out) {
-    if constexpr (L == PixelLayout::Argb8888) {
-        std::memcpy(out, row0 + size_t(x) * 4, 8);
-        std::memcpy(out + 2, row1 + size_t(x) * 4, 8);
+inline TexelPairs FetchPairs(const uint8_t* p0, const uint8_t* p1, const uint8_t* q0, const uint8_t* q1) {
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888) {
+        const auto load = [](const uint8_t* a, const uint8_t* b) {
+            const __m128i both = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+            return L == PixelLayout::Xrgb8888 ? _mm_or_si128(both, _mm_set1_epi32(int32_t(0xFF000000u))) : both;
+        };
+        const __m128i top = load(p0, q0), bottom = load(p1, q1);  // left, left, right, right
+        return {_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero),
+                _mm_unpackhi_epi8(bottom, zero)};
     } else {
-        out[0] = int32_t(FetchArgb<L>(row0, x)), out[1] = int32_t(FetchArgb<L>(row0, x + 1));
-        out[2] = int32_t(FetchArgb<L>(row1, x)), out[3] = int32_t(FetchArgb<L>(row1, x + 1));
+        // Lanes: p top left, q top left, p top right, q top right, then the bottom row's.
+        __m128i texels = _mm_set_epi32(Load32(q1), Load32(p1), Load32(q0), Load32(p0));
+        texels = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texels, 0xD8), 0xD8);
+        const ChannelLanes c = WidenLanes<L>(texels);
+        const __m128i bgLow = _mm_unpacklo_epi16(c.b, c.g), raLow = _mm_unpacklo_epi16(c.r, c.a);
+        const __m128i bgHigh = _mm_unpackhi_epi16(c.b, c.g), raHigh = _mm_unpackhi_epi16(c.r, c.a);
+        return {_mm_unpacklo_epi32(bgLow, raLow), _mm_unpackhi_epi32(bgLow, raLow), _mm_unpacklo_epi32(bgHigh, raHigh),
+                _mm_unpackhi_epi32(bgHigh, raHigh)};
     }
 }
 
@@ -332,35 +376,30 @@ inline void FetchPair(const uint8_t* row0, const uint8_t* row1, int32_t x, int32
 // sampler's lerps with each pixel's fractions in its own lanes.
 template <PixelLayout L>
 inline __m128i SamplePair(const TextureView& t, int64_t su0, int64_t sv0, int64_t su1, int64_t sv1) {
-    alignas(16) int32_t p[4], q[4];
-    FetchPair<L>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * (sv0 >> 16), t.pixels + static_cast<ptrdiff_t>(t.pitch) * ((sv0 >> 16) + 1),
-                 static_cast<int32_t>(su0 >> 16), p);
-    FetchPair<L>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * (sv1 >> 16), t.pixels + static_cast<ptrdiff_t>(t.pitch) * ((sv1 >> 16) + 1),
-                 static_cast<int32_t>(su1 >> 16), q);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i topLeft = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, q[0], p[0]), zero);
-    const __m128i topRight = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, q[1], p[1]), zero);
-    const __m128i bottomLeft = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, q[2], p[2]), zero);
-    const __m128i bottomRight = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, q[3], p[3]), zero);
+    constexpr size_t kBytes = L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888 ? 4 : 2;
+    const uint8_t* p0 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (sv0 >> 16) + size_t(su0 >> 16) * kBytes;
+    const uint8_t* q0 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (sv1 >> 16) + size_t(su1 >> 16) * kBytes;
+    const TexelPairs x = FetchPairs<L>(p0, p0 + t.pitch, q0, q0 + t.pitch);
     const auto halves = [](int64_t a, int64_t b) {
         const int16_t fa = static_cast<int16_t>(a >> 8 & 0xFF), fb = static_cast<int16_t>(b >> 8 & 0xFF);
         return _mm_set_epi16(fb, fb, fb, fb, fa, fa, fa, fa);
     };
     const __m128i fx = halves(su0, su1), fy = halves(sv0, sv1), full = _mm_set1_epi16(256);
     const __m128i gx = _mm_sub_epi16(full, fx), gy = _mm_sub_epi16(full, fy);
-    const __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(topLeft, gx), _mm_mullo_epi16(topRight, fx)), 8);
+    const __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x.topLeft, gx), _mm_mullo_epi16(x.topRight, fx)), 8);
     const __m128i bottom =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bottomLeft, gx), _mm_mullo_epi16(bottomRight, fx)), 8);
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x.bottomLeft, gx), _mm_mullo_epi16(x.bottomRight, fx)), 8);
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, gy), _mm_mullo_epi16(bottom, fy)), 8);
 }
 
 template <bool Target32>
 inline __m128i ReadTargetPair(const uint8_t* row, int32_t x) {
+    const __m128i zero = _mm_setzero_si128();
     if constexpr (Target32) {
-        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + size_t(x) * 4)), _mm_setzero_si128());
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + size_t(x) * 4)), zero);
     } else {
-        return _mm_unpacklo_epi8(
-            _mm_set_epi32(0, 0, int32_t(ReadTarget<false>(row, x + 1)), int32_t(ReadTarget<false>(row, x))), _mm_setzero_si128());
+        const ChannelLanes c = WidenLanes<PixelLayout::Rgb565>(_mm_cvtsi32_si128(Load32(row + size_t(x) * 2)));
+        return _mm_unpacklo_epi32(_mm_unpacklo_epi16(c.b, c.g), _mm_unpacklo_epi16(c.r, zero));
     }
 }
 
