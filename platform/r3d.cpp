@@ -1,6 +1,6 @@
 #include "platform/r3d.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -300,7 +300,7 @@ inline __m128i LerpLanes(__m128i a, __m128i b, int32_t f) {
 }
 
 using BlendLinearFn = void (*)(const TextureView&, const SpanStart&, uint32_t diffuseAlpha, bool alphaModulate,
-                               AlphaFactor source, AlphaFactor dest, uint8_t* row, int32_t x0, int32_t count);
+                               AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count);
 
 // How many pixels from `value` on, stepping by `step`, stay in [low, high): none when it starts
 // outside, `limit` at most.
@@ -418,12 +418,91 @@ inline void BlendLinearPixel(const TextureView& t, int64_t u, int64_t v, uint32_
     WriteTarget<Target32>(row, x, rgb & 0x00FFFFFFu);
 }
 
+bool CpuHasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// `count` (a multiple of four) pixels of a run inside the texture, four a step in the AVX2
+// lanes: each 128-bit half holds two pixels laid out as the two-pixel steps hold them, and the
+// arithmetic is theirs, so the pixels are the same. The build targets baseline x86-64; this is
+// called only where the processor has AVX2.
+template <PixelLayout L, bool Target32>
+__attribute__((target("avx2"))) void BlendLinearFours(const TextureView& t, int64_t& u, int64_t& v, int64_t du,
+                                                      int64_t dv, __m128i diffuse128, bool alphaModulate,
+                                                      AlphaFactor source, AlphaFactor dest, uint8_t* row, int32_t x,
+                                                      int32_t count) {
+    constexpr size_t kBytes = L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888 ? 4 : 2;
+    const __m256i zero = _mm256_setzero_si256(), max = _mm256_set1_epi16(255), full = _mm256_set1_epi16(256);
+    const __m256i round = _mm256_set1_epi16(128), diffuse = _mm256_broadcastsi128_si256(diffuse128);
+    const __m256i sourceK0 = _mm256_set1_epi16(static_cast<int16_t>(source.k0));
+    const __m256i sourceK1 = _mm256_set1_epi16(static_cast<int16_t>(source.k1));
+    const __m256i destK0 = _mm256_set1_epi16(static_cast<int16_t>(dest.k0));
+    const __m256i destK1 = _mm256_set1_epi16(static_cast<int16_t>(dest.k1));
+    for (int32_t i = 0; i < count; i += 4) {
+        int64_t su[4], sv[4];
+        const uint8_t* at[4];
+        for (int32_t k = 0; k < 4; ++k) {
+            su[k] = u + k * du - 0x8000, sv[k] = v + k * dv - 0x8000;
+            at[k] = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (sv[k] >> 16) + size_t(su[k] >> 16) * kBytes;
+        }
+        const TexelPairs a = FetchPairs<L>(at[0], at[0] + t.pitch, at[1], at[1] + t.pitch);
+        const TexelPairs b = FetchPairs<L>(at[2], at[2] + t.pitch, at[3], at[3] + t.pitch);
+        int16_t f[8];
+        for (int32_t k = 0; k < 4; ++k)
+            f[k] = static_cast<int16_t>(su[k] >> 8 & 0xFF), f[4 + k] = static_cast<int16_t>(sv[k] >> 8 & 0xFF);
+        const __m256i fx = _mm256_set_epi16(f[3], f[3], f[3], f[3], f[2], f[2], f[2], f[2], f[1], f[1], f[1], f[1], f[0],
+                                            f[0], f[0], f[0]);
+        const __m256i fy = _mm256_set_epi16(f[7], f[7], f[7], f[7], f[6], f[6], f[6], f[6], f[5], f[5], f[5], f[5], f[4],
+                                            f[4], f[4], f[4]);
+        const __m256i gx = _mm256_sub_epi16(full, fx), gy = _mm256_sub_epi16(full, fy);
+        const __m256i topLeft = _mm256_set_m128i(b.topLeft, a.topLeft), topRight = _mm256_set_m128i(b.topRight, a.topRight);
+        const __m256i bottomLeft = _mm256_set_m128i(b.bottomLeft, a.bottomLeft);
+        const __m256i bottomRight = _mm256_set_m128i(b.bottomRight, a.bottomRight);
+        const __m256i top =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(topLeft, gx), _mm256_mullo_epi16(topRight, fx)), 8);
+        const __m256i bottom =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(bottomLeft, gx), _mm256_mullo_epi16(bottomRight, fx)), 8);
+        const __m256i texel =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, gy), _mm256_mullo_epi16(bottom, fy)), 8);
+        __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(texel, 0xFF), 0xFF);
+        // x * f / 255 rounded, as Mul255Lanes.
+        __m256i m;
+        if (alphaModulate) {
+            m = _mm256_add_epi16(_mm256_mullo_epi16(alpha, diffuse), round);
+            alpha = _mm256_srli_epi16(_mm256_add_epi16(m, _mm256_srli_epi16(m, 8)), 8);
+        }
+        const __m256i sf = _mm256_add_epi16(sourceK0, _mm256_mullo_epi16(sourceK1, alpha));
+        const __m256i df = _mm256_add_epi16(destK0, _mm256_mullo_epi16(destK1, alpha));
+        const __m256i target =
+            _mm256_set_m128i(ReadTargetPair<Target32>(row, x + i + 2), ReadTargetPair<Target32>(row, x + i));
+        m = _mm256_add_epi16(_mm256_mullo_epi16(texel, sf), round);
+        const __m256i weighedSource = _mm256_srli_epi16(_mm256_add_epi16(m, _mm256_srli_epi16(m, 8)), 8);
+        m = _mm256_add_epi16(_mm256_mullo_epi16(target, df), round);
+        const __m256i weighedTarget = _mm256_srli_epi16(_mm256_add_epi16(m, _mm256_srli_epi16(m, 8)), 8);
+        const __m256i rgb =
+            _mm256_packus_epi16(_mm256_min_epi16(_mm256_add_epi16(weighedSource, weighedTarget), max), zero);
+        const __m128i low = _mm256_castsi256_si128(rgb), high = _mm256_extracti128_si256(rgb, 1);
+        if constexpr (Target32) {
+            const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + size_t(x + i) * 4), _mm_and_si128(low, mask));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + size_t(x + i + 2) * 4), _mm_and_si128(high, mask));
+        } else {
+            WriteTarget<false>(row, x + i, static_cast<uint32_t>(_mm_cvtsi128_si32(low)));
+            WriteTarget<false>(row, x + i + 1, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(low, 4))));
+            WriteTarget<false>(row, x + i + 2, static_cast<uint32_t>(_mm_cvtsi128_si32(high)));
+            WriteTarget<false>(row, x + i + 3, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(high, 4))));
+        }
+        u += 4 * du, v += 4 * dv;
+    }
+}
+
 // An affine, bilinear span of white diffuse colour blended by factors of the source alpha: the
 // plain sampler, modulation and blend fused with the same arithmetic, so the same pixels. Where
 // a run of pixels samples inside the texture (no wrap, no edge texel), two are done a step.
 template <PixelLayout L, bool Target32>
 void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
-                     AlphaFactor source, AlphaFactor dest, uint8_t* row, int32_t x0, int32_t count) {
+                     AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count) {
     const __m128i zero = _mm_setzero_si128(), max = _mm_set1_epi16(255);
     const __m128i sourceK0 = _mm_set1_epi16(static_cast<int16_t>(source.k0)), sourceK1 = _mm_set1_epi16(static_cast<int16_t>(source.k1));
     const __m128i destK0 = _mm_set1_epi16(static_cast<int16_t>(dest.k0)), destK1 = _mm_set1_epi16(static_cast<int16_t>(dest.k1));
@@ -436,7 +515,13 @@ void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseA
         const int32_t left = count - i;
         const int32_t run = std::min(PixelsInside(u - 0x8000, s.du, 0, highU, left),
                                      PixelsInside(v - 0x8000, s.dv, 0, highV, left));
-        for (const int32_t end = i + (run & ~1); i < end; i += 2) {
+        const int32_t end = i + (run & ~1);
+        if (wide && end - i >= 4) {
+            const int32_t fours = (end - i) & ~3;
+            BlendLinearFours<L, Target32>(t, u, v, s.du, s.dv, diffuse, alphaModulate, source, dest, row, x0 + i, fours);
+            i += fours;
+        }
+        for (; i < end; i += 2) {
             const int64_t su = u - 0x8000, sv = v - 0x8000;
             __m128i texel = SamplePair<L>(t, su, sv, su + s.du, sv + s.dv);
             __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texel, 0xFF), 0xFF);
@@ -674,6 +759,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
                                               AlphaOnly(state.dest, destFactor)
                                           ? BlendLinearFor(texture_->Format().layout, target_->Format().bits == 32)
                                           : nullptr;
+    const bool wide = wideSteps && CpuHasAvx2();
     if (span_.size() < static_cast<size_t>(clip.Width())) span_.resize(static_cast<size_t>(clip.Width()));
     uint32_t* const span = span_.data();
 
@@ -746,8 +832,8 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
                 continue;
             }
             if (blendLinear && !point && !perspective && !gouraud && (a.diffuse & 0x00FFFFFFu) == 0x00FFFFFFu) {
-                blendLinear(view, s, a.diffuse >> 24, state.alphaModulate, sourceFactor, destFactor, target_->Row(y), x0,
-                            count);
+                blendLinear(view, s, a.diffuse >> 24, state.alphaModulate, sourceFactor, destFactor, wide, target_->Row(y),
+                            x0, count);
                 counters.pixels += static_cast<uint64_t>(count);
                 continue;
             }

@@ -299,16 +299,18 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
         }
         std::vector<uint32_t> pattern;
         for (int32_t i = 0; i < screen.Height() * screen.Pitch(); ++i) pattern.push_back(next(256));
-        std::vector<uint32_t> pixels[2];
-        for (const bool fast : {false, true}) {
+        std::vector<uint32_t> pixels[3];
+        for (const int32_t path : {0, 1, 2}) {  // plain, fast spans, fast spans stepping four pixels
             for (int32_t y = 0; y < screen.Height(); ++y)
                 for (int32_t x = 0; x < screen.Pitch(); ++x)
                     screen.Row(y)[x] = static_cast<uint8_t>(pattern[size_t(y * screen.Pitch() + x)]);
-            d.fastPaths = fast;
+            d.fastPaths = path > 0;
+            d.wideSteps = path == 2;
             d.DrawIndexedTriList(quad, kQuadIndices);
-            pixels[fast] = DrawTest::All(screen);
+            pixels[path] = DrawTest::All(screen);
         }
         ASSERT_EQ(pixels[1], pixels[0]) << "trial " << trial;
+        ASSERT_EQ(pixels[2], pixels[0]) << "trial " << trial;
     }
 }
 
