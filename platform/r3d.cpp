@@ -97,7 +97,9 @@ inline int64_t Wrap(int64_t value, int64_t wrap) {
 // A texture coordinate (0..1 over the side) as a wrapped 16.16 texel position.
 inline int64_t WrappedFixed(double coordinate, int32_t side) {
     double texels = coordinate * side;
-    texels -= std::floor(texels / side) * side;
+    // Inside [0, side - 1] the quotient is below 1 even rounded, so nothing is taken off: the
+    // division and the floor are needed only outside.
+    if (!(texels >= 0 && texels <= side - 1)) texels -= std::floor(texels / side) * side;
     const int64_t fixed = base::FloatToInt(texels * 65536.0);
     return std::clamp<int64_t>(fixed, 0, (int64_t{side} << 16) - 1);
 }
