@@ -1,5 +1,7 @@
 #include "platform/r3d.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -265,6 +267,92 @@ BlendFn BlendFor(const RenderState& state, bool target32) {
     return target32 ? kBlend32[s][d] : kBlend16[s][d];
 }
 
+// ---- The blended bilinear span --------------------------------------------------------------
+
+// Blend factors that depend on the source alpha alone, as k0 + k1 x alpha.
+struct AlphaFactor {
+    int32_t k0 = 0, k1 = 0;
+    uint32_t At(uint32_t alpha) const { return static_cast<uint32_t>(k0 + k1 * static_cast<int32_t>(alpha)); }
+};
+
+bool AlphaOnly(BlendFactor f, AlphaFactor& out) {
+    switch (f) {
+    case BlendFactor::Zero: out = {0, 0}; return true;
+    case BlendFactor::One: out = {255, 0}; return true;
+    case BlendFactor::SrcAlpha: out = {0, 1}; return true;
+    case BlendFactor::InvSrcAlpha: out = {255, -1}; return true;
+    default: return false;
+    }
+}
+
+// x * f / 255 rounded, in every 16-bit lane: the same steps as Mul255, which all fit a lane.
+inline __m128i Mul255Lanes(__m128i x, __m128i f) {
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(128));
+    t = _mm_add_epi16(t, _mm_srli_epi16(t, 8));
+    return _mm_srli_epi16(t, 8);
+}
+
+// (a x (256 - f) + b x f) / 256 in every 16-bit lane, as Lerp does per channel.
+inline __m128i LerpLanes(__m128i a, __m128i b, int32_t f) {
+    const __m128i g = _mm_set1_epi16(static_cast<int16_t>(256 - f)), h = _mm_set1_epi16(static_cast<int16_t>(f));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, h)), 8);
+}
+
+using BlendLinearFn = void (*)(const TextureView&, const SpanStart&, uint32_t diffuseAlpha, bool alphaModulate,
+                               AlphaFactor source, AlphaFactor dest, uint8_t* row, int32_t x0, int32_t count);
+
+// An affine, bilinear span of white diffuse colour blended by factors of the source alpha: the
+// plain sampler, modulation and blend fused, four channels a lane each, with the same arithmetic
+// and so the same pixels.
+template <PixelLayout L, bool Target32>
+void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
+                     AlphaFactor source, AlphaFactor dest, uint8_t* row, int32_t x0, int32_t count) {
+    const __m128i zero = _mm_setzero_si128(), max = _mm_set1_epi16(255);
+    int64_t u = s.u, v = s.v;
+    for (int32_t i = 0; i < count; ++i) {
+        int64_t su = u - 0x8000, sv = v - 0x8000;
+        if (su < 0) su += t.wrapU;
+        if (sv < 0) sv += t.wrapV;
+        const int32_t tx0 = static_cast<int32_t>(su >> 16), ty0 = static_cast<int32_t>(sv >> 16);
+        const int32_t tx1 = tx0 + 1 == t.width ? 0 : tx0 + 1, ty1 = ty0 + 1 == t.height ? 0 : ty0 + 1;
+        const int32_t fx = static_cast<int32_t>(su >> 8 & 0xFF), fy = static_cast<int32_t>(sv >> 8 & 0xFF);
+        const uint8_t* row0 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * ty0;
+        const uint8_t* row1 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * ty1;
+        const __m128i left = _mm_unpacklo_epi8(
+            _mm_set_epi32(0, 0, int32_t(FetchArgb<L>(row1, tx0)), int32_t(FetchArgb<L>(row0, tx0))), zero);
+        const __m128i right = _mm_unpacklo_epi8(
+            _mm_set_epi32(0, 0, int32_t(FetchArgb<L>(row1, tx1)), int32_t(FetchArgb<L>(row0, tx1))), zero);
+        const __m128i rows = LerpLanes(left, right, fx);  // the top row's lanes, then the bottom's
+        const __m128i texel = LerpLanes(rows, _mm_srli_si128(rows, 8), fy);
+        const uint32_t texelAlpha = static_cast<uint32_t>(_mm_extract_epi16(texel, 3));
+        const uint32_t alpha = alphaModulate ? Mul255(texelAlpha, diffuseAlpha) : texelAlpha;
+        const __m128i target = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(ReadTarget<Target32>(row, x0 + i))), zero);
+        const __m128i sum = _mm_add_epi16(Mul255Lanes(texel, _mm_set1_epi16(static_cast<int16_t>(source.At(alpha)))),
+                                          Mul255Lanes(target, _mm_set1_epi16(static_cast<int16_t>(dest.At(alpha)))));
+        const uint32_t rgb = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_min_epi16(sum, max), zero)));
+        WriteTarget<Target32>(row, x0 + i, rgb & 0x00FFFFFFu);
+        u = Wrap(u + s.du, t.wrapU);
+        v = Wrap(v + s.dv, t.wrapV);
+    }
+}
+
+template <PixelLayout L>
+BlendLinearFn BlendLinearFor(bool target32) {
+    return target32 ? &BlendLinearSpan<L, true> : &BlendLinearSpan<L, false>;
+}
+
+BlendLinearFn BlendLinearFor(PixelLayout layout, bool target32) {
+    switch (layout) {
+    case PixelLayout::Rgb565: return BlendLinearFor<PixelLayout::Rgb565>(target32);
+    case PixelLayout::Rgb555: return BlendLinearFor<PixelLayout::Rgb555>(target32);
+    case PixelLayout::Argb1555: return BlendLinearFor<PixelLayout::Argb1555>(target32);
+    case PixelLayout::Argb4444: return BlendLinearFor<PixelLayout::Argb4444>(target32);
+    case PixelLayout::Argb8888: return BlendLinearFor<PixelLayout::Argb8888>(target32);
+    case PixelLayout::Xrgb8888: break;
+    }
+    return BlendLinearFor<PixelLayout::Xrgb8888>(target32);
+}
+
 // ---- The opaque point-sampled span ------------------------------------------------------
 
 // An affine, point-sampled span of opaque white diffuse drawn without blending is its texels
@@ -431,6 +519,11 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
     const CopyFn copy = textured && fastPaths && !state.alphaBlend
                             ? CopyFor(texture_->Format().layout, target_->Format().bits == 32)
                             : nullptr;
+    AlphaFactor sourceFactor, destFactor;
+    const BlendLinearFn blendLinear = textured && fastPaths && state.alphaBlend && AlphaOnly(state.source, sourceFactor) &&
+                                              AlphaOnly(state.dest, destFactor)
+                                          ? BlendLinearFor(texture_->Format().layout, target_->Format().bits == 32)
+                                          : nullptr;
     if (span_.size() < static_cast<size_t>(clip.Width())) span_.resize(static_cast<size_t>(clip.Width()));
     uint32_t* const span = span_.data();
 
@@ -499,6 +592,12 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
             const bool point = (minified ? state.minFilter : state.magFilter) == Filter::Point;
             if (copy && s.white && point && !perspective) {
                 copy(view, s, target_->Row(y), x0, count);
+                counters.pixels += static_cast<uint64_t>(count);
+                continue;
+            }
+            if (blendLinear && !point && !perspective && !gouraud && (a.diffuse & 0x00FFFFFFu) == 0x00FFFFFFu) {
+                blendLinear(view, s, a.diffuse >> 24, state.alphaModulate, sourceFactor, destFactor, target_->Row(y), x0,
+                            count);
                 counters.pixels += static_cast<uint64_t>(count);
                 continue;
             }

@@ -199,6 +199,49 @@ TEST_P(DeviceTest, TheTexelCopyKeepsThePlainPixels) {
     device.fastPaths = true;
 }
 
+TEST_P(DeviceTest, TheBlendedBilinearSpanKeepsThePlainPixels) {
+    // Turned and zoomed quads of alpha-only blends, with the texture's alpha alone or modulated,
+    // from every layout, over a patterned target.
+    const struct {
+        BlendFactor source, dest;
+    } blends[] = {{BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha},
+                  {BlendFactor::SrcAlpha, BlendFactor::One},
+                  {BlendFactor::Zero, BlendFactor::InvSrcAlpha},
+                  {BlendFactor::One, BlendFactor::One}};
+    for (const PixelLayout layout : {PixelLayout::Rgb565, PixelLayout::Rgb555, PixelLayout::Argb1555,
+                                     PixelLayout::Argb4444, PixelLayout::Argb8888, PixelLayout::Xrgb8888}) {
+        platform::Surface texture;
+        texture.Create(5, 4, layout);
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < texture.Pitch(); ++x) texture.Row(y)[x] = static_cast<uint8_t>(x * 53 + y * 97 + 11);
+        device.SetTexture(&texture);
+        device.state.minFilter = device.state.magFilter = platform::r3d::Filter::Linear;
+        device.state.alphaBlend = true;
+        for (const auto& blend : blends)
+            for (const bool modulate : {false, true})
+                for (const uint32_t diffuse : {0xFFFFFFFFu, 0x80FFFFFFu, 0x00FFFFFFu}) {
+                    device.state.source = blend.source;
+                    device.state.dest = blend.dest;
+                    device.state.alphaModulate = modulate;
+                    auto quad = Quad(-1.5f, 0.25f, 9, 7.75f, diffuse);
+                    quad[1].x += 2, quad[2].x -= 2;  // a slant
+                    for (auto& v : quad) v.tu = v.tu * 1.7f - 0.3f, v.tv = v.tv * 1.3f + 0.1f;
+                    std::vector<uint32_t> pixels[2];
+                    for (const bool fast : {false, true}) {
+                        for (int32_t y = 0; y < 8; ++y)
+                            for (int32_t x = 0; x < 8; ++x) DrawTest::Set(target, x, y, uint32_t(x * 0x2315 + y * 0x51A3));
+                        device.fastPaths = fast;
+                        Draw(quad);
+                        pixels[fast] = DrawTest::All(target);
+                    }
+                    EXPECT_EQ(pixels[1], pixels[0]) << int(layout) << " " << int(blend.source) << "/"
+                                                    << int(blend.dest) << " " << modulate << " " << std::hex << diffuse;
+                }
+    }
+    device.fastPaths = true;
+    device.state.alphaBlend = false;
+}
+
 TEST_P(DeviceTest, HostileVerticesStayInsideTheTarget) {
     // Script values reach the vertices: whatever they are, only the target's pixels are written
     // and a draw costs what is visible.
