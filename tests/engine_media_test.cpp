@@ -14,6 +14,7 @@
 #include "platform/cd.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "runtime/pxtone/pxtone.h"
 #include "runtime/scene/scene_tables.h"
 #include "script_fixture.h"
 #include "test_support.h"
@@ -276,6 +277,41 @@ TEST_F(AudioCommandTest, SoundParamsMidiNamesAndTheCdTrackChecks) {
         scene.Run({"StopCd"});
         EXPECT_EQ(nkMusic::g_cdOpen, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kFakeTunes = std::string(MORV_FAKE_PXTONE_DIR) + "/complete/libpxtone.so";
+
+std::string TakeTuneLog() { return test_support::TakeFakeTuneLog(kFakeTunes); }
+
+TEST_F(AudioCommandTest, TuneEntriesPlayOnceEachAndResumeWhereTheyStopped) {
+    ASSERT_TRUE(runtime::PxtoneBindFrom(kFakeTunes));
+    test_support::WriteFile(dir_ + "/a.pttune", "tune");
+    test_support::WriteFile(dir_ + "/missing.pttune", "tune");
+    runtime::g_musicEntries.resize(4);
+    runtime::g_musicEntries[2].type = runtime::g_musicEntries[3].type = runtime::MUSICTYPE_PXTONE;
+    runtime::g_musicEntries[2].name = "a.pttune";
+    runtime::g_musicEntries[3].name = "missing.pttune";
+    test_support::CommandScene scene;
+    TakeTuneLog();
+    scene.Run({"PlayAudio 2 0 1"});
+    EXPECT_EQ(TakeTuneLog(), "IsStreaming;TuneRelease;Load(" + dir_ + "/a.pttune);SetLoop(1);Start(0,0);");
+    scene.Run({"PlayAudio 2 0 0"});  // a tune sounds: it is left alone
+    EXPECT_EQ(TakeTuneLog(), "IsStreaming;");
+    scene.Run({"PauseAudio 2"});
+    EXPECT_EQ(scene.Get(test_support::CommandScene::kSelf, "cRetVal"), 4321.0f);
+    scene.Run({"SeekAudio 2 0 0 cRetVal"});
+    EXPECT_EQ(TakeTuneLog(), "Stop;Start(4321,0);");
+    scene.Run({"SetAudioVolume 2 0 5000", "SetAudioVolume 2 0 20000", "StopAudio 2"});
+    EXPECT_EQ(TakeTuneLog(), "SetVolume(0.50);SetVolume(1.00);Stop;");
+    // A tune that does not load shows its error once for single plays and once for loops.
+    const size_t before = Boxes();
+    for (int i = 0; i < 2; ++i) scene.Run({"PlayAudio 3 0 0", "PlayAudio 3 0 1"});
+    EXPECT_EQ(Boxes(), before + 2);
+    runtime::PxtoneUnbind();
 }
 
 }  // namespace
