@@ -1,7 +1,8 @@
 // Text in the installed fonts: a block of 4 lines of 20 Japanese characters at 16 and 24 pixels,
 // from the font's creation to its release, with the glyphs cached (warm) and with a font system
 // opened anew for each block (cold), against the same block drawn in a bitmap font of cells of
-// that size (FontPrint, one keyed copy a character).
+// that size (FontPrint, one keyed copy a character). Then 200 characters each with a font of its
+// own, as the text window draws them.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -50,6 +51,31 @@ BENCHMARK(FontBlockAgainstBitmapFont)
     ->ArgNames({"depth", "size", "cold"})
     ->ArgsProduct({{16, 32}, {16, 24}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// The text window's way: a font created, one character drawn and the font released, for each of
+// 200 characters (warm), against 200 single characters of the bitmap font.
+void FontPerCharacterAgainstBitmapFont(benchmark::State& state) {
+    if (!bench::OpenScreen(static_cast<int32_t>(state.range(0)))) {
+        state.SkipWithError("no screen");
+        return;
+    }
+    const int32_t grid = bench::MakeObject(24 * 16, 24 * 6, [](int32_t x, int32_t y) { return bench::Pattern(x, y, 50); });
+    const std::string line = Block().substr(0, 40);
+    bench::MeasureAgainst(
+        state,
+        [&] {
+            for (int32_t k = 0; k < 200; ++k) {
+                nkDraw::CreateStandardFont(nkDraw::FONTFACE_GOTHIC, 24, 0, 0, 0, 0);
+                nkDraw::SetTextColors(0xFFFFFF, 0, 1);
+                nkDraw::TextOut(8 + k % 20 * 24, 8 + k / 20 * 26, std::string_view(line).substr(k % 20 * 2, 2));
+                nkDraw::ReleaseFont();
+            }
+        },
+        [&] {
+            for (int32_t k = 0; k < 200; ++k) nkDraw::FontPrint(8 + k % 20 * 24, 8 + k / 20 * 26, grid, 16, 24, 24, 0, "%s", "A");
+        });
+}
+BENCHMARK(FontPerCharacterAgainstBitmapFont)->ArgNames({"depth"})->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "commands/event_control.h"
 #include "commands/event_state.h"
 #include "commands/field_setters.h"
+#include "commands/flat_colors.h"
 #include "commands/flow.h"
 #include "commands/hit_tests.h"
 #include "commands/input.h"
@@ -295,12 +296,12 @@ constexpr CommandSlot kCommandSlots[] = {
     {"AssignPadButton", &EvCmdAssignPadButton, "nnnv"},  // 242
     {"HitParticles", &EvCmdHitParticles, "eenn"},  // 243
     {"HitParticlesB", &EvCmdHitParticlesB, "eenn"},  // 244
-    Later("SetFlatColor"),  // 245
-    Later("SetFlatColorVar"),  // 246
-    Later("SetFlatCorner0Color"),  // 247
-    Later("SetFlatCorner1Color"),  // 248
-    Later("SetFlatCorner2Color"),  // 249
-    Later("SetFlatCorner3Color"),  // 250
+    {"SetFlatColor", &EvCmdSetFlatColor, "nnnv"},  // 245
+    {"SetFlatColorVar", &EvCmdSetFlatColorVar, "vvvv"},  // 246
+    {"SetFlatCorner0Color", &EvCmdSetFlatCorner0Color, "vvvv"},  // 247
+    {"SetFlatCorner1Color", &EvCmdSetFlatCorner1Color, "vvvv"},  // 248
+    {"SetFlatCorner2Color", &EvCmdSetFlatCorner2Color, "vvvv"},  // 249
+    {"SetFlatCorner3Color", &EvCmdSetFlatCorner3Color, "vvvv"},  // 250
     {"GroupHitBox", &EvCmdGroupHitBox, "eevv"},  // 251
     {"GroupHitCircle", &EvCmdGroupHitCircle, "eevv"},  // 252
     {"GroupHitParticles", &EvCmdGroupHitParticles, "eenn"},  // 253

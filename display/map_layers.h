@@ -102,8 +102,8 @@ void FillMapLayerDraws(std::array<MapLayerDrawFn, MAP_LAYER_DRAW_COUNT>& table) 
     table[1] = &MapLayerDrawNoKey<E>;
     table[2] = &MapLayerDrawKey<E>;
     table[3] = &MapLayerDrawKey<E>;
-    // Slots 4 and 5 are the zoomed and blended quads of the Direct3D layer while it is in use;
-    // without it they draw as slot 0.
+    // Slots 4 and 5 draw as slot 0 without the Direct3D layer; MapLayerDrawTableInit gives them
+    // its zoomed and blended quads while it is in use.
     table[4] = &MapLayerDrawKey<E>;
     table[5] = &MapLayerDrawKey<E>;
     table[6] = &NoOp;  // the layer is not drawn

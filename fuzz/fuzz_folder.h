@@ -2,6 +2,8 @@
 // (a file written over on a disk is flushed at its close) and removed at exit.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +11,6 @@
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 namespace fuzz_world {
 

@@ -16,10 +16,10 @@
 
 #include "base/random.h"
 #include "display/display_table.h"
-#include "fuzz/fuzz_folder.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
 #include "engine/draw/text.h"
+#include "fuzz/fuzz_folder.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"

@@ -24,6 +24,7 @@ namespace {
 using namespace runtime;
 
 constexpr int32_t kEvents = 4;
+constexpr int32_t kSaveRecord = 101;
 
 // splitmix64, seeded by the input's FNV-1a hash.
 std::vector<EventRecord> RandomRecords(const uint8_t* data, size_t size) {
@@ -49,7 +50,11 @@ void MakeScript(EventRecord& record) {
     record.SetKind(EVKIND_SCRIPT);
     for (int32_t n = 0; n < SCRIPT_LINE_COUNT; ++n) {
         ScriptLine line = ScriptView(record).Line(n);
-        line.command = int32_t(uint32_t(line.command) % uint32_t(COMMAND_COUNT));
+        const uint32_t word = uint32_t(line.command);
+        line.command = int32_t(word % uint32_t(COMMAND_COUNT));
+        // Saving the input record writes up to half a megabyte: kept one time in eight, so
+        // that an input stays short.
+        if (line.command == kSaveRecord && (word / COMMAND_COUNT) % 8 != 0) line.command = 0;
         for (int32_t* operand : {&line.a1, &line.a2, &line.a3, &line.a4})
             *operand = FoldOperand(*operand);
         ScriptView(record).SetLine(n, line);
@@ -62,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         // A run of random lines mostly loops until its budget ends: a small budget keeps an
         // input to microseconds while every limit is still reached.
-        g_scriptLimits = {8, 300};
+        g_scriptLimits = {8, 150};
         // The save-slot and replay commands write their files into a folder of their own.
         if (!platform::SetGameDirectory(fuzz_world::GameFolder())) std::abort();
         VarInitGetters();

@@ -1,5 +1,7 @@
 #include "platform/r3d.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -136,6 +138,9 @@ using ShadeFn = void (*)(const TextureView&, SpanStart, int32_t count, bool alph
 
 template <PixelLayout L, bool Linear, bool Perspective>
 void ShadeSpan(const TextureView& t, SpanStart s, int32_t count, bool alphaModulate, uint32_t* out) {
+    // A constant diffuse of white colour modulates the alpha alone: x 255 / 255 keeps a channel.
+    const uint32_t constant = s.white ? 0xFFFFFFFFu : DiffuseAt(s);
+    const bool whiteColour = !s.gouraud && (constant & 0x00FFFFFFu) == 0x00FFFFFFu;
     for (int32_t i = 0; i < count; ++i) {
         int64_t u = s.u, v = s.v;
         if constexpr (Perspective) {
@@ -144,10 +149,13 @@ void ShadeSpan(const TextureView& t, SpanStart s, int32_t count, bool alphaModul
             v = WrappedFixed((s.vq + s.dvq * i) / q, t.height);
         }
         const uint32_t texel = Linear ? SampleLinear<L>(t, u, v) : SamplePoint<L>(t, u, v);
-        if (s.white && alphaModulate) {
+        if (s.white) {
             out[i] = texel;
+        } else if (whiteColour) {
+            const uint32_t alpha = alphaModulate ? Mul255(texel >> 24, constant >> 24) : texel >> 24;
+            out[i] = alpha << 24 | (texel & 0x00FFFFFFu);
         } else {
-            out[i] = Modulate(texel, s.white ? 0xFFFFFFFFu : DiffuseAt(s), alphaModulate);
+            out[i] = Modulate(texel, s.gouraud ? DiffuseAt(s) : constant, alphaModulate);
         }
         if constexpr (!Perspective) {
             s.u = Wrap(s.u + s.du, t.wrapU);
@@ -257,6 +265,136 @@ BlendFn BlendFor(const RenderState& state, bool target32) {
     if (!state.alphaBlend) return target32 ? &WriteOpaque<true> : &WriteOpaque<false>;
     const auto s = static_cast<size_t>(state.source), d = static_cast<size_t>(state.dest);
     return target32 ? kBlend32[s][d] : kBlend16[s][d];
+}
+
+// ---- The blended bilinear span --------------------------------------------------------------
+
+// Blend factors that depend on the source alpha alone, as k0 + k1 x alpha.
+struct AlphaFactor {
+    int32_t k0 = 0, k1 = 0;
+    uint32_t At(uint32_t alpha) const { return static_cast<uint32_t>(k0 + k1 * static_cast<int32_t>(alpha)); }
+};
+
+bool AlphaOnly(BlendFactor f, AlphaFactor& out) {
+    switch (f) {
+    case BlendFactor::Zero: out = {0, 0}; return true;
+    case BlendFactor::One: out = {255, 0}; return true;
+    case BlendFactor::SrcAlpha: out = {0, 1}; return true;
+    case BlendFactor::InvSrcAlpha: out = {255, -1}; return true;
+    default: return false;
+    }
+}
+
+// x * f / 255 rounded, in every 16-bit lane: the same steps as Mul255, which all fit a lane.
+inline __m128i Mul255Lanes(__m128i x, __m128i f) {
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(128));
+    t = _mm_add_epi16(t, _mm_srli_epi16(t, 8));
+    return _mm_srli_epi16(t, 8);
+}
+
+// (a x (256 - f) + b x f) / 256 in every 16-bit lane, as Lerp does per channel.
+inline __m128i LerpLanes(__m128i a, __m128i b, int32_t f) {
+    const __m128i g = _mm_set1_epi16(static_cast<int16_t>(256 - f)), h = _mm_set1_epi16(static_cast<int16_t>(f));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, h)), 8);
+}
+
+using BlendLinearFn = void (*)(const TextureView&, const SpanStart&, uint32_t diffuseAlpha, bool alphaModulate,
+                               AlphaFactor source, AlphaFactor dest, uint8_t* row, int32_t x0, int32_t count);
+
+// An affine, bilinear span of white diffuse colour blended by factors of the source alpha: the
+// plain sampler, modulation and blend fused, four channels a lane each, with the same arithmetic
+// and so the same pixels.
+template <PixelLayout L, bool Target32>
+void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
+                     AlphaFactor source, AlphaFactor dest, uint8_t* row, int32_t x0, int32_t count) {
+    const __m128i zero = _mm_setzero_si128(), max = _mm_set1_epi16(255);
+    int64_t u = s.u, v = s.v;
+    for (int32_t i = 0; i < count; ++i) {
+        int64_t su = u - 0x8000, sv = v - 0x8000;
+        if (su < 0) su += t.wrapU;
+        if (sv < 0) sv += t.wrapV;
+        const int32_t tx0 = static_cast<int32_t>(su >> 16), ty0 = static_cast<int32_t>(sv >> 16);
+        const int32_t tx1 = tx0 + 1 == t.width ? 0 : tx0 + 1, ty1 = ty0 + 1 == t.height ? 0 : ty0 + 1;
+        const int32_t fx = static_cast<int32_t>(su >> 8 & 0xFF), fy = static_cast<int32_t>(sv >> 8 & 0xFF);
+        const uint8_t* row0 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * ty0;
+        const uint8_t* row1 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * ty1;
+        const __m128i left = _mm_unpacklo_epi8(
+            _mm_set_epi32(0, 0, int32_t(FetchArgb<L>(row1, tx0)), int32_t(FetchArgb<L>(row0, tx0))), zero);
+        const __m128i right = _mm_unpacklo_epi8(
+            _mm_set_epi32(0, 0, int32_t(FetchArgb<L>(row1, tx1)), int32_t(FetchArgb<L>(row0, tx1))), zero);
+        const __m128i rows = LerpLanes(left, right, fx);  // the top row's lanes, then the bottom's
+        const __m128i texel = LerpLanes(rows, _mm_srli_si128(rows, 8), fy);
+        const uint32_t texelAlpha = static_cast<uint32_t>(_mm_extract_epi16(texel, 3));
+        const uint32_t alpha = alphaModulate ? Mul255(texelAlpha, diffuseAlpha) : texelAlpha;
+        const __m128i target = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(ReadTarget<Target32>(row, x0 + i))), zero);
+        const __m128i sum = _mm_add_epi16(Mul255Lanes(texel, _mm_set1_epi16(static_cast<int16_t>(source.At(alpha)))),
+                                          Mul255Lanes(target, _mm_set1_epi16(static_cast<int16_t>(dest.At(alpha)))));
+        const uint32_t rgb = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_min_epi16(sum, max), zero)));
+        WriteTarget<Target32>(row, x0 + i, rgb & 0x00FFFFFFu);
+        u = Wrap(u + s.du, t.wrapU);
+        v = Wrap(v + s.dv, t.wrapV);
+    }
+}
+
+template <PixelLayout L>
+BlendLinearFn BlendLinearFor(bool target32) {
+    return target32 ? &BlendLinearSpan<L, true> : &BlendLinearSpan<L, false>;
+}
+
+BlendLinearFn BlendLinearFor(PixelLayout layout, bool target32) {
+    switch (layout) {
+    case PixelLayout::Rgb565: return BlendLinearFor<PixelLayout::Rgb565>(target32);
+    case PixelLayout::Rgb555: return BlendLinearFor<PixelLayout::Rgb555>(target32);
+    case PixelLayout::Argb1555: return BlendLinearFor<PixelLayout::Argb1555>(target32);
+    case PixelLayout::Argb4444: return BlendLinearFor<PixelLayout::Argb4444>(target32);
+    case PixelLayout::Argb8888: return BlendLinearFor<PixelLayout::Argb8888>(target32);
+    case PixelLayout::Xrgb8888: break;
+    }
+    return BlendLinearFor<PixelLayout::Xrgb8888>(target32);
+}
+
+// ---- The opaque point-sampled span ------------------------------------------------------
+
+// An affine, point-sampled span of opaque white diffuse drawn without blending is its texels
+// converted: the same pixels as shading them into the span and writing them one by one. A span
+// of one texel a pixel along a texture row copies runs between the wraps.
+using CopyFn = void (*)(const TextureView&, const SpanStart&, uint8_t* row, int32_t x0, int32_t count);
+
+template <PixelLayout L, bool Target32>
+void CopyTexels(const TextureView& t, const SpanStart& s, uint8_t* row, int32_t x0, int32_t count) {
+    if (s.du == 0x10000 && s.dv == 0) {
+        const uint8_t* texels = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (s.v >> 16);
+        int32_t texelX = static_cast<int32_t>(s.u >> 16);
+        while (count > 0) {
+            const int32_t run = std::min(count, t.width - texelX);
+            for (int32_t i = 0; i < run; ++i) WriteTarget<Target32>(row, x0 + i, FetchArgb<L>(texels, texelX + i));
+            x0 += run, count -= run, texelX = 0;
+        }
+        return;
+    }
+    int64_t u = s.u, v = s.v;
+    for (int32_t i = 0; i < count; ++i) {
+        WriteTarget<Target32>(row, x0 + i, SamplePoint<L>(t, u, v));
+        u = Wrap(u + s.du, t.wrapU);
+        v = Wrap(v + s.dv, t.wrapV);
+    }
+}
+
+template <PixelLayout L>
+CopyFn CopyFor(bool target32) {
+    return target32 ? &CopyTexels<L, true> : &CopyTexels<L, false>;
+}
+
+CopyFn CopyFor(PixelLayout layout, bool target32) {
+    switch (layout) {
+    case PixelLayout::Rgb565: return CopyFor<PixelLayout::Rgb565>(target32);
+    case PixelLayout::Rgb555: return CopyFor<PixelLayout::Rgb555>(target32);
+    case PixelLayout::Argb1555: return CopyFor<PixelLayout::Argb1555>(target32);
+    case PixelLayout::Argb4444: return CopyFor<PixelLayout::Argb4444>(target32);
+    case PixelLayout::Argb8888: return CopyFor<PixelLayout::Argb8888>(target32);
+    case PixelLayout::Xrgb8888: break;
+    }
+    return CopyFor<PixelLayout::Xrgb8888>(target32);
 }
 
 // ---- Triangles ----------------------------------------------------------------------------
@@ -378,7 +516,16 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
     }
     const bool textured = view.pixels != nullptr;
     const BlendFn blend = BlendFor(state, target_->Format().bits == 32);
-    std::vector<uint32_t> span(static_cast<size_t>(clip.Width()));
+    const CopyFn copy = textured && fastPaths && !state.alphaBlend
+                            ? CopyFor(texture_->Format().layout, target_->Format().bits == 32)
+                            : nullptr;
+    AlphaFactor sourceFactor, destFactor;
+    const BlendLinearFn blendLinear = textured && fastPaths && state.alphaBlend && AlphaOnly(state.source, sourceFactor) &&
+                                              AlphaOnly(state.dest, destFactor)
+                                          ? BlendLinearFor(texture_->Format().layout, target_->Format().bits == 32)
+                                          : nullptr;
+    if (span_.size() < static_cast<size_t>(clip.Width())) span_.resize(static_cast<size_t>(clip.Width()));
+    uint32_t* const span = span_.data();
 
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() || indices[t + 2] >= vertices.size())
@@ -434,14 +581,28 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
                 s.vq = setup.At(vq, x0, y);
                 s.dq = q.dx, s.duq = uq.dx, s.dvq = vq.dx;
             }
-            for (size_t ch = 0; ch < 4; ++ch) {
-                s.color[ch] = base::FloatToInt(std::clamp(setup.At(color[ch], x0 + 0.5 - 0.5, y), -1.0, 256.0) * 65536.0);
-                s.dcolor[ch] = gouraud ? base::FloatToInt(std::clamp(color[ch].dx, -256.0, 256.0) * 65536.0) : 0;
+            for (size_t ch = 0; ch < 4 && gouraud; ++ch) {
+                s.color[ch] = base::FloatToInt(std::clamp(setup.At(color[ch], x0, y), -1.0, 256.0) * 65536.0);
+                s.dcolor[ch] = base::FloatToInt(std::clamp(color[ch].dx, -256.0, 256.0) * 65536.0);
             }
+            if (!gouraud)
+                for (int32_t ch = 0; ch < 4; ++ch) s.color[size_t(ch)] = int32_t(Component(a.diffuse, ch) << 16);
             s.gouraud = gouraud;
             s.white = !gouraud && a.diffuse == 0xFFFFFFFFu;
-            shade(view, s, count, state.alphaModulate, span.data());
-            blend(target_->Row(y), x0, span.data(), count);
+            const bool point = (minified ? state.minFilter : state.magFilter) == Filter::Point;
+            if (copy && s.white && point && !perspective) {
+                copy(view, s, target_->Row(y), x0, count);
+                counters.pixels += static_cast<uint64_t>(count);
+                continue;
+            }
+            if (blendLinear && !point && !perspective && !gouraud && (a.diffuse & 0x00FFFFFFu) == 0x00FFFFFFu) {
+                blendLinear(view, s, a.diffuse >> 24, state.alphaModulate, sourceFactor, destFactor, target_->Row(y), x0,
+                            count);
+                counters.pixels += static_cast<uint64_t>(count);
+                continue;
+            }
+            shade(view, s, count, state.alphaModulate, span);
+            blend(target_->Row(y), x0, span, count);
             counters.pixels += static_cast<uint64_t>(count);
         }
     }

@@ -110,12 +110,16 @@ public:
 
     RenderState state;
     Counters counters;
+    // Spans that copy texels one for one take a shorter path with the same pixels; tests turn
+    // it off to compare against the plain one.
+    bool fastPaths = true;
 
 private:
     Surface* target_ = nullptr;
     const Surface* texture_ = nullptr;
     base::Rect viewport_;
     bool inScene_ = false;
+    std::vector<uint32_t> span_;  // the shaded colours of one span, kept between draws
 };
 
 }  // namespace platform::r3d

@@ -92,6 +92,29 @@ StagedRows StageRows(const Surface& surface, const base::Rect& area) {
     return staged;
 }
 
+// floor(first x numerator / denominator) and on by steps of one, without a division per step:
+// the quotient and the remainder are carried.
+class Stepper {
+public:
+    Stepper(int64_t first, int64_t numerator, int64_t denominator)
+        : step_(numerator / denominator), stepRest_(numerator % denominator), denominator_(denominator),
+          quotient_(first * numerator / denominator), rest_(first * numerator % denominator) {}
+    int64_t Value() const { return quotient_; }
+    void Next() {
+        quotient_ += step_;
+        rest_ += stepRest_;
+        if (rest_ >= denominator_) {
+            rest_ -= denominator_;
+            ++quotient_;
+        }
+    }
+
+private:
+    int64_t step_, stepRest_, denominator_, quotient_, rest_;
+};
+
+// Nearest-pixel stretch: destination column c takes source column c x sourceWidth / destWidth,
+// rows alike. A row that takes the same source row as the one above is a copy of it.
 template <typename Pixel>
 void StretchRows(const LockInfo& target, const base::Rect& dest, const LockInfo& source,
                  const base::Rect& sourceRect) {
@@ -99,16 +122,24 @@ void StretchRows(const LockInfo& target, const base::Rect& dest, const LockInfo&
     if (visible.Empty()) return;
     const int64_t destWidth = int64_t{dest.right} - dest.left, destHeight = int64_t{dest.bottom} - dest.top;
     const int64_t sourceWidth = sourceRect.Width(), sourceHeight = sourceRect.Height();
-    std::vector<int32_t> columns(static_cast<size_t>(visible.Width()));
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const int64_t column = int64_t{visible.left} - dest.left + static_cast<int64_t>(i);
-        columns[i] = sourceRect.left + static_cast<int32_t>(column * sourceWidth / destWidth);
-    }
-    for (int32_t y = visible.top; y < visible.bottom; ++y) {
-        const int64_t row = sourceRect.top + (int64_t{y} - dest.top) * sourceHeight / destHeight;
-        const auto* in = reinterpret_cast<const Pixel*>(source.pixels + static_cast<ptrdiff_t>(source.pitch) * row);
+    const int64_t firstColumn = int64_t{visible.left} - dest.left;
+    const size_t rowBytes = static_cast<size_t>(visible.Width()) * sizeof(Pixel);
+    Stepper row(int64_t{visible.top} - dest.top, sourceHeight, destHeight);
+    const Pixel* previous = nullptr;
+    int64_t previousRow = -1;
+    for (int32_t y = visible.top; y < visible.bottom; ++y, row.Next()) {
         auto* out = reinterpret_cast<Pixel*>(target.pixels + static_cast<ptrdiff_t>(target.pitch) * y) + visible.left;
-        for (size_t i = 0; i < columns.size(); ++i) out[i] = in[columns[i]];
+        if (previous != nullptr && row.Value() == previousRow) {
+            std::memcpy(out, previous, rowBytes);
+            continue;
+        }
+        const int64_t sourceRow = sourceRect.top + row.Value();
+        const auto* in = reinterpret_cast<const Pixel*>(source.pixels + static_cast<ptrdiff_t>(source.pitch) * sourceRow) +
+                         sourceRect.left;
+        Stepper column(firstColumn, sourceWidth, destWidth);
+        for (int32_t i = 0; i < visible.Width(); ++i, column.Next()) out[i] = in[column.Value()];
+        previous = out;
+        previousRow = row.Value();
     }
 }
 

@@ -29,6 +29,9 @@ const Depth kDepths[] = {{32, {"-wm", "window"}}, {16, {"-wm", "full", "-color",
 // crosses into the next scene presses its keys again there.
 constexpr const char* kStart = "frame 40\nkey space down\nframe 42\nkey space up\n";
 
+// Down on the title's menu moves the leaf to its second item, the lake.
+constexpr const char* kChooseLake = "frame 35\nkey down down\nframe 37\nkey down up\n";
+
 struct Walk {
     const char* name;
     const char* golden;  // demo_GOLDEN_BITS.png
@@ -55,6 +58,10 @@ std::vector<Walk> Walks() {
         // The demo's tour, there and back: two gems lit, the player back in the meadow by its
         // right side. Its frame is the README's screenshot.
         {"tour", "tour", test_support::ReadFile(MORV_TEST_SOURCE_DIR "/../demo/tour.txt"), 520},
+        // The title's greeting typed out, and the menu with its second item chosen.
+        {"title", "title", kChooseLake, 70},
+        // That item taken: the game starts at the lake.
+        {"menu_lake", "menu_lake", std::string(kChooseLake) + kStart, 100},
     };
 }
 

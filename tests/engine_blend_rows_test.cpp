@@ -1,4 +1,4 @@
-// The blend row loops against the per-pixel rules they replace: random sources with keyed
+// The blend row loops and the rotations' spans against the per-pixel code they replace: random sources with keyed
 // pixels, random targets, positions, clips, source rectangles and factors (the edges among
 // them), drawn once by each and compared byte for byte, at both depths, for the baseline loops
 // and for the ones this processor runs.
@@ -86,6 +86,64 @@ TEST_P(BlendRowsTest, RowLoopsDrawWhatThePerPixelRulesDraw) {
                 << names[op] << " factor " << factor << " at " << x << "," << y << " of " << w << "x" << h;
             ASSERT_EQ(drawn[nkDraw::blend::ROWS_BEST], drawn[nkDraw::blend::ROWS_NONE])
                 << names[op] << " factor " << factor << " at " << x << "," << y << " of " << w << "x" << h;
+        }
+        nkDraw::ReleaseObject(obj);
+    }
+}
+
+// The rotations' spans of each row against the test of every pixel, over random angles, zooms
+// (the tiny and the huge among them), rectangles and clips.
+TEST_P(BlendRowsTest, RotationSpansDrawWhatThePerPixelTestDraws) {
+    base::Random r;
+    r.Seed(31);
+    const float zooms[] = {1.0f, 0.5f, 2.0f, 1e-7f, 3e5f, 0.0f, -1.0f, std::numeric_limits<float>::infinity()};
+    for (int32_t round = 0; round < 30; ++round) {
+        const int32_t w = 1 + r.Next() % 50, h = 1 + r.Next() % 50;
+        const int32_t obj = MakeObject(w, h, [&](int32_t, int32_t) { return Pixel(r); });
+        Paint(Screen(), [&](int32_t, int32_t) { return Pixel(r); });
+        const std::vector<uint8_t> target = Bytes(Screen());
+        for (int32_t draw = 0; draw < 40; ++draw) {
+            const int32_t op = r.Next() % 4, angle = r.Next() % 1000 - 500;
+            const float zoom = r.Next() % 3 == 0 ? zooms[r.Next() % std::size(zooms)]
+                                                 : static_cast<float>(1 + r.Next() % 3000) / 1000.0f;
+            const float factor = static_cast<float>(r.Next() % 1200) / 1000.0f;
+            const int32_t left = r.Next() % (w + 10) - 5, top = r.Next() % (h + 10) - 5;
+            const base::Rect s{left, top, left + r.Next() % (w + 10), top + r.Next() % (h + 10)};
+            const int32_t x = r.Next() % 130 - 30, y = r.Next() % 90 - 20;
+            const base::Rect d{x, y, x + r.Next() % 100, y + r.Next() % 100};
+            const int32_t clipLeft = r.Next() % 40 - 5, clipTop = r.Next() % 30 - 5;
+            nkDraw::SetClipRect(clipLeft, clipTop, clipLeft + r.Next() % 110, clipTop + r.Next() % 80);
+            std::vector<uint8_t> drawn[3];
+            for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BEST}) {
+                g_rowChoice = choice;
+                Restore(Screen(), target);
+                int32_t result = 0;
+                switch (op) {
+                    case 0:
+                        result = (Is16() ? nkDraw::BlitRotate16 : nkDraw::BlitRotate32)(
+                            d.left, d.top, d.right, d.bottom, angle, obj, s.left, s.top, s.right, s.bottom);
+                        break;
+                    case 1:
+                        result = (Is16() ? nkDraw::BlitRotateZoom16 : nkDraw::BlitRotateZoom32)(
+                            d.left, d.top, d.right, d.bottom, angle, zoom, obj, s.left, s.top, s.right, s.bottom);
+                        break;
+                    case 2:
+                        result = (Is16() ? nkDraw::BlitRotateZoomAlpha16 : nkDraw::BlitRotateZoomAlpha32)(
+                            d.left, d.top, d.right, d.bottom, angle, zoom, factor, obj, s.left, s.top, s.right,
+                            s.bottom);
+                        break;
+                    default:
+                        result = (Is16() ? nkDraw::BlitRotateZoomAdd16 : nkDraw::BlitRotateZoomAdd32)(
+                            d.left, d.top, d.right, d.bottom, angle, zoom, factor, obj, s.left, s.top, s.right,
+                            s.bottom);
+                        break;
+                }
+                EXPECT_EQ(result, 1);
+                drawn[choice] = Bytes(Screen());
+            }
+            ASSERT_EQ(drawn[nkDraw::blend::ROWS_BEST], drawn[nkDraw::blend::ROWS_NONE])
+                << "rotation " << op << " angle " << angle << " zoom " << zoom << " into " << d.left << ","
+                << d.top << "," << d.right << "," << d.bottom;
         }
         nkDraw::ReleaseObject(obj);
     }

@@ -171,6 +171,111 @@ TEST_P(DeviceTest, PerspectiveFollowsRhw) {
     }
 }
 
+TEST_P(DeviceTest, TheTexelCopyKeepsThePlainPixels) {
+    // Quads of a texel a pixel and of the flats' slightly reduced steps, at whole and half
+    // pixels, wrapping past the texture's edge, from every layout.
+    for (const PixelLayout layout : {PixelLayout::Rgb565, PixelLayout::Rgb555, PixelLayout::Argb1555,
+                                     PixelLayout::Argb4444, PixelLayout::Argb8888, PixelLayout::Xrgb8888}) {
+        platform::Surface texture;
+        texture.Create(4, 3, layout);
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < texture.Pitch(); ++x) texture.Row(y)[x] = static_cast<uint8_t>(x * 37 + y * 91 + 5);
+        device.SetTexture(&texture);
+        device.state.minFilter = device.state.magFilter = platform::r3d::Filter::Point;
+        for (const float at : {0.0f, 0.5f, -1.25f, 3.0f}) {
+            auto quad = Quad(at, at, at + 8, at + 8);
+            const float scale = at == 3.0f ? 8.0f / 8.5f : 1.0f;
+            for (auto& v : quad) v.tu = v.tu * 2 * scale + 0.25f, v.tv = v.tv * 8 / 3 * scale;
+            std::vector<uint32_t> pixels[2];
+            for (const bool fast : {false, true}) {
+                Fill(0x123456);
+                device.fastPaths = fast;
+                Draw(quad);
+                pixels[fast] = DrawTest::All(target);
+            }
+            EXPECT_EQ(pixels[1], pixels[0]) << int(layout) << " at " << at;
+        }
+    }
+    device.fastPaths = true;
+}
+
+TEST_P(DeviceTest, TheBlendedBilinearSpanKeepsThePlainPixels) {
+    // Turned and zoomed quads of alpha-only blends, with the texture's alpha alone or modulated,
+    // from every layout, over a patterned target.
+    const struct {
+        BlendFactor source, dest;
+    } blends[] = {{BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha},
+                  {BlendFactor::SrcAlpha, BlendFactor::One},
+                  {BlendFactor::Zero, BlendFactor::InvSrcAlpha},
+                  {BlendFactor::One, BlendFactor::One}};
+    for (const PixelLayout layout : {PixelLayout::Rgb565, PixelLayout::Rgb555, PixelLayout::Argb1555,
+                                     PixelLayout::Argb4444, PixelLayout::Argb8888, PixelLayout::Xrgb8888}) {
+        platform::Surface texture;
+        texture.Create(5, 4, layout);
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < texture.Pitch(); ++x) texture.Row(y)[x] = static_cast<uint8_t>(x * 53 + y * 97 + 11);
+        device.SetTexture(&texture);
+        device.state.minFilter = device.state.magFilter = platform::r3d::Filter::Linear;
+        device.state.alphaBlend = true;
+        for (const auto& blend : blends)
+            for (const bool modulate : {false, true})
+                for (const uint32_t diffuse : {0xFFFFFFFFu, 0x80FFFFFFu, 0x00FFFFFFu}) {
+                    device.state.source = blend.source;
+                    device.state.dest = blend.dest;
+                    device.state.alphaModulate = modulate;
+                    auto quad = Quad(-1.5f, 0.25f, 9, 7.75f, diffuse);
+                    quad[1].x += 2, quad[2].x -= 2;  // a slant
+                    for (auto& v : quad) v.tu = v.tu * 1.7f - 0.3f, v.tv = v.tv * 1.3f + 0.1f;
+                    std::vector<uint32_t> pixels[2];
+                    for (const bool fast : {false, true}) {
+                        for (int32_t y = 0; y < 8; ++y)
+                            for (int32_t x = 0; x < 8; ++x) DrawTest::Set(target, x, y, uint32_t(x * 0x2315 + y * 0x51A3));
+                        device.fastPaths = fast;
+                        Draw(quad);
+                        pixels[fast] = DrawTest::All(target);
+                    }
+                    EXPECT_EQ(pixels[1], pixels[0]) << int(layout) << " " << int(blend.source) << "/"
+                                                    << int(blend.dest) << " " << modulate << " " << std::hex << diffuse;
+                }
+    }
+    device.fastPaths = true;
+    device.state.alphaBlend = false;
+}
+
+TEST_P(DeviceTest, HostileVerticesStayInsideTheTarget) {
+    // Script values reach the vertices: whatever they are, only the target's pixels are written
+    // and a draw costs what is visible.
+    platform::Surface texture;
+    texture.Create(3, 1, PixelLayout::Argb8888);
+    texture.Fill(nullptr, 0xFFFFFFFF);
+    const struct {
+        const char* what;
+        float x0, y0, x1, y1, rhwRight, u1;
+    } cases[] = {
+        {"huge", -3e38f, -3e38f, 3e38f, 3e38f, 1, 1},
+        {"far off", 1e30f, 1e30f, 2e30f, 2e30f, 1, 1},
+        {"thin and wide", -1e9f, 3.5f, 1e9f, 3.6f, 1, 1},
+        {"tiny", 2.1f, 2.1f, 2.1000001f, 2.1000001f, 1, 1},
+        {"extreme perspective", 0, 0, 8, 8, 1e30f, 1},
+        {"near-zero perspective", 0, 0, 8, 8, 1e-30f, 1},
+        {"huge texture coordinates", 0, 0, 8, 8, 1, 1e20f},
+        {"negative coordinates", 0, 0, 8, 8, 1, -7.25f},
+    };
+    for (const bool linear : {false, true}) {
+        device.SetTexture(&texture);
+        device.state.minFilter = device.state.magFilter = linear ? platform::r3d::Filter::Linear : platform::r3d::Filter::Point;
+        for (const auto& c : cases) {
+            auto quad = Quad(c.x0, c.y0, c.x1, c.y1);
+            quad[2].rhw = quad[3].rhw = c.rhwRight;
+            quad[2].tu = quad[3].tu = c.u1;
+            const uint64_t pixels = device.counters.pixels;
+            Draw(quad);
+            EXPECT_LE(device.counters.pixels - pixels, 64u) << c.what;
+        }
+    }
+    device.SetTexture(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, DeviceTest, ::testing::Values(16, 32), DepthName);
 
 // ---- The layer ---------------------------------------------------------------------------

@@ -53,6 +53,8 @@ struct Case {
     uint32_t sprite, around;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class GameTint : public ::testing::TestWithParam<Case> {};
 
 TEST_P(GameTint, TheLastFrameShowsTheTint) {

@@ -183,3 +183,42 @@ TEST(Surface, CopiesBetweenFormatsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every destination pixel of a stretch, against the quotient of each coordinate worked out
+// alone, for random sizes, shrinking and growing, partly outside the target, at both depths.
+TEST(Surface, StretchesTakeTheNearestSourcePixelOfEveryCoordinate) {
+    uint32_t seed = 29;
+    auto next = [&](int32_t below) {
+        seed = seed * 214013u + 2531011u;
+        return static_cast<int32_t>((seed >> 16) & 32767u) % below;
+    };
+    for (const auto layout : {PixelLayout::Rgb565, PixelLayout::Xrgb8888})
+        for (int32_t round = 0; round < 300; ++round) {
+            const platform::Surface source = Numbered(1 + next(40), 1 + next(40), layout);
+            platform::Surface target = Numbered(48, 40, layout);
+            const std::vector<uint32_t> before = All(target);
+            const int32_t left = next(source.Width()), top = next(source.Height());
+            const base::Rect from{left, top, left + 1 + next(source.Width() - left),
+                                  top + 1 + next(source.Height() - top)};
+            const int32_t x = next(70) - 11, y = next(60) - 10;
+            const base::Rect dest{x, y, x + 1 + next(90), y + 1 + next(80)};
+            const platform::LockInfo to{target.Row(0), target.Pitch(), 48, 40, target.Format()};
+            const platform::LockInfo in{const_cast<uint8_t*>(source.Row(0)), source.Pitch(), source.Width(),
+                                        source.Height(), source.Format()};
+            platform::StretchPixels(to, dest, in, from);
+            for (int32_t ty = 0; ty < 40; ++ty)
+                for (int32_t tx = 0; tx < 48; ++tx) {
+                    uint32_t expected = before[static_cast<size_t>(ty * 48 + tx)];
+                    if (tx >= dest.left && tx < dest.right && ty >= dest.top && ty < dest.bottom) {
+                        const int64_t sx = from.left + int64_t{tx - dest.left} * from.Width() / dest.Width();
+                        const int64_t sy = from.top + int64_t{ty - dest.top} * from.Height() / dest.Height();
+                        expected = At(source, static_cast<int32_t>(sx), static_cast<int32_t>(sy));
+                    }
+                    ASSERT_EQ(At(target, tx, ty), expected) << tx << "," << ty << " round " << round;
+                }
+        }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <type_traits>
 #include <vector>
 
@@ -367,6 +368,34 @@ int32_t StraightBlit(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t
     return 1;
 }
 
+struct Span {
+    int64_t first, end;
+};
+
+// The x of [first, end) where low <= f(x) < high, for f monotone there: one span, found by
+// halving. Empty when nothing is inside.
+template <typename F>
+Span InsideSpan(int64_t first, int64_t end, int64_t low, int64_t high, const F& f) {
+    if (first >= end) return {first, first};
+    auto firstWhere = [&](auto holds) {
+        int64_t from = first, to = end;
+        while (from < to) {
+            const int64_t middle = from + (to - from) / 2;
+            if (holds(f(middle)))
+                to = middle;
+            else
+                from = middle + 1;
+        }
+        return from;
+    };
+    Span span{};
+    if (f(first) <= f(end - 1))
+        span = {firstWhere([&](int64_t value) { return value >= low; }), firstWhere([&](int64_t value) { return value >= high; })};
+    else
+        span = {firstWhere([&](int64_t value) { return value < high; }), firstWhere([&](int64_t value) { return value < low; })};
+    return {span.first, std::max(span.first, span.end)};
+}
+
 struct Rotation {
     int32_t angle;
     bool zoomed;
@@ -410,11 +439,37 @@ int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t ds
     auto toSource = [&](int64_t q) {
         return rotation.zoomed ? int64_t{base::FloatToInt(static_cast<double>(q) * inverse)} : q;
     };
+    // With a mapping that cannot wrap, the pixels of a row that land inside the source are one
+    // span, found once per row; the per-pixel test stays for the rest and for comparison.
+    const bool spans = blend::Rows() != nullptr;
+    auto monotone = [&](int64_t q0, int64_t q1) {
+        if (!rotation.zoomed) return true;
+        constexpr double kLimit = 2147483648.0;
+        return std::fabs(static_cast<double>(q0) * inverse) < kLimit && std::fabs(static_cast<double>(q1) * inverse) < kLimit;
+    };
     maker.Apply((xEnd - xStart) * (yEnd - yStart), [&](const auto& rule) {
         for (int64_t y = yStart; y < yEnd; ++y) {
             int64_t u = 360 * halfWidth + (xStart - halfWidth) * cosine - (y - halfHeight) * sine;
             int64_t v = 360 * halfHeight + (xStart - halfWidth) * sine + (y - halfHeight) * cosine;
             Pixel* out = locked.Target().Row(dstTop + y) + dstLeft;
+            const int64_t last = xEnd - 1 - xStart;
+            if (spans && xEnd > xStart && monotone(u / 360 - offsetX, (u + last * cosine) / 360 - offsetX) &&
+                monotone(v / 360 - offsetY, (v + last * sine) / 360 - offsetY)) {
+                const int64_t u0 = u, v0 = v;
+                const Span across = InsideSpan(xStart, xEnd, sxLow, sxHigh, [&](int64_t x) {
+                    return toSource((u0 + (x - xStart) * cosine) / 360 - offsetX);
+                });
+                const Span down = InsideSpan(across.first, across.end, syLow, syHigh, [&](int64_t x) {
+                    return toSource((v0 + (x - xStart) * sine) / 360 - offsetY);
+                });
+                u = u0 + (down.first - xStart) * cosine;
+                v = v0 + (down.first - xStart) * sine;
+                for (int64_t x = down.first; x < down.end; ++x, u += cosine, v += sine) {
+                    const int64_t sx = toSource(u / 360 - offsetX), sy = toSource(v / 360 - offsetY);
+                    BlendPixel(rule, source.Row(srcTop + sy)[srcLeft + sx], out[x]);
+                }
+                continue;
+            }
             for (int64_t x = xStart; x < xEnd; ++x, u += cosine, v += sine) {
                 const int64_t sx = toSource(u / 360 - offsetX), sy = toSource(v / 360 - offsetY);
                 if (sx >= sxLow && sx < sxHigh && sy >= syLow && sy < syHigh)

@@ -260,8 +260,8 @@ constexpr CommandHelp kCommandHelp[] = {
     {"a1 joystick, a2 virtual button 0-12, a3 physical button, a4 variable holding it", "Assigns a physical button to a virtual one."},  // 242
     {"emitters a1..a2, a3 particle half size, a4 action", "Tests self's box against the particles of the emitters."},  // 243
     {"emitters a1..a2, a3 particle radius, a4 action", "Tests self's circle against the particles."},  // 244
-    {"a1 red, a2 green, a3 blue (ten-thousandths), a4 variable holding the event", "Colours every corner of the event's quad."},  // 245
-    {"a1 red, a2 green, a3 blue variables (hundredths), a4 variable holding the event", "Colours every corner of the event's quad."},  // 246
+    {"a1 red, a2 green, a3 blue (ten-thousandths), a4 variable holding the event (0: self)", "Colours every corner of the event's 3D quad; an event without one (or no 3D layer) is left alone."},  // 245
+    {"a1 red, a2 green, a3 blue variables (hundredths), a4 variable holding the event (0: self)", "Colours every corner of the event's 3D quad; an event without one (or no 3D layer) is left alone."},  // 246
     {"as SetFlatColorVar", "Colours the top-left corner."},  // 247
     {"as SetFlatColorVar", "Colours the top-right corner."},  // 248
     {"as SetFlatColorVar", "Colours the bottom-left corner."},  // 249

@@ -373,6 +373,9 @@ std::string DidYouMean(std::string_view word, std::span<const std::string_view> 
     std::string_view best;
     size_t bestDistance = allowed + 1;
     for (const std::string_view name : names) {
+        // Names whose length alone puts them too far away are not measured.
+        const size_t gap = name.size() > word.size() ? name.size() - word.size() : word.size() - name.size();
+        if (gap > allowed) continue;
         const size_t distance = EditDistance(word, name);
         if (distance < bestDistance) {
             best = name;

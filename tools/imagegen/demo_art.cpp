@@ -439,6 +439,9 @@ Canvas DrawTitle() {
     return title;
 }
 
+// panel.bmp: the title menu's window, 96 x 48, blank: the text window draws it anew.
+Canvas DrawPanel() { return Canvas(96, 48); }
+
 }  // namespace
 
 bool WriteDemoImages(const std::string& dir) {
@@ -450,7 +453,7 @@ bool WriteDemoImages(const std::string& dir) {
            WriteBmpFile(DrawLogo(), dir + "/logo.bmp") &&
            WriteBmpFile(DrawMeadow(), dir + "/meadow.bmp") &&
            WriteIndexedBmpFile(DrawNight(), dir + "/night.bmp") &&
-           WritePngFile(DrawTitle(), dir + "/title.png");
+           WritePngFile(DrawTitle(), dir + "/title.png") && WriteBmpFile(DrawPanel(), dir + "/panel.bmp");
 }
 
 }  // namespace imagegen
