@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "base/convert.h"
@@ -360,6 +361,24 @@ BlendLinearFn BlendLinearFor(PixelLayout layout, bool target32) {
 // of one texel a pixel along a texture row copies runs between the wraps.
 using CopyFn = void (*)(const TextureView&, const SpanStart&, uint8_t* row, int32_t x0, int32_t count);
 
+// `count` texels from `texelX` to the pixels from x0. The 16-bit layouts into 565 are the
+// conversion through 8-bit channels worked out on the bits: the same pixels.
+template <PixelLayout L, bool Target32>
+void CopyRun(const uint8_t* texels, int32_t texelX, uint8_t* row, int32_t x0, int32_t count) {
+    if constexpr (!Target32 && L == PixelLayout::Rgb565) {
+        std::memcpy(row + size_t(x0) * 2, texels + size_t(texelX) * 2, size_t(count) * 2);
+    } else if constexpr (!Target32 && (L == PixelLayout::Rgb555 || L == PixelLayout::Argb1555)) {
+        const auto* in = reinterpret_cast<const uint16_t*>(texels) + texelX;
+        auto* out = reinterpret_cast<uint16_t*>(row) + x0;
+        for (int32_t i = 0; i < count; ++i) {
+            const uint32_t p = in[i];
+            out[i] = static_cast<uint16_t>((p & 0x7FE0) << 1 | (p >> 4 & 0x20) | (p & 0x1F));
+        }
+    } else {
+        for (int32_t i = 0; i < count; ++i) WriteTarget<Target32>(row, x0 + i, FetchArgb<L>(texels, texelX + i));
+    }
+}
+
 template <PixelLayout L, bool Target32>
 void CopyTexels(const TextureView& t, const SpanStart& s, uint8_t* row, int32_t x0, int32_t count) {
     if (s.du == 0x10000 && s.dv == 0) {
@@ -367,7 +386,7 @@ void CopyTexels(const TextureView& t, const SpanStart& s, uint8_t* row, int32_t 
         int32_t texelX = static_cast<int32_t>(s.u >> 16);
         while (count > 0) {
             const int32_t run = std::min(count, t.width - texelX);
-            for (int32_t i = 0; i < run; ++i) WriteTarget<Target32>(row, x0 + i, FetchArgb<L>(texels, texelX + i));
+            CopyRun<L, Target32>(texels, texelX, row, x0, run);
             x0 += run, count -= run, texelX = 0;
         }
         return;
