@@ -5,6 +5,7 @@
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
 #include "engine/draw/text.h"
+#include "engine/media/media.h"
 #include "engine/music/music.h"
 #include "engine/sound/sound.h"
 #include "engine/system/input.h"
@@ -43,6 +44,8 @@ int32_t AppShutdown() {
     nkMusic::Release();
     nk4D::Release();
     nkSystem::Release();
+    // The players hold mixer voices: they go before the sound device.
+    nkMedia::ReleaseAll();
     nkSound::Release();
     nkDraw::Release();
     if (g_closeState == 0) platform::PostEvent({platform::EventType::CloseRequested});
