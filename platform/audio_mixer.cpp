@@ -53,7 +53,9 @@ struct Mixer {
     std::vector<int16_t> captured;
 };
 
-Mixer g_mixer;
+// Never destroyed: players and voices held by other static objects may still be let go after
+// the program's own statics are gone.
+Mixer& g_mixer = *new Mixer;
 bool g_headlessAvailable = true;
 
 Voice* Find(int32_t id) {
