@@ -53,8 +53,8 @@ constexpr CommandSlot Later(const char* name) { return {name, &NoOp, "nnnn"}; }
 constexpr CommandSlot kCommandSlots[] = {
     {"NoOp", &NoOp, "nnnn"},  // 0
     {"FirstRunBranch", &EvCmdFirstRunBranch, "llnn"},  // 1
-    Later("PlayAudio"),  // 2
-    Later("StopAudio"),  // 3
+    {"PlayAudio", &EvCmdPlayAudio, "nvnn"},  // 2
+    {"StopAudio", &EvCmdStopAudio, "nvnn"},  // 3
     {"BranchIfNonZero", &EvCmdBranchIfNonZero, "vlln"},  // 4
     {"Goto", &EvCmdGoto, "lvnn"},  // 5
     {"SetVar", &EvCmdSetVar, "vvhe"},  // 6
@@ -206,9 +206,9 @@ constexpr CommandSlot kCommandSlots[] = {
     {"MoveHorizAccelKeys", &EvCmdMoveHorizAccelKeys, "hvhv"},  // 152
     {"MoveHorizAccelJoy1", &EvCmdMoveHorizAccelJoy1, "hvhv"},  // 153
     {"MoveHorizAccelJoy2", &EvCmdMoveHorizAccelJoy2, "hvhv"},  // 154
-    Later("SetAudioVolume"),  // 155
-    Later("SetAudioPan"),  // 156
-    Later("PauseAudio"),  // 157
+    {"SetAudioVolume", &EvCmdSetAudioVolume, "nvnv"},  // 155
+    {"SetAudioPan", &EvCmdSetAudioPan, "nvnv"},  // 156
+    {"PauseAudio", &EvCmdPauseAudio, "nvnn"},  // 157
     {"Move4JoyN", &EvCmdMove4JoyN, "hvnn"},  // 158
     {"Move8JoyN", &EvCmdMove8JoyN, "hvnn"},  // 159
     {"MoveHorizAccelJoyN", &EvCmdMoveHorizAccelJoyN, "nvhv"},  // 160
@@ -250,8 +250,8 @@ constexpr CommandSlot kCommandSlots[] = {
     {"ReplaceMapTiles", &EvCmdReplaceMapTiles, "evvn"},  // 196
     {"SetDrawRect", &EvCmdSetDrawRect, "evvv"},  // 197
     {"DebugPrintVarNamed", &EvCmdDebugPrintVarNamed, "vnnn"},  // 198
-    Later("SeekAudio"),  // 199
-    Later("SetAudioRate"),  // 200
+    {"SeekAudio", &EvCmdSeekAudio, "nvnv"},  // 199
+    {"SetAudioRate", &EvCmdSetAudioRate, "nvnv"},  // 200
     {"ZoomFromDepth", &EvCmdZoomFromDepth, "hhnn"},  // 201
     {"OrbitParent", &EvCmdOrbitParent, "vvnn"},  // 202
     {"ParticlesVsRectB", &EvCmdParticlesVsRectB, "envn"},  // 203

@@ -9,8 +9,9 @@ namespace {
 
 // Copies `rows` rows of `width` pixels, skipping those whose RGB bits equal the key's.
 template <typename Pixel>
-void CopyKeyed(uint8_t* dst, int32_t dstPitch, const uint8_t* src, int32_t srcPitch,
-               int32_t width, int32_t rows, uint32_t rgbMask, uint32_t key) {
+[[gnu::always_inline]] inline void CopyKeyedRows(uint8_t* dst, int32_t dstPitch, const uint8_t* src,
+                                                 int32_t srcPitch, int32_t width, int32_t rows, uint32_t rgbMask,
+                                                 uint32_t key) {
     const Pixel mask = static_cast<Pixel>(rgbMask);
     const Pixel keyRgb = static_cast<Pixel>(key & rgbMask);
     for (int32_t y = 0; y < rows; ++y) {
@@ -19,6 +20,36 @@ void CopyKeyed(uint8_t* dst, int32_t dstPitch, const uint8_t* src, int32_t srcPi
         // Written as a select rather than a skipped store, so that the loop vectorises.
         for (int32_t x = 0; x < width; ++x) out[x] = (in[x] & mask) != keyRgb ? in[x] : out[x];
     }
+}
+
+template <typename Pixel>
+using KeyedCopy = void (*)(uint8_t*, int32_t, const uint8_t*, int32_t, int32_t, int32_t, uint32_t, uint32_t);
+
+template <typename Pixel>
+void CopyKeyedBaseline(uint8_t* dst, int32_t dstPitch, const uint8_t* src, int32_t srcPitch, int32_t width,
+                       int32_t rows, uint32_t rgbMask, uint32_t key) {
+    CopyKeyedRows<Pixel>(dst, dstPitch, src, srcPitch, width, rows, rgbMask, key);
+}
+
+// The same loop vectorised for AVX2, taken where the processor has it; the build itself keeps
+// to the baseline instruction set.
+#if defined(__x86_64__)
+template <typename Pixel>
+[[gnu::target("avx2")]] void CopyKeyedAvx2(uint8_t* dst, int32_t dstPitch, const uint8_t* src, int32_t srcPitch,
+                                           int32_t width, int32_t rows, uint32_t rgbMask, uint32_t key) {
+    CopyKeyedRows<Pixel>(dst, dstPitch, src, srcPitch, width, rows, rgbMask, key);
+}
+#endif
+
+template <typename Pixel>
+void CopyKeyed(uint8_t* dst, int32_t dstPitch, const uint8_t* src, int32_t srcPitch, int32_t width, int32_t rows,
+               uint32_t rgbMask, uint32_t key) {
+#if defined(__x86_64__)
+    static const KeyedCopy<Pixel> copy = __builtin_cpu_supports("avx2") ? &CopyKeyedAvx2<Pixel> : &CopyKeyedBaseline<Pixel>;
+#else
+    constexpr KeyedCopy<Pixel> copy = &CopyKeyedBaseline<Pixel>;
+#endif
+    copy(dst, dstPitch, src, srcPitch, width, rows, rgbMask, key);
 }
 
 // One row of up to 64 bytes of a plain copy. Rows of sprites, tiles and font cells are short:

@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "runtime/pxtone/pxtone.h"
+#include "test_support.h"
 
 namespace {
 
@@ -18,17 +19,7 @@ protected:
         platform::ShutdownBackend();
     }
 
-    // The fake's own log, reached through a second handle on the same loaded library.
-    std::string TakeLog() {
-        void* handle = ::dlopen(kComplete.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        if (!handle) return "<not loaded>";
-        auto log = reinterpret_cast<const char* (*)()>(::dlsym(handle, "fake_pxtone_log"));
-        auto reset = reinterpret_cast<void (*)()>(::dlsym(handle, "fake_pxtone_reset_log"));
-        std::string text = log();
-        reset();
-        ::dlclose(handle);
-        return text;
-    }
+    std::string TakeLog() { return test_support::TakeFakeTuneLog(kComplete); }
     void SetReadyResult(int32_t result) {
         void* handle = ::dlopen(kComplete.c_str(), RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(handle, nullptr);

@@ -9,6 +9,7 @@
 #include "base/random.h"
 #include "commands/save_slots.h"
 #include "engine/d3d/d3d.h"
+#include "engine/media/media.h"
 #include "engine/system/pads.h"
 #include "engine_fixture.h"
 #include "image_fixtures.h"
@@ -479,7 +480,7 @@ TEST_F(SceneLoader, MusicSoundsAndNamesFillTheirTables) {
     EXPECT_EQ(g_musicEntries[1].type, MUSICTYPE_PXTONE);
     EXPECT_EQ(g_musicEntries[1].name, "tune.PTTUNE");
     EXPECT_EQ(g_musicEntries[2].type, MUSICTYPE_MEDIA);
-    EXPECT_EQ(g_musicEntries[2].mediaSlot, -1) << "nothing could play it";
+    EXPECT_EQ(g_musicEntries[2].mediaSlot, nkMedia::kNoPlayer) << "nothing could play it";
     EXPECT_EQ(g_musicEntries[3].name, std::string(127, 'm'));
     EXPECT_EQ(SceneSaveName(1), "b.sav");
     EXPECT_EQ(SceneSaveName(2), std::nullopt);

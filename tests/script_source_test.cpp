@@ -35,7 +35,8 @@ TEST(ScriptSource, LinesPrintByHandlerNameAndOperandKind) {
         {{48, 4, 200, 150, 201}, "SetVelocityDir256 4 i0 1.5 i1"},
         {{201, 0, 9000, 0, 0}, "ZoomFromDepth 0 90.0 0 0"},
         {{0, 0, 0, 0, 0}, "NoOp 0 0 0 0"},
-        {{2, 1, 2, 3, 4}, "PlayAudio 1 2 3 4"},  // no handler yet: numbers
+        {{2, 1, 2, 3, 4}, "PlayAudio 1 cAnmCnt 3 4"},
+        {{245, 1, 2, 3, 4}, "SetFlatColor 1 2 3 cNowFlg"},
         {{-1, 1, 2, 3, 4}, "-1 1 2 3 4"},
         {{259, 10, 0, 0, 0}, "259 10 0 0 0"},
     };

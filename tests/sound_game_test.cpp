@@ -51,11 +51,13 @@ constexpr const char* kScene = R"(scene-file
   height 120
 [1]
   sound "beep.wav"
+  music "hum.wav"
   events "s.dat"
 )";
 
-// The sound plays at the first frame and again when Z goes down; the MIDI piece starts at the
-// first frame and is stopped with the sound's second play.
+// The sound plays at the first frame and again when Z goes down; the MIDI piece and the media
+// entry (a WAV file, looping) start at the first frame and are stopped with the sound's second
+// play.
 constexpr const char* kEvents = R"(event-file
 update-count 2
 view 0 0 160 120
@@ -69,15 +71,18 @@ view 0 0 160 120
   line 2: End
   line 3 start: PlaySound 0
   line 4: PlayMidi 1 0 0
-  line 5: End
-  line 6 again: PlaySound 0
-  line 7: StopMidi
+  line 5: PlayAudio 0 0 1
+  line 6: End
+  line 7 again: PlaySound 0
+  line 8: StopMidi
+  line 9: StopAudio 0
 )";
 
 TEST(SoundGame, SoundsAndMidiReachTheMixedOutputInBothDepths) {
     for (const auto& options : kDepths) {
         const std::string dir = CompileGameFolder(
-            {{"scene.scn.src", kScene}, {"s.dat.src", kEvents}, {"beep.wav", Beep()}, {"music1.mid", Tune()}});
+            {{"scene.scn.src", kScene}, {"s.dat.src", kEvents}, {"beep.wav", Beep()}, {"music1.mid", Tune()},
+             {"hum.wav", soundgen::WaveFile(std::vector<int16_t>(2205, 600), 22050)}});
         WriteFile(dir + "/input.txt", "frame 150\nkey z down\nframe 152\nkey z up\n");
         const RunResult run = RunMorv(dir, options,
                                       {"MORV_HEADLESS=1", "MORV_FRAMES=240", "MORV_INPUT=" + dir + "/input.txt",
@@ -91,6 +96,9 @@ TEST(SoundGame, SoundsAndMidiReachTheMixedOutputInBothDepths) {
         for (size_t i = 0; i < 3; ++i) loudest = std::max(loudest, peaks[i]);
         EXPECT_GT(loudest, 2000) << options[1];
         EXPECT_GT(peaks[5], 100) << options[1];
+        // The media entry loops on its own: the hum of 600 at -1001 sounds long after its
+        // tenth of a second.
+        EXPECT_GE(peaks[12], 150) << options[1];
         const size_t last = peaks.size() - 1;
         EXPECT_LT(peaks[last], 50) << options[1];
         int32_t second = 0;

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -102,6 +103,18 @@ RunResult RunMorv(const std::string& dir, const std::vector<std::string>& args,
     std::vector<std::string> argv = {MORV_EXECUTABLE, dir};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProgram(argv, env, dir);
+}
+
+std::string TakeFakeTuneLog(const std::string& library) {
+    // A second handle on the loaded library reaches the fake's own log.
+    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle) return "<not loaded>";
+    auto log = reinterpret_cast<const char* (*)()>(::dlsym(handle, "fake_pxtone_log"));
+    auto reset = reinterpret_cast<void (*)()>(::dlsym(handle, "fake_pxtone_reset_log"));
+    std::string text = log();
+    reset();
+    ::dlclose(handle);
+    return text;
 }
 
 }  // namespace test_support

@@ -29,4 +29,8 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::vector<std
 RunResult RunMorv(const std::string& dir, const std::vector<std::string>& args,
                   const std::vector<std::string>& env);
 
+// The log of calls of the fake tune library at `library` since the last look; "<not loaded>"
+// when it is not loaded.
+std::string TakeFakeTuneLog(const std::string& library);
+
 }  // namespace test_support

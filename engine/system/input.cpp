@@ -3,6 +3,7 @@
 #include "engine/system/system.h"
 
 #include "engine/system/input_internal.h"
+#include "engine/media/media.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 
@@ -74,7 +75,8 @@ void SetActive(int32_t active) {
     // Sounds without global focus fall silent in the background and run on.
     platform::audio::SetAppActive(active != 0);
     if (active != g_lastMediaActive) {
-        // Scene media pause with the focus and resume with it (nkMedia::TogglePauseAll).
+        // Scene media pause with the focus and resume with it.
+        nkMedia::TogglePauseAll(active != 0);
         g_lastMediaActive = active;
     }
     if (g_inputReady) AcquireDevices(active != 0);

@@ -43,7 +43,7 @@ inline constexpr int32_t MUSICTYPE_OGG = 3;
 inline constexpr size_t MUSIC_NAME_MAX = 127;  // bytes; the system's name buffer held a NUL too
 
 struct MusicEntry {
-    int16_t mediaSlot = 0;  // the media player, -1 when the file could not be opened
+    int16_t mediaSlot = 0;  // the media player, 128 (none) when the file could not be opened
     int32_t type = 0;       // 0 until the entry has loaded
     std::string name;       // CP932, the tune file of a pxtone entry
     int32_t oggSlot = 0;    // the streamed sound object of an Ogg entry

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/media/media.h"
 #include "engine/sound/sound.h"
 
 namespace runtime {
@@ -34,7 +35,7 @@ inline int32_t g_startedWithReload = 0;
 inline int32_t g_noStop = 0;        // "-nostop": keep running while the window is inactive
 inline int32_t g_no3D = 0;          // "-no3d": Direct3D is not used
 using nkSound::g_soundVolume;     // master factors of sound and media volumes
-inline float g_mediaVolume = 0.9f;
+using nkMedia::g_mediaVolume;
 
 // Sets the option globals from g_optionText; "-reload" also sets g_reloadStart.
 void AppReadOptions();

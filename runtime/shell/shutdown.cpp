@@ -5,6 +5,7 @@
 #include "engine/draw/objects.h"
 #include "engine/draw/screen.h"
 #include "engine/draw/text.h"
+#include "engine/media/media.h"
 #include "engine/music/music.h"
 #include "engine/sound/sound.h"
 #include "engine/system/input.h"
@@ -34,8 +35,8 @@ void AppReleaseGameData() {
     g_releaseDone = 1;
 }
 
-// The music, sound and font releases join this chain, in the system's order (music, 3D,
-// input, the font block, sound, display), as those layers arrive.
+// The devices go in the system's order (music, 3D, input, the font block, sound, display); the
+// font block joins the chain when it has a release of its own.
 int32_t AppShutdown() {
     if (g_shutdownDone) return 1;
     AppReleaseGameData();
@@ -43,6 +44,8 @@ int32_t AppShutdown() {
     nkMusic::Release();
     nk4D::Release();
     nkSystem::Release();
+    // The players hold mixer voices: they go before the sound device.
+    nkMedia::ReleaseAll();
     nkSound::Release();
     nkDraw::Release();
     if (g_closeState == 0) platform::PostEvent({platform::EventType::CloseRequested});

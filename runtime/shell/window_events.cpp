@@ -1,6 +1,7 @@
 #include "runtime/shell/window_events.h"
 
 #include "engine/draw/screen.h"
+#include "engine/media/media.h"
 #include "engine/music/music.h"
 #include "engine/system/input.h"
 #include "platform/display.h"
@@ -108,7 +109,7 @@ void AppWindowEvent(const platform::PlatformEvent& event) {
         case EventType::MouseButton: OnMouseButton(event.a, event.b); break;
         case EventType::AudioEnded: break;
         case EventType::MusicEnded: nkMusic::OnMciNotify(); break;
-        case EventType::MediaEnded: break;
+        case EventType::MediaEnded: nkMedia::PumpEvents(); break;
     }
 }
 

@@ -65,7 +65,17 @@ Piece MeadowTune() {
     return piece;
 }
 
-// Slow arpeggios in A minor on a celesta over a pad, for the night.
+// The piece played by our own plucked tone: every note at its time, as mono PCM.
+std::vector<int16_t> Render(const Piece& piece) {
+    std::vector<double> mix;
+    const double secondsPerTick = piece.microsecondsPerQuarter / 1e6 / piece.ticksPerQuarter;
+    for (const Note& note : piece.notes)
+        AddTone(mix, note.start * secondsPerTick, note.key, note.length * secondsPerTick * 1.5,
+                note.velocity / 127.0 * 0.3);
+    return ToSamples(mix);
+}
+
+// Slow arpeggios in A minor over held fifths, for the night.
 Piece NightTune() {
     Piece piece;
     piece.microsecondsPerQuarter = 750000;
@@ -90,7 +100,7 @@ std::vector<GeneratedFile> DemoSounds() {
     return {
         {"cross.wav", WaveFile(CrossingSound(), kRate)},
         {"music2.mid", MidiFile(MeadowTune())},
-        {"music3.mid", MidiFile(NightTune())},
+        {"night.oga", OggVorbisFile(Render(NightTune()), 1, kRate)},
     };
 }
 

@@ -1,5 +1,5 @@
-// The demo's sounds and music, made in code: the sound of arriving in a scene and a tune for
-// each outdoor scene.
+// The demo's sounds and music, made in code: the sound of arriving in a scene, a MIDI piece for
+// the meadow and, for the lake, a piece rendered by our own tone into an Ogg Vorbis file.
 #pragma once
 
 #include <string>
