@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         // A run of random lines mostly loops until its budget ends: a small budget keeps an
         // input to microseconds while every limit is still reached.
-        g_scriptLimits = {8, 150};
+        g_scriptLimits = {8, 100};
         // The save-slot and replay commands write their files into a folder of their own.
         if (!platform::SetGameDirectory(fuzz_world::GameFolder())) std::abort();
         VarInitGetters();

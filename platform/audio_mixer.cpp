@@ -53,7 +53,9 @@ struct Mixer {
     std::vector<int16_t> captured;
 };
 
-Mixer g_mixer;
+// Never destroyed: players and voices held by other static objects may still be let go after
+// the program's own statics are gone.
+Mixer& g_mixer = *new Mixer;
 bool g_headlessAvailable = true;
 
 Voice* Find(int32_t id) {
@@ -335,31 +337,30 @@ uint32_t PlayCursor(int32_t id) {
     return static_cast<uint32_t>(voice->position >> 32) * static_cast<uint32_t>(voice->format.BlockAlign());
 }
 
-bool SetVolume(int32_t id, int32_t volume) {
-    if (volume < kVolumeMin || volume > kVolumeMax) return false;
+namespace {
+
+// Stores `value` in a field of voice `id` under the lock; a value outside low..high is refused
+// and the old one kept, as is a voice that does not exist.
+template <typename Value>
+bool SetVoiceField(int32_t id, Value Voice::*field, Value value, Value low, Value high) {
+    if (value < low || value > high) return false;
     std::lock_guard lock(g_mixer.mutex);
     Voice* voice = Find(id);
     if (!voice) return false;
-    voice->volume = volume;
+    voice->*field = value;
     return true;
 }
 
-bool SetPan(int32_t id, int32_t pan) {
-    if (pan < -kPanMax || pan > kPanMax) return false;
-    std::lock_guard lock(g_mixer.mutex);
-    Voice* voice = Find(id);
-    if (!voice) return false;
-    voice->pan = pan;
-    return true;
+}  // namespace
+
+bool SetVolume(int32_t id, int32_t volume) {
+    return SetVoiceField(id, &Voice::volume, volume, kVolumeMin, kVolumeMax);
 }
+
+bool SetPan(int32_t id, int32_t pan) { return SetVoiceField(id, &Voice::pan, pan, -kPanMax, kPanMax); }
 
 bool SetFrequency(int32_t id, uint32_t hz) {
-    if (hz < kFrequencyMin || hz > kFrequencyMax) return false;
-    std::lock_guard lock(g_mixer.mutex);
-    Voice* voice = Find(id);
-    if (!voice) return false;
-    voice->frequency = hz;
-    return true;
+    return SetVoiceField(id, &Voice::frequency, hz, kFrequencyMin, kFrequencyMax);
 }
 
 uint32_t Frequency(int32_t id) {

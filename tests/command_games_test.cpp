@@ -14,12 +14,8 @@
 
 namespace {
 
-struct Depth {
-    int32_t bits;
-    std::vector<std::string> options;
-};
-// A window takes the desktop's depth, 32 here; full screen takes the one asked for.
-const Depth kDepths[] = {{32, {"-wm", "window"}}, {16, {"-wm", "full", "-color", "16"}}};
+using test_support::Depth;
+using test_support::kDepths;
 
 // Cells of 8 x 8 side by side from x 0: a yellow bullet of 4 x 4 in the top-left corner of the
 // first, a red spawner with a white middle in the second; black is transparent.

@@ -15,15 +15,11 @@
 
 namespace {
 
+using test_support::Depth;
+using test_support::kDepths;
+
 using test_support::ExpectFrameMatchesGolden;
 using test_support::PlayHeadless;
-
-struct Depth {
-    int32_t bits;
-    std::vector<std::string> options;
-};
-// A window takes the desktop's depth, 32 here; full screen takes the one asked for.
-const Depth kDepths[] = {{32, {"-wm", "window"}}, {16, {"-wm", "full", "-color", "16"}}};
 
 // Space starts the game at the title; a scene load forgets the keys held, so a walk that
 // crosses into the next scene presses its keys again there.
@@ -66,7 +62,6 @@ std::vector<Walk> Walks() {
 }
 
 void PrintTo(const Walk& walk, std::ostream* out) { *out << walk.name; }
-void PrintTo(const Depth& depth, std::ostream* out) { *out << depth.bits << " bits"; }
 
 class DemoGame : public ::testing::TestWithParam<std::tuple<Walk, Depth>> {};
 

@@ -84,9 +84,7 @@ protected:
 TEST_P(EffectsGame, EachTypeDrawsWhereWorkedOut) {
     const std::string game = test_support::CompileGameFolder(
         {{"scene.scn.src", kScene}, {"stage.dat.src", StageSource()}, {"fx.bmp", Sheet()}});
-    const std::vector<std::string> options =
-        GetParam() == 32 ? std::vector<std::string>{"-wm", "window"}
-                         : std::vector<std::string>{"-wm", "full", "-color", "16"};
+    const std::vector<std::string> options = test_support::DepthOptions(GetParam());
     const auto run = test_support::PlayHeadless(game, options, "", 20);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     int32_t width = 0, height = 0;

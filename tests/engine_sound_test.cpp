@@ -154,6 +154,29 @@ TEST_F(SoundTest, MixesOneBufferSampleBySampleAtItsVolumeAndPan) {
     EXPECT_EQ(audio::PlayCursor(voice), sizeof samples);
 }
 
+TEST_F(SoundTest, ResamplesEightBitStereoByLinearSteps) {
+    // 22050 Hz into 44100: every other output frame lies half way between two source frames,
+    // and a buffer played once ends with its last frame held, not wrapped to the first.
+    const uint8_t frames[] = {128, 128, 192, 64, 255, 0};  // left, right
+    const int32_t voice = audio::CreateBuffer({1, 2, 22050, 8}, sizeof frames, false);
+    ASSERT_NE(voice, 0);
+    ASSERT_TRUE(audio::Unlock(voice, 0, std::vector<uint8_t>(std::begin(frames), std::end(frames))));
+    audio::Play(voice, false);
+    const std::vector<float> out = RenderFrames(8);
+    const float expected[][2] = {{0, 0}, {0.25f, -0.25f}, {0.5f, -0.5f}, {0.74609375f, -0.75f},
+                                 {0.9921875f, -1.0f}, {0.9921875f, -1.0f}, {0, 0}, {0, 0}};
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_FLOAT_EQ(out[2 * i], expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(out[2 * i + 1], expected[i][1]) << i;
+    }
+    // Looping, the frame after the last is the first again.
+    audio::SetPosition(voice, 4);
+    audio::Play(voice, true);
+    const std::vector<float> loop = RenderFrames(4);
+    EXPECT_FLOAT_EQ(loop[2], (0.9921875f + 0.0f) / 2);
+    EXPECT_FLOAT_EQ(loop[6], 0.25f);
+}
+
 TEST_F(SoundTest, DeviceRefusesValuesOutsideItsRangesAndKeepsTheOld) {
     const int32_t voice = audio::CreateBuffer({1, 2, 22050, 8}, 400, false);
     ASSERT_NE(voice, 0);

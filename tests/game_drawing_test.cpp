@@ -10,6 +10,8 @@
 
 namespace {
 
+using test_support::Depth;
+
 constexpr const char* kScene = R"(scene-file
 [0]
   width 64
@@ -62,11 +64,6 @@ color-key black
   line 30: DebugPrintVar cScrCnt 4 36 0
 )";
 
-struct Depth {
-    int32_t bits;
-    std::vector<std::string> options;
-};
-
 class GameDrawing : public ::testing::TestWithParam<Depth> {};
 
 TEST_P(GameDrawing, ShapesAndTheDebugPrintShowOnTheFrame) {
@@ -75,12 +72,11 @@ TEST_P(GameDrawing, ShapesAndTheDebugPrintShowOnTheFrame) {
     const auto run = test_support::PlayHeadless(game, GetParam().options, "", 12);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.stderrText, "");
-    test_support::ExpectFrameMatchesGolden(game + "/shot.png",
-                                           "drawing_commands_" + std::to_string(GetParam().bits) + ".png");
+    test_support::ExpectFrameMatchesGolden(
+        game + "/shot.png", "drawing_commands_" + std::to_string(GetParam().bits) + ".png");
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, GameDrawing,
-                         ::testing::Values(Depth{32, {"-wm", "window"}}, Depth{16, {"-wm", "full", "-color", "16"}}),
+INSTANTIATE_TEST_SUITE_P(Depths, GameDrawing, ::testing::ValuesIn(test_support::kDepths),
                          [](const auto& info) { return "bits" + std::to_string(info.param.bits); });
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 namespace {
 
+using test_support::Depth;
+
 constexpr const char* kScene = R"(scene-file
 [0]
   width 240
@@ -46,11 +48,6 @@ color-key black
   line 4: ShowMessageShadow 0 0 i0
 )";
 
-struct Depth {
-    int32_t bits;
-    std::vector<std::string> options;
-};
-
 class GameMessage : public ::testing::TestWithParam<Depth> {};
 
 TEST_P(GameMessage, TheWindowRevealsWrappedJapaneseText) {
@@ -59,12 +56,11 @@ TEST_P(GameMessage, TheWindowRevealsWrappedJapaneseText) {
     const auto run = test_support::PlayHeadless(game, GetParam().options, "", 30);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.stderrText, "");
-    test_support::ExpectFrameMatchesGolden(game + "/shot.png",
-                                           "message_window_" + std::to_string(GetParam().bits) + ".png");
+    test_support::ExpectFrameMatchesGolden(
+        game + "/shot.png", "message_window_" + std::to_string(GetParam().bits) + ".png");
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, GameMessage,
-                         ::testing::Values(Depth{32, {"-wm", "window"}}, Depth{16, {"-wm", "full", "-color", "16"}}),
+INSTANTIATE_TEST_SUITE_P(Depths, GameMessage, ::testing::ValuesIn(test_support::kDepths),
                          [](const auto& info) { return "bits" + std::to_string(info.param.bits); });
 
 }  // namespace

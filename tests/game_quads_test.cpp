@@ -1,7 +1,7 @@
 // A game drawing through the Direct3D display types, played headless at both depths: a cell quad
 // turned and zoomed, one added at half strength, one multiplied, the free quadrilateral, digits,
-// bitmap-font text and the tint pass. Its last frame is compared with a golden image looked at by hand once
-// (MORV_UPDATE_GOLDEN=1 writes them anew).
+// bitmap-font text and the tint pass. Its last frame is compared with a golden image looked at by
+// hand once (MORV_UPDATE_GOLDEN=1 writes them anew).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,8 @@
 #include "whole_game.h"
 
 namespace {
+
+using test_support::Depth;
 
 constexpr const char* kScene = R"(scene-file
 [0]
@@ -135,11 +137,6 @@ std::string Cells() {
     return AsString(MakeBmp({40, 16, 16, 24, 0, {}, {}, PackRows(24, rows)}));
 }
 
-struct Depth {
-    int32_t bits;
-    std::vector<std::string> options;
-};
-
 class GameQuads : public ::testing::TestWithParam<Depth> {};
 
 TEST_P(GameQuads, TheLastFrameMatchesItsGoldenImage) {
@@ -148,13 +145,13 @@ TEST_P(GameQuads, TheLastFrameMatchesItsGoldenImage) {
         {{"scene.scn.src", kScene}, {"stage.dat.src", kStage}, {"cells.bmp", Cells()}});
     const auto run = test_support::PlayHeadless(game, depth.options, "", 12);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    test_support::ExpectFrameMatchesGolden(game + "/shot.png", "quads_64x48_bits" + std::to_string(depth.bits) + ".png");
+    test_support::ExpectFrameMatchesGolden(
+        game + "/shot.png", "quads_64x48_bits" + std::to_string(depth.bits) + ".png");
 }
 
-void PrintTo(const Depth& depth, std::ostream* out) { *out << depth.bits << " bits"; }
-
-INSTANTIATE_TEST_SUITE_P(Depths, GameQuads,
-                         ::testing::Values(Depth{32, {"-wm", "window"}}, Depth{16, {"-wm", "full", "-color", "16"}}),
-                         [](const ::testing::TestParamInfo<Depth>& info) { return "bits" + std::to_string(info.param.bits); });
+INSTANTIATE_TEST_SUITE_P(Depths, GameQuads, ::testing::ValuesIn(test_support::kDepths),
+                         [](const ::testing::TestParamInfo<Depth>& info) {
+                             return "bits" + std::to_string(info.param.bits);
+                         });
 
 }  // namespace

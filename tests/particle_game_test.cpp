@@ -95,9 +95,7 @@ TEST_P(ParticleGame, AFountainBouncesOnTheTiles) {
                                                               {"floor.map.src", kMap},
                                                               {"fountain.dat.src", kStage},
                                                               {"tiles.bmp", Tiles()}});
-    const std::vector<std::string> options =
-        GetParam() == 32 ? std::vector<std::string>{"-wm", "window"}
-                         : std::vector<std::string>{"-wm", "full", "-color", "16"};
+    const std::vector<std::string> options = test_support::DepthOptions(GetParam());
     const auto run = test_support::PlayHeadless(game, options, "", 120);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     int32_t width = 0, height = 0;

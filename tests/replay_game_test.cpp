@@ -15,6 +15,9 @@
 
 namespace {
 
+using test_support::Depth;
+using test_support::kDepths;
+
 constexpr const char* kScene = R"(scene-file
 [0]
   width 64
@@ -105,12 +108,6 @@ key down down
 frame 80
 key down up
 )";
-
-struct Depth {
-    int32_t bits;
-    std::vector<std::string> options;
-};
-const Depth kDepths[] = {{32, {"-wm", "window"}}, {16, {"-wm", "full", "-color", "16"}}};
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,18 @@
 #include "test_support.h"
 
 namespace test_support {
+
+// The two depths a game is played in: a window takes the desktop's depth, 32 here; full screen
+// takes the one asked for. Parameterised tests name their cases "bits32" and "bits16".
+struct Depth {
+    int32_t bits;
+    std::vector<std::string> options;
+};
+inline const Depth kDepths[] = {{32, {"-wm", "window"}}, {16, {"-wm", "full", "-color", "16"}}};
+inline std::vector<std::string> DepthOptions(int32_t bits) {
+    return kDepths[bits == 32 ? 0 : 1].options;
+}
+inline void PrintTo(const Depth& depth, std::ostream* out) { *out << depth.bits << " bits"; }
 
 // A game folder compiled by morv-build from `files` (name and contents: sources as NAME.src,
 // pictures as they are) in a fresh scratch folder; its path.

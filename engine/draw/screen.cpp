@@ -147,7 +147,7 @@ void FillSineTable() {
 
 // The other engine devices come up here, in this order, their results ignored so that a missing
 // device switches only its own part off: the 3D layer; sound, with the reset of its table; music,
-// with the CD track table; input; the installed-font list. Each joins as its layer is built.
+// with the CD track table; input; the installed-font list.
 void BringUpDevices() {
     nk4D::Init();
     nkSound::Init();

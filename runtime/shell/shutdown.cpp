@@ -35,8 +35,8 @@ void AppReleaseGameData() {
     g_releaseDone = 1;
 }
 
-// The music, sound and font releases join this chain, in the system's order (music, 3D,
-// input, the font block, sound, display), as those layers arrive.
+// The devices go in the system's order (music, 3D, input, the font block, sound, display); the
+// font block joins the chain when it has a release of its own.
 int32_t AppShutdown() {
     if (g_shutdownDone) return 1;
     AppReleaseGameData();
