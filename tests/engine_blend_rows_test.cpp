@@ -151,4 +151,61 @@ TEST_P(BlendRowsTest, RotationSpansDrawWhatThePerPixelTestDraws) {
 
 INSTANTIATE_BOTH_DEPTHS(BlendRowsTest);
 
+// The integer forms of the opacity and the factor rules against the double formulas, for every
+// pair of channel values: the source's rows take each value once per channel (never the pixel 0)
+// over a target whose columns do, drawn with alphas and factors at every power of two of the
+// range, their neighbours, the steps of 1/255, 1/100 and 1/256, and random ones.
+class BlendUnitsTest : public BlendRowsTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        Start(256, 256);
+    }
+};
+
+TEST_P(BlendUnitsTest, IntegerRulesGiveTheDoubleFormulasForEveryChannelPair) {
+    const int32_t side = Is16() ? 64 : 256;
+    const bool fits = nkDraw::blend::RowsFitFormat(Is16() ? 2 : 4, nkDraw::blend::ROW_OPACITY_UNITS);
+    ASSERT_TRUE(fits);
+    const int32_t obj = MakeObject(side, side, [&](int32_t, int32_t y) {
+        const uint32_t v = static_cast<uint32_t>(y);
+        return Is16() ? (v & 31) << 11 | v << 5 | ((v + 16) & 31) : v << 16 | ((v + 128) & 255) << 8 | v;
+    });
+    Paint(Screen(), [&](int32_t x, int32_t) {
+        const uint32_t v = static_cast<uint32_t>(x) % static_cast<uint32_t>(side);
+        return Is16() ? (v & 31) << 11 | v << 5 | (v & 31) : v << 16 | v << 8 | v;
+    });
+    const std::vector<uint8_t> target = Bytes(Screen());
+    std::vector<float> values = {0.0f, 1.0f, std::nextafter(1.0f, 0.0f), 255.0f, std::nextafter(256.0f, 0.0f)};
+    for (int32_t e = -21; e <= 7; ++e) {
+        const float power = std::ldexp(1.0f, e);
+        values.insert(values.end(), {power, std::nextafter(power, 0.0f), std::nextafter(power, 2.0f), 3 * power});
+    }
+    for (int32_t n = 1; n < 256; ++n) values.insert(values.end(), {n / 255.0f, n / 256.0f, n / 100.0f, n * 0.01f});
+    base::Random r;
+    r.Seed(41);
+    for (int32_t n = 0; n < 200; ++n) values.push_back(static_cast<float>(r.Next() % 1000000) / 1000000.0f);
+    using Blit = int32_t (*)(int32_t, int32_t, float, int32_t, int32_t, int32_t, int32_t, int32_t);
+    const Blit blits[] = {Is16() ? &nkDraw::BlitAlpha16 : &nkDraw::BlitAlpha32,
+                          Is16() ? &nkDraw::BlitAddAlpha16 : &nkDraw::BlitAddAlpha32};
+    for (const float value : values) {
+        for (const Blit blit : blits) {
+            std::vector<uint8_t> drawn[3];
+            for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
+                g_rowChoice = choice;
+                Restore(Screen(), target);
+                EXPECT_EQ(blit(0, 0, value, obj, 0, 0, side, side), 1);
+                drawn[choice] = Bytes(Screen());
+            }
+            ASSERT_EQ(drawn[nkDraw::blend::ROWS_BASELINE], drawn[nkDraw::blend::ROWS_NONE])
+                << (blit == blits[0] ? "opacity " : "factor ") << value;
+            ASSERT_EQ(drawn[nkDraw::blend::ROWS_BEST], drawn[nkDraw::blend::ROWS_NONE])
+                << (blit == blits[0] ? "opacity " : "factor ") << value;
+        }
+    }
+    nkDraw::ReleaseObject(obj);
+}
+
+INSTANTIATE_BOTH_DEPTHS(BlendUnitsTest);
+
 }  // namespace

@@ -78,13 +78,15 @@ void RunRow(const Pixel* in, Pixel* out, int64_t count, const Rule& rule) {
     __builtin_memcpy(out + i, target, static_cast<unsigned long>(rest) * sizeof(Pixel));
 }
 
-template <typename Format, typename Channel>
+// The channel rule's results, cut to each channel's max unless the rule never exceeds it.
+template <typename Format, bool kWithinMax = false, typename Channel>
 U32x8 PerChannel(U32x8 s, U32x8 d, const Channel& channel) {
     U32x8 out{};
     for (int k = 0; k < 3; ++k) {
         const U32x8 max = Splat(Format::kMax[k]);
         const U32x8 sk = s >> Format::kShift[k] & max, dk = d >> Format::kShift[k] & max;
-        out |= MinUnsigned(channel(sk, dk), max) << Format::kShift[k];
+        const U32x8 value = channel(sk, dk);
+        out |= (kWithinMax ? value : MinUnsigned(value, max)) << Format::kShift[k];
     }
     return out;
 }
@@ -159,6 +161,27 @@ void AddFactorRow(const typename Format::Pixel* in, typename Format::Pixel* out,
     });
 }
 
+// The two rules above in the integers of OpacityUnits and FactorUnits.
+template <typename Format>
+void OpacityUnitsRow(const typename Format::Pixel* in, typename Format::Pixel* out, int64_t count,
+                     const nkDraw::blend::RowArgs& args) {
+    const U32x8 alpha = Splat(args.alphaUnits), keep = Splat(args.keepUnits);
+    const uint32_t shift = args.alphaShift;
+    RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
+        return PerChannel<Format, true>(s, d, [&](U32x8 sk, U32x8 dk) { return (dk * keep + (sk * alpha >> shift)) >> 24; });
+    });
+}
+
+template <typename Format>
+void AddFactorUnitsRow(const typename Format::Pixel* in, typename Format::Pixel* out, int64_t count,
+                       const nkDraw::blend::RowArgs& args) {
+    const U32x8 factor = Splat(args.factorUnits);
+    const uint32_t shift = args.factorShift;
+    RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
+        return PerChannel<Format>(s, d, [&](U32x8 sk, U32x8 dk) { return dk + (sk * factor >> shift); });
+    });
+}
+
 void AddRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs&) {
     RunRow16(in, out, count, &AddBlock565);
 }
@@ -173,6 +196,8 @@ void AddRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::b
 }
 
 constexpr nkDraw::blend::RowTable kRows = {
-    {&HalfRow16, &AddRow565, &AddFactorRow<Rgb565>, &OpacityRow<Rgb565>},
-    {&HalfRow32, &AddRow888, &AddFactorRow<Rgb888>, &OpacityRow<Rgb888>},
+    {&HalfRow16, &AddRow565, &AddFactorRow<Rgb565>, &OpacityRow<Rgb565>, &AddFactorUnitsRow<Rgb565>,
+     &OpacityUnitsRow<Rgb565>},
+    {&HalfRow32, &AddRow888, &AddFactorRow<Rgb888>, &OpacityRow<Rgb888>, &AddFactorUnitsRow<Rgb888>,
+     &OpacityUnitsRow<Rgb888>},
 };

@@ -14,12 +14,24 @@ struct RowArgs {
     uint32_t halfMask = 0;      // the 50 % blend's mask for the depth
     double alpha = 0, keep = 0;  // the opacity blend: alpha and 1 - alpha rounded to float
     double factor = 0;           // the additive blend's factor
+    // The same in integers where OpacityUnits or FactorUnits took them: alpha is alphaUnits /
+    // 2^(24 + alphaShift), keep is keepUnits / 2^24, factor is factorUnits / 2^factorShift.
+    uint32_t alphaUnits = 0, alphaShift = 0, keepUnits = 0;
+    uint32_t factorUnits = 0, factorShift = 0;
 };
 
 template <typename Pixel>
 using Row = void (*)(const Pixel* in, Pixel* out, int64_t count, const RowArgs& args);
 
-enum RowOp : int32_t { ROW_HALF, ROW_ADD, ROW_ADD_FACTOR, ROW_OPACITY, ROW_OP_COUNT };
+enum RowOp : int32_t {
+    ROW_HALF,
+    ROW_ADD,
+    ROW_ADD_FACTOR,
+    ROW_OPACITY,
+    ROW_ADD_FACTOR_UNITS,  // the factor in integers
+    ROW_OPACITY_UNITS,     // alpha and keep in integers
+    ROW_OP_COUNT
+};
 
 struct RowTable {
     Row<uint16_t> rows16[ROW_OP_COUNT];  // 5-6-5 (the 50 % blend: any format)
@@ -40,5 +52,19 @@ const RowTable* Rows();
 bool RowsFitFormat(int32_t bytesPerPixel, RowOp op);
 // The alpha or factor range in which the loops' conversions are exact (no overflow of 32 bits).
 bool RowsTakeFactor(double value);
+
+// The opacity rule trunc(d x keep + s x alpha) as the integer
+// (d x keepUnits + (s x alphaUnits >> alphaShift)) >> 24, for channels of at most 8 bits. Both
+// products are exact in double (8 x 24 bits), and so is their sum when alpha is 0 or in
+// [2^-21, 1] (multiples of 2^-44 below 2^8); keep = 1 - alpha rounded to float is then a multiple
+// of 2^-24 in [0, 1]. Floor of (d x keepUnits x 2^j + s x alphaUnits) / 2^(24 + j) is floor of
+// (d x keepUnits + floor(s x alphaUnits / 2^j)) / 2^24, d x keepUnits being whole, and the sum
+// stays below 255 x 2^24 x (1 + 2^-25) < 2^32. The result never exceeds the channel's max.
+// False (args untouched) outside that range.
+bool OpacityUnits(double alpha, double keep, RowArgs& args);
+// trunc(s x factor) as (s x factorUnits) >> factorShift for factors in [0, 256): the product is
+// exact in double, factor is factorUnits / 2^factorShift with factorUnits below 2^24, and
+// s x factorUnits stays below 2^32. False (args untouched) outside that range.
+bool FactorUnits(double factor, RowArgs& args);
 
 }  // namespace nkDraw::blend

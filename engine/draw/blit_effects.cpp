@@ -271,6 +271,7 @@ struct Opacity {
         op = blend::ROW_OPACITY;
         args.alpha = formula.alpha;
         args.keep = formula.keep;
+        if (blend::OpacityUnits(formula.alpha, formula.keep, args)) op = blend::ROW_OPACITY_UNITS;
         return blend::RowsTakeFactor(formula.alpha) && blend::RowsTakeFactor(formula.keep);
     }
 };
@@ -284,6 +285,7 @@ struct AddFactor {
     bool RowLoop(blend::RowOp& op, blend::RowArgs& args) const {
         op = blend::ROW_ADD_FACTOR;
         args.factor = factor;
+        if (blend::FactorUnits(args.factor, args)) op = blend::ROW_ADD_FACTOR_UNITS;
         return blend::RowsTakeFactor(args.factor);
     }
 };
