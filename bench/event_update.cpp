@@ -1,10 +1,12 @@
 // The per-frame event update, route following and the start-up of the direction tables, each
-// against a reference measured in the same loop: a copy of the event table's bytes, the
-// distance arithmetic of route following alone, the libm calls of the tables alone.
+// against a reference measured in the same loop: one read of each record (warm, or cold with
+// the table evicted before each), the distance arithmetic of route following alone, the libm
+// calls of the tables alone.
 #include "runtime/event/event_update.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -92,20 +94,62 @@ Scene MakeScene(int32_t events) {
     return scene;
 }
 
+// One read of each record's state word: the least a pass over the table can touch.
+void TouchEachRecord(const Scene& scene) {
+    int64_t sum = 0;
+    for (const EventRecord& e : scene.records) sum += e.State();
+    benchmark::DoNotOptimize(sum);
+}
+
+// Evicts the table's bytes from every cache level.
+void EvictTable(const Scene& scene) {
+    const auto* bytes = reinterpret_cast<const char*>(scene.records.data());
+    const size_t size = scene.records.size() * sizeof(EventRecord);
+#if defined(__x86_64__) || defined(__i386__)
+    for (size_t at = 0; at < size; at += 64) __builtin_ia32_clflush(bytes + at);
+    __builtin_ia32_mfence();
+#else
+    static std::vector<char> other(size_t{256} << 20);
+    for (size_t at = 0; at < other.size(); at += 64) ++other[at];
+    benchmark::DoNotOptimize(other.data());
+    (void)bytes;
+#endif
+}
+
+// The update of the whole table against one read of each record, both warm (the table as the
+// last frame left it) or both cold (evicted before each, outside the timing). range(0): events;
+// range(1): 1 for cold.
 void BM_EventUpdateAll(benchmark::State& state) {
     InitTables();
     const int32_t events = int32_t(state.range(0));
+    const bool cold = state.range(1) != 0;
     Scene scene = MakeScene(events);
     scene.Install();
-    const size_t bytes = scene.records.size() * sizeof(EventRecord);
-    bench::MeasureAgainst(
-        state, [] { EventUpdateAll(); },
-        [&] { std::memcpy(scene.copy.data(), scene.records.data(), bytes); }, events);
+    using Clock = std::chrono::steady_clock;
+    double subjectNs = 0, referenceNs = 0;
+    for (auto _ : state) {
+        if (cold) EvictTable(scene);
+        const auto start = Clock::now();
+        EventUpdateAll();
+        benchmark::ClobberMemory();
+        const auto middle = Clock::now();
+        if (cold) EvictTable(scene);
+        const auto referenceStart = Clock::now();
+        TouchEachRecord(scene);
+        benchmark::ClobberMemory();
+        const auto end = Clock::now();
+        subjectNs += std::chrono::duration<double, std::nano>(middle - start).count();
+        referenceNs += std::chrono::duration<double, std::nano>(end - referenceStart).count();
+    }
+    state.counters["ratio"] = referenceNs > 0 ? subjectNs / referenceNs : 0;
+    const double count = static_cast<double>(state.iterations()) * events;
+    state.counters["subject_ns"] = count > 0 ? subjectNs / count : 0;
+    state.counters["reference_ns"] = count > 0 ? referenceNs / count : 0;
     benchmark::DoNotOptimize(g_drawn);
     g_eventTable = nullptr;
     g_eventCount = 0;
 }
-BENCHMARK(BM_EventUpdateAll)->Arg(1000)->Arg(4000)->Arg(16000);
+BENCHMARK(BM_EventUpdateAll)->ArgsProduct({{1000, 4000, 16000}, {0, 1}})->ArgNames({"events", "cold"});
 
 // 2,000 followers on one route, stepped directly.
 void BM_RouteFollowers(benchmark::State& state) {

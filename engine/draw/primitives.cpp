@@ -20,7 +20,25 @@ using namespace primitives;
 
 platform::Surface* g_lockedSurface = nullptr;
 
+// The last colour a pixel routine converted, and its pixel: a run of pixels in one colour
+// converts it once. Only pixels on the locked surface use it: the format is fixed while a
+// surface stays locked (a new mode makes a new back buffer), so each lock and unlock starts it
+// afresh; colour 0 is pixel 0 in every format.
+struct ColorMemo {
+    uint32_t colorref = 0, pixel = 0;
+
+    uint32_t Pixel(uint32_t color) {
+        if (color != colorref) {
+            colorref = color;
+            pixel = ColorrefToPixel(g_pixelFormat, color);
+        }
+        return pixel;
+    }
+};
+ColorMemo g_colorMemo;
+
 void ForgetLock() {
+    g_colorMemo = {};
     g_lockedSurface = nullptr;
     g_lockPixels16 = nullptr;
     g_lockPixels32 = nullptr;
@@ -52,21 +70,22 @@ int32_t LockTarget() {
 template <typename Pixel>
 int32_t PutPixel(int32_t x, int32_t y, uint32_t colorref) {
     if (!Inside(DrawableClip<Pixel>(), x, y)) return 0;
-    PixelAt<Pixel>(x, y) = static_cast<Pixel>(ColorrefToPixel(g_pixelFormat, colorref));
+    PixelAt<Pixel>(x, y) = static_cast<Pixel>(g_colorMemo.Pixel(colorref));
     return 1;
 }
 
 template <typename Pixel>
 uint32_t AddPixelValue(int32_t x, int32_t y, uint32_t colorref) {
     const bool onSurface = LockedPixels<Pixel>() && x >= 0 && x < g_lockWidth && y >= 0 && y < g_lockHeight;
-    return AddColor(colorref).Apply(onSurface ? PixelAt<Pixel>(x, y) : 0);
+    if (!onSurface) return AddColor(colorref).Apply(0);
+    return AddColor(AddColor::Converted{g_colorMemo.Pixel(colorref)}).Apply(PixelAt<Pixel>(x, y));
 }
 
 template <typename Pixel>
 int32_t AddPixel(int32_t x, int32_t y, uint32_t colorref) {
     if (!Inside(DrawableClip<Pixel>(), x, y)) return 0;
     Pixel& pixel = PixelAt<Pixel>(x, y);
-    pixel = static_cast<Pixel>(AddColor(colorref).Apply(pixel));
+    pixel = static_cast<Pixel>(AddColor(AddColor::Converted{g_colorMemo.Pixel(colorref)}).Apply(pixel));
     return 1;
 }
 
@@ -75,7 +94,8 @@ template <typename Pixel>
 int32_t AddPixelFromLeft(int32_t x, int32_t y, uint32_t colorref) {
     const base::Rect clip = DrawableClip<Pixel>();
     if (!Inside(clip, x, y) || x == clip.left) return 0;
-    PixelAt<Pixel>(x, y) = static_cast<Pixel>(AddColor(colorref).Apply(PixelAt<Pixel>(x - 1, y)));
+    const AddColor color(AddColor::Converted{g_colorMemo.Pixel(colorref)});
+    PixelAt<Pixel>(x, y) = static_cast<Pixel>(color.Apply(PixelAt<Pixel>(x - 1, y)));
     return 1;
 }
 

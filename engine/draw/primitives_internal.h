@@ -59,7 +59,13 @@ struct AddColor {
     ChannelMasks masks;
     uint32_t channels;
 
+    // A colour already converted by ColorrefToPixel.
+    struct Converted {
+        uint32_t pixel;
+    };
+
     explicit AddColor(uint32_t colorref) : channels(ColorrefToPixel(g_pixelFormat, colorref)) {}
+    explicit AddColor(Converted color) : channels(color.pixel) {}
     uint32_t Apply(uint32_t pixel) const { return masks.SaturatedSum(pixel, channels); }
 };
 

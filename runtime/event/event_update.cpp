@@ -35,6 +35,19 @@ void RunKind(int32_t event) {
 
 bool CurrentInTable() { return g_curEvent >= 0 && g_curEvent < g_eventCount; }
 
+// The passes fetch the lines they will use of the record a few ahead of `event`, an event of
+// the table: each record takes long enough for them to arrive, and the processor does not
+// follow a stride of several lines. Only a hint: nothing is read or written by it. Inlined,
+// because the compiler drops a call that has no effect.
+constexpr int32_t kPrefetchAhead = 8;
+
+template <size_t... Offsets>
+[[gnu::always_inline]] inline void PrefetchRecord(int32_t event) {
+    if (event < 0 || event + kPrefetchAhead >= g_eventCount) return;
+    const uint8_t* record = g_eventTable[event + kPrefetchAhead].bytes;
+    (__builtin_prefetch(record + Offsets), ...);
+}
+
 void RangePass() {
     const EventSpan range = UpdateRange();
     for (g_curEvent = range.first; g_curEvent < range.end; ++g_curEvent) {
@@ -74,6 +87,7 @@ void DrawUnlayered(int32_t event) {
 void UpdatePass() {
     for (g_curEvent = 0; g_curEvent < ClampToTable(g_eventUpdateCount); ++g_curEvent) {
         if (!CurrentInTable()) return;
+        PrefetchRecord<0x000, 0x040, 0x080, 0x0C0, 0x100, 0x140, OBJ_cXlsadd>(g_curEvent);
         if (StateIsUpdated(g_eventTable[g_curEvent].State())) RunKind(g_curEvent);
         if (!CurrentInTable()) return;
         DrawUnlayered(g_curEvent);
@@ -84,6 +98,7 @@ void UpdatePass() {
 // position words of script, route and array records too, and games were made against that.
 void CommitPass() {
     for (g_curEvent = 0; g_curEvent < g_eventCount; ++g_curEvent) {
+        PrefetchRecord<0x000, 0x040, OBJ_cXlsadd>(g_curEvent);
         EventRecord& e = g_eventTable[g_curEvent];
         if (!StateIsUpdated(e.State()) || e.Kind() == EVKIND_EMITTER ||
             e.Kind() == EVKIND_EMITTER_DRAW_ONLY)
