@@ -573,12 +573,12 @@ BlendLinearFn BlendLinearFor(PixelLayout layout, bool target32) {
 // An affine, point-sampled span of opaque white diffuse drawn without blending is its texels
 // converted: the same pixels as shading them into the span and writing them one by one. A span
 // of one texel a pixel along a texture row copies runs between the wraps.
-using CopyFn = void (*)(const TextureView&, const SpanStart&, uint8_t* row, int32_t x0, int32_t count);
+using CopyFn = void (*)(const TextureView&, const SpanStart&, bool wide, uint8_t* row, int32_t x0, int32_t count);
 
 // `count` texels from `texelX` to the pixels from x0. The 16-bit layouts into 565 are the
 // conversion through 8-bit channels worked out on the bits: the same pixels.
 template <PixelLayout L, bool Target32>
-void CopyRun(const uint8_t* texels, int32_t texelX, uint8_t* row, int32_t x0, int32_t count) {
+inline void CopyRun(const uint8_t* texels, int32_t texelX, uint8_t* row, int32_t x0, int32_t count) {
     if constexpr (!Target32 && L == PixelLayout::Rgb565) {
         std::memcpy(row + size_t(x0) * 2, texels + size_t(texelX) * 2, size_t(count) * 2);
     } else if constexpr (!Target32 && (L == PixelLayout::Rgb555 || L == PixelLayout::Argb1555)) {
@@ -597,14 +597,25 @@ void CopyRun(const uint8_t* texels, int32_t texelX, uint8_t* row, int32_t x0, in
     }
 }
 
+// The same loops built for AVX2, called only where the processor has it.
 template <PixelLayout L, bool Target32>
-void CopyTexels(const TextureView& t, const SpanStart& s, uint8_t* row, int32_t x0, int32_t count) {
+__attribute__((target("avx2"))) void CopyRunAvx2(const uint8_t* texels, int32_t texelX, uint8_t* row, int32_t x0,
+                                                 int32_t count) {
+    CopyRun<L, Target32>(texels, texelX, row, x0, count);
+}
+
+template <PixelLayout L, bool Target32>
+void CopyTexels(const TextureView& t, const SpanStart& s, bool wide, uint8_t* row, int32_t x0, int32_t count) {
     if (s.du == 0x10000 && s.dv == 0) {
         const uint8_t* texels = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (s.v >> 16);
         int32_t texelX = static_cast<int32_t>(s.u >> 16);
         while (count > 0) {
             const int32_t run = std::min(count, t.width - texelX);
-            CopyRun<L, Target32>(texels, texelX, row, x0, run);
+            if (wide) {
+                CopyRunAvx2<L, Target32>(texels, texelX, row, x0, run);
+            } else {
+                CopyRun<L, Target32>(texels, texelX, row, x0, run);
+            }
             x0 += run, count -= run, texelX = 0;
         }
         return;
@@ -829,7 +840,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
             s.white = !gouraud && a.diffuse == 0xFFFFFFFFu;
             const bool point = (minified ? state.minFilter : state.magFilter) == Filter::Point;
             if (copy && s.white && point && !perspective) {
-                copy(view, s, target_->Row(y), x0, count);
+                copy(view, s, wide, target_->Row(y), x0, count);
                 counters.pixels += static_cast<uint64_t>(count);
                 continue;
             }

@@ -113,7 +113,7 @@ public:
     // Spans that copy texels one for one take a shorter path with the same pixels; tests turn
     // it off to compare against the plain one.
     bool fastPaths = true;
-    // Fast spans step four pixels at once where the processor has AVX2, two otherwise.
+    // Fast spans take their AVX2 loops (four pixels a step) where the processor has them.
     bool wideSteps = true;
 
 private:
