@@ -809,6 +809,8 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
             color[ch] = gouraud ? setup.Of(Component(a.diffuse, ch), Component(b.diffuse, ch), Component(c.diffuse, ch))
                                 : Plane{double(Component(a.diffuse, ch)), 0, 0};
 
+        // The steps along a row are the triangle's.
+        const int64_t du = FixedStep(u.dx, view.width), dv = FixedStep(v.dx, view.height);
         const double top = std::max<double>(clip.top, std::ceil(std::min({a.y, b.y, c.y})));
         const double bottom = std::min<double>(clip.bottom - 1, std::floor(std::max({a.y, b.y, c.y})));
         if (top > bottom) continue;
@@ -822,8 +824,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
             if (textured && !perspective) {
                 s.u = WrappedFixed(setup.At(u, x0, y), view.width);
                 s.v = WrappedFixed(setup.At(v, x0, y), view.height);
-                s.du = FixedStep(u.dx, view.width);
-                s.dv = FixedStep(v.dx, view.height);
+                s.du = du, s.dv = dv;
             } else if (textured) {
                 s.q = setup.At(q, x0, y);
                 s.uq = setup.At(uq, x0, y);
