@@ -113,6 +113,8 @@ public:
     // Spans that copy texels one for one take a shorter path with the same pixels; tests turn
     // it off to compare against the plain one.
     bool fastPaths = true;
+    // Fast spans step four pixels at once where the processor has AVX2, two otherwise.
+    bool wideSteps = true;
 
 private:
     Surface* target_ = nullptr;

@@ -242,6 +242,78 @@ TEST_P(DeviceTest, TheBlendedBilinearSpanKeepsThePlainPixels) {
     device.state.alphaBlend = false;
 }
 
+TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
+    // Turned, zoomed and offset quads into targets of several sizes under clipping viewports,
+    // with every layout and a missing texture, both filters, blending off or by any factors,
+    // white, translucent, coloured and shaded vertices, equal and unequal rhw.
+    constexpr PixelLayout kLayouts[] = {PixelLayout::Rgb565,   PixelLayout::Rgb555,   PixelLayout::Argb1555,
+                                        PixelLayout::Argb4444, PixelLayout::Argb8888, PixelLayout::Xrgb8888};
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const auto real = [&next](double low, double high) { return low + (high - low) * next(10001) / 10000.0; };
+    for (int32_t trial = 0; trial < 2000; ++trial) {
+        platform::Surface screen, texture;
+        screen.Create(int32_t(next(40)) + 1, int32_t(next(30)) + 1, target.Format().layout);
+        const bool textured = next(8) != 0;
+        texture.Create(int32_t(next(9)) + 1, int32_t(next(9)) + 1, kLayouts[next(6)]);
+        for (int32_t y = 0; y < texture.Height(); ++y)
+            for (int32_t x = 0; x < texture.Pitch(); ++x) texture.Row(y)[x] = static_cast<uint8_t>(next(256));
+        platform::r3d::Device d;
+        d.SetTarget(&screen);
+        const int32_t left = int32_t(next(6)) - 2, top = int32_t(next(6)) - 2;
+        d.SetViewport({left, top, left + int32_t(next(45)), top + int32_t(next(35))});
+        d.SetTexture(textured ? &texture : nullptr);
+        d.BeginScene();
+        d.state.minFilter = next(2) ? platform::r3d::Filter::Linear : platform::r3d::Filter::Point;
+        d.state.magFilter = next(2) ? platform::r3d::Filter::Linear : platform::r3d::Filter::Point;
+        d.state.alphaBlend = next(3) != 0;
+        d.state.source = static_cast<BlendFactor>(next(6));
+        d.state.dest = static_cast<BlendFactor>(next(6));
+        if (next(2)) d.state.source = BlendFactor::SrcAlpha, d.state.dest = BlendFactor::InvSrcAlpha;
+        d.state.alphaModulate = next(4) != 0;
+        d.state.shade = next(4) ? platform::r3d::ShadeMode::Gouraud : platform::r3d::ShadeMode::Flat;
+        const uint32_t colours[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0x00FFFFFFu, next(0xFFFFFF) | next(256) << 24};
+        const uint32_t colour = colours[next(6) % 4];
+        const bool shaded = next(6) == 0, oneTexel = next(3) == 0, perspective = next(6) == 0;
+        const double cx = next(2) ? real(-5, 45) : double(next(40)), cy = next(2) ? real(-5, 35) : double(next(30));
+        const double half = next(2) ? real(0.5, 25) : double(next(20) + 1), angle = next(2) ? real(0, 6.3) : 0;
+        const double zoom = next(4) ? 3 : 40;  // sometimes several texels a pixel
+        const double su = oneTexel ? 2 * half / texture.Width() : real(-zoom, zoom), sv = real(-zoom, zoom);
+        const double ou = next(2) ? double(next(5)) / texture.Width() : real(-2, 2), ov = real(-2, 2);
+        const float rhw = float(real(0.2, 3));
+        std::array<TLVertex, 4> quad;
+        const double dx[4] = {-1, -1, 1, 1}, dy[4] = {1, -1, 1, -1};
+        for (size_t k = 0; k < 4; ++k) {
+            const double x = dx[k] * half, y = dy[k] * half;
+            quad[k] = TLVertex{float(cx + x * std::cos(angle) - y * std::sin(angle)),
+                               float(cy + x * std::sin(angle) + y * std::cos(angle)),
+                               0,
+                               perspective && k > 1 ? float(real(0.2, 3)) : rhw,
+                               shaded ? next(0xFFFFFF) | next(256) << 24 : colour,
+                               0,
+                               float(ou + (dx[k] + 1) / 2 * su),
+                               float(ov + (dy[k] + 1) / 2 * (oneTexel ? 2 * half / texture.Height() : sv))};
+        }
+        std::vector<uint32_t> pattern;
+        for (int32_t i = 0; i < screen.Height() * screen.Pitch(); ++i) pattern.push_back(next(256));
+        std::vector<uint32_t> pixels[3];
+        for (const int32_t path : {0, 1, 2}) {  // plain, fast spans, fast spans stepping four pixels
+            for (int32_t y = 0; y < screen.Height(); ++y)
+                for (int32_t x = 0; x < screen.Pitch(); ++x)
+                    screen.Row(y)[x] = static_cast<uint8_t>(pattern[size_t(y * screen.Pitch() + x)]);
+            d.fastPaths = path > 0;
+            d.wideSteps = path == 2;
+            d.DrawIndexedTriList(quad, kQuadIndices);
+            pixels[path] = DrawTest::All(screen);
+        }
+        ASSERT_EQ(pixels[1], pixels[0]) << "trial " << trial;
+        ASSERT_EQ(pixels[2], pixels[0]) << "trial " << trial;
+    }
+}
+
 TEST_P(DeviceTest, HostileVerticesStayInsideTheTarget) {
     // Script values reach the vertices: whatever they are, only the target's pixels are written
     // and a draw costs what is visible.
