@@ -195,9 +195,50 @@ void AddRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::b
     });
 }
 
+// The pixels at `index` of the lanes below `lanes`; 0 in the others.
+template <typename Pixel>
+U32x8 Fetch(const Pixel* surface, U32x8 index, int lanes) {
+#if defined(__AVX2__)
+    if constexpr (sizeof(Pixel) == 4) {
+        if (lanes == 8)
+            return reinterpret_cast<U32x8>(_mm256_i32gather_epi32(reinterpret_cast<const int*>(surface),
+                                                                  reinterpret_cast<__m256i>(index), 4));
+    }
+#endif
+    U32x8 out{};
+    for (int k = 0; k < lanes; ++k) out[k] = surface[index[k]];
+    return out;
+}
+
+template <typename Pixel>
+void TurnRowLoop(const Pixel* surface, Pixel* out, int64_t count, const nkDraw::blend::TurnArgs& a) {
+    const F64x8 inverse = SplatDouble(a.inverse);
+    auto toSource = [&](I32x8 q) { return a.zoomed ? reinterpret_cast<I32x8>(Truncate(ToDouble(reinterpret_cast<U32x8>(q)) * inverse)) : q; };
+    const I32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    I32x8 u = a.u + lane * a.cosine, v = a.v + lane * a.sine;
+    auto block = [&](Pixel* target, int lanes) {
+        const I32x8 sx = toSource(u / 360 - a.offsetX), sy = toSource(v / 360 - a.offsetY);
+        const U32x8 index = reinterpret_cast<U32x8>(sy) * a.pitch + reinterpret_cast<U32x8>(sx) + a.base;
+        const U32x8 s = Fetch(surface, index, lanes), d = LoadBlock(target);
+        StoreBlock(target, Select(reinterpret_cast<U32x8>(s == 0), d, s));
+        u += 8 * a.cosine;
+        v += 8 * a.sine;
+    };
+    int64_t i = 0;
+    for (; i + 8 <= count; i += 8) block(out + i, 8);
+    if (i == count) return;
+    const int rest = static_cast<int>(count - i);
+    Pixel target[8] = {};
+    __builtin_memcpy(target, out + i, static_cast<unsigned long>(rest) * sizeof(Pixel));
+    block(target, rest);
+    __builtin_memcpy(out + i, target, static_cast<unsigned long>(rest) * sizeof(Pixel));
+}
+
 constexpr nkDraw::blend::RowTable kRows = {
     {&HalfRow16, &AddRow565, &AddFactorRow<Rgb565>, &OpacityRow<Rgb565>, &AddFactorUnitsRow<Rgb565>,
      &OpacityUnitsRow<Rgb565>},
     {&HalfRow32, &AddRow888, &AddFactorRow<Rgb888>, &OpacityRow<Rgb888>, &AddFactorUnitsRow<Rgb888>,
      &OpacityUnitsRow<Rgb888>},
+    &TurnRowLoop<uint16_t>,
+    &TurnRowLoop<uint32_t>,
 };

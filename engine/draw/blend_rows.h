@@ -23,6 +23,20 @@ struct RowArgs {
 template <typename Pixel>
 using Row = void (*)(const Pixel* in, Pixel* out, int64_t count, const RowArgs& args);
 
+// A row of a rotation where every pixel lands inside the source: out[i] := the surface's pixel
+// at base + sy x pitch + sx where it is not 0, with sx = u / 360 - offsetX (times inverse and
+// truncated, when zoomed) and sy alike from v, u and v stepping by cosine and sine from i = 0.
+// Every sum stays within 32 bits (the caller makes sure); the index is taken modulo 2^32.
+struct TurnArgs {
+    int32_t u = 0, v = 0, cosine = 0, sine = 0, offsetX = 0, offsetY = 0;
+    uint32_t base = 0, pitch = 0;
+    bool zoomed = false;
+    double inverse = 1;
+};
+
+template <typename Pixel>
+using TurnRow = void (*)(const Pixel* surface, Pixel* out, int64_t count, const TurnArgs& args);
+
 enum RowOp : int32_t {
     ROW_HALF,
     ROW_ADD,
@@ -36,6 +50,8 @@ enum RowOp : int32_t {
 struct RowTable {
     Row<uint16_t> rows16[ROW_OP_COUNT];  // 5-6-5 (the 50 % blend: any format)
     Row<uint32_t> rows32[ROW_OP_COUNT];  // 8-8-8 (the 50 % blend: any format)
+    TurnRow<uint16_t> turn16;            // any format
+    TurnRow<uint32_t> turn32;
 };
 
 extern const RowTable kBaselineRows;

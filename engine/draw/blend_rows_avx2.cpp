@@ -1,6 +1,10 @@
 // The row loops built for AVX2 (this file alone is compiled for it on x86-64).
 #include "engine/draw/blend_rows.h"
 
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
 namespace nkDraw::blend {
 namespace {
 #include "engine/draw/blend_row_loops.h"

@@ -398,6 +398,30 @@ Span InsideSpan(int64_t first, int64_t end, int64_t low, int64_t high, const F& 
     return {span.first, std::max(span.first, span.end)};
 }
 
+// A span of a plain or zoomed rotation through the row loop, where all its sums fit 32 bits (the
+// last block's steps beyond the span included): false where they do not.
+template <typename Pixel>
+bool TurnRow(const Pixels<Pixel>& source, Pixel* out, int64_t count, int64_t u, int64_t v, int64_t cosine,
+             int64_t sine, int64_t offsetX, int64_t offsetY, int64_t base, bool zoomed, double inverse) {
+    const blend::RowTable* rows = blend::Rows();
+    constexpr int64_t kLimit = int64_t{1} << 30;
+    auto fits = [&](int64_t value) { return value > -kLimit && value < kLimit; };
+    const int64_t steps = count + 8;
+    if (rows == nullptr || count <= 0 || !fits(u) || !fits(v) || !fits(u + steps * cosine) ||
+        !fits(v + steps * sine) || !fits(offsetX) || !fits(offsetY) || !fits(source.pitch) ||
+        !fits(source.pitch * source.height))
+        return false;
+    const blend::TurnArgs args{static_cast<int32_t>(u), static_cast<int32_t>(v), static_cast<int32_t>(cosine),
+                               static_cast<int32_t>(sine), static_cast<int32_t>(offsetX),
+                               static_cast<int32_t>(offsetY), static_cast<uint32_t>(base),
+                               static_cast<uint32_t>(source.pitch), zoomed, inverse};
+    if constexpr (sizeof(Pixel) == 2)
+        rows->turn16(source.first, out, count, args);
+    else
+        rows->turn32(source.first, out, count, args);
+    return true;
+}
+
 struct Rotation {
     int32_t angle;
     bool zoomed;
@@ -466,6 +490,11 @@ int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t ds
                 });
                 u = u0 + (down.first - xStart) * cosine;
                 v = v0 + (down.first - xStart) * sine;
+                if constexpr (std::is_same_v<Maker, Fixed<Store>>) {
+                    if (TurnRow(source, out + down.first, down.end - down.first, u, v, cosine, sine, offsetX,
+                                offsetY, int64_t{srcTop} * source.pitch + srcLeft, rotation.zoomed, inverse))
+                        continue;
+                }
                 for (int64_t x = down.first; x < down.end; ++x, u += cosine, v += sine) {
                     const int64_t sx = toSource(u / 360 - offsetX), sy = toSource(v / 360 - offsetY);
                     BlendPixel(rule, source.Row(srcTop + sy)[srcLeft + sx], out[x]);
