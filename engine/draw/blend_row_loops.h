@@ -160,6 +160,20 @@ U16x16 MulHigh(U16x16 a, U16x16 b) {
 #endif
 }
 
+// The high 16 bits of the signed products.
+U16x16 MulHighSigned(U16x16 a, U16x16 b) {
+#if defined(__AVX2__)
+    return reinterpret_cast<U16x16>(_mm256_mulhi_epi16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+#elif defined(__SSE2__)
+    return ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_mulhi_epi16(x, y); });
+#else
+    U16x16 out;
+    for (int i = 0; i < 16; ++i)
+        out[i] = static_cast<uint16_t>((int32_t{static_cast<int16_t>(a[i])} * static_cast<int16_t>(b[i])) >> 16);
+    return out;
+#endif
+}
+
 // a[2i] x b[2i] + a[2i + 1] x b[2i + 1], the lanes taken as signed.
 I32x8 MultiplyAddPairs(U16x16 a, U16x16 b) {
 #if defined(__AVX2__)
@@ -430,6 +444,51 @@ void OpacityPairsRow888(const uint32_t* in, uint32_t* out, int64_t count, const 
     (args.pairBias != 0 ? &OpacityPairs888<true> : &OpacityPairs888<false>)(in, out, count, args);
 }
 
+// FitDifference's form: each channel's change from the base, added to the base pixel whole (every
+// channel's result stays within its field, so nothing carries between them).
+struct DifferenceForm {
+    U16x16 multiplier, bias;
+    uint32_t up;
+
+    explicit DifferenceForm(const nkDraw::blend::RowArgs& args)
+        : multiplier(Splat16(static_cast<uint16_t>(args.differenceMultiplier))),
+          bias(Splat16(static_cast<uint16_t>(args.differenceBias))),
+          up(args.differenceUp) {}
+    U16x16 operator()(U16x16 other, U16x16 base) const { return MulHighSigned(((other - base) << up) + bias, multiplier); }
+};
+
+template <bool kFromSource>
+void OpacityDifference565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    const DifferenceForm change(args);
+    const U16x16 five = Splat16(31), six = Splat16(63);
+    RunRow16(in, out, count, [&](U16x16 s, U16x16 d) {
+        const U16x16 base = kFromSource ? s : d, other = kFromSource ? d : s;
+        return base + (change(other >> 11, base >> 11) << 11) + (change(other >> 5 & six, base >> 5 & six) << 5) +
+               change(other & five, base & five);
+    });
+}
+
+// The fourth byte's result is dropped.
+template <bool kFromSource>
+void OpacityDifference888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    const DifferenceForm change(args);
+    const U16x16 low = Splat16(255);
+    RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
+        const U16x16 base = reinterpret_cast<U16x16>(kFromSource ? s : d);
+        const U16x16 other = reinterpret_cast<U16x16>(kFromSource ? d : s);
+        const U16x16 sum = base + change(other & low, base & low) + (change(other >> 8, base >> 8) << 8);
+        return reinterpret_cast<U32x8>(sum) & Splat(0x00FFFFFFu);
+    });
+}
+
+void OpacityDifferenceRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    (args.differenceFromSource ? &OpacityDifference565<true> : &OpacityDifference565<false>)(in, out, count, args);
+}
+
+void OpacityDifferenceRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    (args.differenceFromSource ? &OpacityDifference888<true> : &OpacityDifference888<false>)(in, out, count, args);
+}
+
 // The pixels at `index` of the lanes below `lanes`; 0 in the others.
 template <typename Pixel>
 U32x8 Fetch(const Pixel* surface, U32x8 index, int lanes) {
@@ -471,9 +530,11 @@ void TurnRowLoop(const Pixel* surface, Pixel* out, int64_t count, const nkDraw::
 
 constexpr nkDraw::blend::RowTable kRows = {
     {&HalfRow16, &AddRow565, &AddFactorRow<Rgb565>, &OpacityRow<Rgb565>, &AddFactorUnitsRow<Rgb565>,
-     &OpacityUnitsRow<Rgb565>, &AddFactorFormRow565, &OpacityPairsRow565},
+     &OpacityUnitsRow<Rgb565>, &AddFactorFormRow565, &OpacityPairsRow565,
+     &OpacityDifferenceRow565},
     {&HalfRow32, &AddRow888, &AddFactorRow<Rgb888>, &OpacityRow<Rgb888>, &AddFactorUnitsRow<Rgb888>,
-     &OpacityUnitsRow<Rgb888>, &AddFactorFormRow888, &OpacityPairsRow888},
+     &OpacityUnitsRow<Rgb888>, &AddFactorFormRow888, &OpacityPairsRow888,
+     &OpacityDifferenceRow888},
     &TurnRowLoop<uint16_t>,
     &TurnRowLoop<uint32_t>,
 };

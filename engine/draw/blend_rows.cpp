@@ -142,6 +142,65 @@ bool FitPairs(const PairResults* expected, int32_t tables, double alpha, double 
     return false;
 }
 
+namespace {
+
+int64_t FloorDivide(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return q * b != a && (a < 0) != (b < 0) ? q - 1 : q;
+}
+
+// The multipliers Y in [0, 32767] with floor(x x Y / 2^16) = t for x = ((other - base) << up)
+// + bias, where t is each expected result less the base: each pair bounds Y from one side or
+// both.
+bool DifferenceMultiplier(const PairResults* expected, int32_t tables, bool fromSource, uint32_t up, int64_t bias,
+                          int64_t& multiplier) {
+    constexpr int64_t kUnit = 65536;
+    int64_t low = 0, high = 32767;
+    for (int32_t t = 0; t < tables; ++t) {
+        const int32_t bits = expected[t].bits;
+        for (int64_t d = 0; d < int64_t{1} << bits; ++d) {
+            for (int64_t s = 0; s < int64_t{1} << bits; ++s) {
+                const int64_t base = fromSource ? s : d, other = fromSource ? d : s;
+                const int64_t change = expected[t].values[d << bits | s] - base;
+                const int64_t x = (other - base) * (int64_t{1} << up) + bias;
+                if (x > 0) {
+                    low = std::max(low, -FloorDivide(-change * kUnit, x));
+                    high = std::min(high, FloorDivide((change + 1) * kUnit - 1, x));
+                } else if (x < 0) {
+                    low = std::max(low, FloorDivide((change + 1) * kUnit, x) + 1);
+                    high = std::min(high, FloorDivide(change * kUnit, x));
+                } else if (change != 0) {
+                    return false;
+                }
+            }
+            if (low > high) return false;
+        }
+    }
+    multiplier = low;
+    return true;
+}
+
+}  // namespace
+
+// The base is the destination for alphas up to 1/2 (the multiplier about alpha x 2^16), the
+// source above (about keep x 2^16).
+bool FitDifference(const PairResults* expected, int32_t tables, double alpha, RowArgs& args) {
+    if (!(alpha >= 0 && alpha <= 1)) return false;
+    const bool fromSource = alpha > 0.5;
+    for (uint32_t up = 0; up <= 1; ++up) {
+        for (const int64_t bias : {0, -1, 1}) {
+            int64_t multiplier = 0;
+            if (!DifferenceMultiplier(expected, tables, fromSource, up, bias, multiplier)) continue;
+            args.differenceMultiplier = static_cast<int32_t>(multiplier);
+            args.differenceBias = static_cast<int32_t>(bias);
+            args.differenceUp = up;
+            args.differenceFromSource = fromSource;
+            return true;
+        }
+    }
+    return false;
+}
+
 // floor(s x M / 2^p) for every s: each s bounds M, and a form at p gives one at p + 1 (2M), so
 // only the finest p whose smallest M fits 16 bits is tried. p = 16 - up + down.
 bool FitFactor(const uint32_t* expected, int32_t count, RowArgs& args) {

@@ -24,6 +24,12 @@ struct RowArgs {
     int32_t pairKeep = 0, pairAlpha = 0, pairBias = 0;
     uint32_t pairShift = 0;
     uint32_t factorMultiplier = 0, factorUp = 0, factorDown = 0;
+    // FitDifference's: per channel base + ((((other - base) << differenceUp) + differenceBias) x
+    // differenceMultiplier >> 16) in signed 16 bits, base the destination and other the source,
+    // or the other way round with differenceFromSource.
+    int32_t differenceMultiplier = 0, differenceBias = 0;
+    uint32_t differenceUp = 0;
+    bool differenceFromSource = false;
 };
 
 template <typename Pixel>
@@ -52,6 +58,7 @@ enum RowOp : int32_t {
     ROW_OPACITY_UNITS,     // alpha and keep in integers
     ROW_ADD_FACTOR_FORM,   // the factor's form of FitFactor
     ROW_OPACITY_PAIRS,     // the opacity form of FitPairs
+    ROW_OPACITY_DIFFERENCE,  // the opacity form of FitDifference
     ROW_OP_COUNT
 };
 
@@ -99,6 +106,8 @@ struct PairResults {
     int32_t bits;
 };
 bool FitPairs(const PairResults* expected, int32_t tables, double alpha, double keep, RowArgs& args);
+// The cheaper form of the two, where d x keep + s x alpha is near d + (s - d) x alpha.
+bool FitDifference(const PairResults* expected, int32_t tables, double alpha, RowArgs& args);
 // trunc(s x factor) for s below `count` (64 or 256); the form holds for narrower channels too.
 bool FitFactor(const uint32_t* expected, int32_t count, RowArgs& args);
 // Forms are looked for once an alpha or factor has drawn enough pixels to pay for the search,

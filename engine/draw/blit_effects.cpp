@@ -249,8 +249,9 @@ struct FormEntry {
     uint32_t value = 0;  // the float's bits
     int32_t bytesPerPixel = 0;
     int64_t pixels = 0;  // drawn before the form was looked for
-    bool looked = false, found = false;
-    blend::RowArgs form;  // the form's fields, where one was found
+    bool looked = false;
+    blend::RowOp op = blend::ROW_OP_COUNT;  // the loop of the form found, or the plain one
+    blend::RowArgs form;                     // the form's fields
 };
 
 std::array<FormEntry, 8> g_forms;
@@ -318,14 +319,21 @@ struct Opacity {
                 entry.looked = true;
                 const TableOpacity table(formula);
                 const std::array<blend::PairResults, 3> results = table.Results();
-                entry.found = blend::FitPairs(results.data(), 3, formula.alpha, formula.keep, entry.form);
+                entry.op = blend::FitDifference(results.data(), 3, formula.alpha, entry.form) ? blend::ROW_OPACITY_DIFFERENCE
+                           : blend::FitPairs(results.data(), 3, formula.alpha, formula.keep, entry.form)
+                               ? blend::ROW_OPACITY_PAIRS
+                               : op;
             }
-            if (entry.found) {
-                op = blend::ROW_OPACITY_PAIRS;
+            if (entry.looked) {
+                op = entry.op;
                 args.pairKeep = entry.form.pairKeep;
                 args.pairAlpha = entry.form.pairAlpha;
                 args.pairBias = entry.form.pairBias;
                 args.pairShift = entry.form.pairShift;
+                args.differenceMultiplier = entry.form.differenceMultiplier;
+                args.differenceBias = entry.form.differenceBias;
+                args.differenceUp = entry.form.differenceUp;
+                args.differenceFromSource = entry.form.differenceFromSource;
             }
         }
         return blend::RowsTakeFactor(formula.alpha) && blend::RowsTakeFactor(formula.keep);
@@ -348,9 +356,11 @@ struct AddFactor {
                 entry.looked = true;
                 const AddFactorBlend rule(factor);
                 const std::vector<uint32_t>& widest = rule.Added(1);
-                entry.found = blend::FitFactor(widest.data(), static_cast<int32_t>(widest.size()), entry.form);
+                entry.op = blend::FitFactor(widest.data(), static_cast<int32_t>(widest.size()), entry.form)
+                               ? blend::ROW_ADD_FACTOR_FORM
+                               : op;
             }
-            if (entry.found) {
+            if (entry.op == blend::ROW_ADD_FACTOR_FORM) {
                 op = blend::ROW_ADD_FACTOR_FORM;
                 args.factorMultiplier = entry.form.factorMultiplier;
                 args.factorUp = entry.form.factorUp;
