@@ -5,6 +5,7 @@
 // including file alone, and inlined, so the vector types never cross a call between files.
 
 using U32x8 = uint32_t __attribute__((vector_size(32)));
+using I16x16 = int16_t __attribute__((vector_size(32)));
 using I32x8 = int32_t __attribute__((vector_size(32)));
 using U16x8 = uint16_t __attribute__((vector_size(16)));
 using U16x16 = uint16_t __attribute__((vector_size(32)));
@@ -362,36 +363,54 @@ void AddRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::b
     });
 }
 
-// The forms of FitFactor and FitPairs. The factor's product of each channel value, cut to the
-// channel's max (the sum saturates there anyway), then the saturating sum.
+// The forms of FitFactor and FitPairs. The factor's product of channel values at bit 0; the
+// loops are built apart for forms without shifts, the most common.
+template <bool kShifts>
 struct FactorForm {
     U16x16 multiplier;
     uint32_t up, down;
 
     explicit FactorForm(const nkDraw::blend::RowArgs& args)
         : multiplier(Splat16(static_cast<uint16_t>(args.factorMultiplier))), up(args.factorUp), down(args.factorDown) {}
-    U16x16 operator()(U16x16 value, uint16_t max) const {
-        return MinUnsigned16(MulHigh(value << up, multiplier) >> down, Splat16(max));
+    U16x16 operator()(U16x16 value) const {
+        return kShifts ? MulHigh(value << up, multiplier) >> down : MulHigh(value, multiplier);
     }
 };
 
-void AddFactorFormRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    const FactorForm added(args);
+// The products stay below 64 x 256, so each channel's sum fits before its minimum; where s is 0
+// they give d.
+template <bool kShifts>
+void AddFactorForm565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    const FactorForm<kShifts> product(args);
+    const U16x16 five = Splat16(31), six = Splat16(63);
     RunRow16<false>(in, out, count, [&](U16x16 s, U16x16 d) {
-        const U16x16 sum = added(s >> 11, 31) << 11 | added(s >> 5 & Splat16(63), 63) << 5 | added(s & Splat16(31), 31);
-        return AddSaturated565(sum, d);
+        const U16x16 red = MinUnsigned16(product(s >> 11) + (d >> 11), five) << 11;
+        const U16x16 green = MinUnsigned16(product(s >> 5 & six) + (d >> 5 & six), six) << 5;
+        return red | green | MinUnsigned16(product(s & five) + (d & five), five);
     });
 }
 
-// The fourth byte's product is dropped with the sum's fourth byte.
-void AddFactorFormRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    const FactorForm added(args);
+// The products cut to 255, then saturating byte sums; the fourth byte is dropped.
+template <bool kShifts>
+void AddFactorForm888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    const FactorForm<kShifts> product(args);
+    const U16x16 low = Splat16(255);
     RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
         const U16x16 v = reinterpret_cast<U16x16>(s);
-        const U16x16 sum = added(v & Splat16(255), 255) | added(v >> 8, 255) << 8;
-        const U8x32 total = AddSaturated(reinterpret_cast<U8x32>(sum), reinterpret_cast<U8x32>(d));
+        const U16x16 added = MinUnsigned16(product(v & low), low) | MinUnsigned16(product(v >> 8), low) << 8;
+        const U8x32 total = AddSaturated(reinterpret_cast<U8x32>(added), reinterpret_cast<U8x32>(d));
         return reinterpret_cast<U32x8>(total) & Splat(0x00FFFFFFu);
     });
+}
+
+void AddFactorFormRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    (args.factorUp != 0 || args.factorDown != 0 ? &AddFactorForm565<true> : &AddFactorForm565<false>)(in, out, count,
+                                                                                                   args);
+}
+
+void AddFactorFormRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    (args.factorUp != 0 || args.factorDown != 0 ? &AddFactorForm888<true> : &AddFactorForm888<false>)(in, out, count,
+                                                                                                   args);
 }
 
 // Each channel as (s, d) pairs of 16-bit lanes, multiplied and added with (alpha, keep); the
@@ -445,7 +464,9 @@ void OpacityPairsRow888(const uint32_t* in, uint32_t* out, int64_t count, const 
 }
 
 // FitDifference's form: each channel's change from the base, added to the base pixel whole (every
-// channel's result stays within its field, so nothing carries between them).
+// channel's result stays within its field, so nothing carries between them). The loops are
+// built apart for forms without shift and bias, the most common.
+template <bool kPlain>
 struct DifferenceForm {
     U16x16 multiplier, bias;
     uint32_t up;
@@ -454,39 +475,55 @@ struct DifferenceForm {
         : multiplier(Splat16(static_cast<uint16_t>(args.differenceMultiplier))),
           bias(Splat16(static_cast<uint16_t>(args.differenceBias))),
           up(args.differenceUp) {}
-    U16x16 operator()(U16x16 other, U16x16 base) const { return MulHighSigned(((other - base) << up) + bias, multiplier); }
+    // The change of a channel from its difference other - base.
+    U16x16 operator()(U16x16 difference) const {
+        return MulHighSigned(kPlain ? difference : (difference << up) + bias, multiplier);
+    }
 };
 
-template <bool kFromSource>
+template <bool kFromSource, bool kPlain>
 void OpacityDifference565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    const DifferenceForm change(args);
-    const U16x16 five = Splat16(31), six = Splat16(63);
+    const DifferenceForm<kPlain> change(args);
+    const U16x16 blue = Splat16(31), green = Splat16(0x07E0);
     RunRow16(in, out, count, [&](U16x16 s, U16x16 d) {
         const U16x16 base = kFromSource ? s : d, other = kFromSource ? d : s;
-        return base + (change(other >> 11, base >> 11) << 11) + (change(other >> 5 & six, base >> 5 & six) << 5) +
-               change(other & five, base & five);
+        const U16x16 greens = reinterpret_cast<U16x16>(reinterpret_cast<I16x16>((other & green) - (base & green)) >> 5);
+        return base + (change((other >> 11) - (base >> 11)) << 11) + (change(greens) << 5) +
+               change((other & blue) - (base & blue));
     });
 }
 
 // The fourth byte's result is dropped.
-template <bool kFromSource>
+template <bool kFromSource, bool kPlain>
 void OpacityDifference888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    const DifferenceForm change(args);
+    const DifferenceForm<kPlain> change(args);
     const U16x16 low = Splat16(255);
     RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
         const U16x16 base = reinterpret_cast<U16x16>(kFromSource ? s : d);
         const U16x16 other = reinterpret_cast<U16x16>(kFromSource ? d : s);
-        const U16x16 sum = base + change(other & low, base & low) + (change(other >> 8, base >> 8) << 8);
+        const U16x16 sum = base + change((other & low) - (base & low)) + (change((other >> 8) - (base >> 8)) << 8);
         return reinterpret_cast<U32x8>(sum) & Splat(0x00FFFFFFu);
     });
 }
 
+template <typename Pixel>
+using DifferenceRows = nkDraw::blend::Row<Pixel>[2][2];  // by differenceFromSource, then plain
+
+constexpr DifferenceRows<uint16_t> kDifference565 = {
+    {&OpacityDifference565<false, false>, &OpacityDifference565<false, true>},
+    {&OpacityDifference565<true, false>, &OpacityDifference565<true, true>}};
+constexpr DifferenceRows<uint32_t> kDifference888 = {
+    {&OpacityDifference888<false, false>, &OpacityDifference888<false, true>},
+    {&OpacityDifference888<true, false>, &OpacityDifference888<true, true>}};
+
+bool PlainDifference(const nkDraw::blend::RowArgs& args) { return args.differenceUp == 0 && args.differenceBias == 0; }
+
 void OpacityDifferenceRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    (args.differenceFromSource ? &OpacityDifference565<true> : &OpacityDifference565<false>)(in, out, count, args);
+    kDifference565[args.differenceFromSource][PlainDifference(args)](in, out, count, args);
 }
 
 void OpacityDifferenceRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    (args.differenceFromSource ? &OpacityDifference888<true> : &OpacityDifference888<false>)(in, out, count, args);
+    kDifference888[args.differenceFromSource][PlainDifference(args)](in, out, count, args);
 }
 
 // The pixels at `index` of the lanes below `lanes`; 0 in the others.
