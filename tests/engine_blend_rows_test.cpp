@@ -91,30 +91,40 @@ TEST_P(BlendRowsTest, RowLoopsDrawWhatThePerPixelRulesDraw) {
     }
 }
 
-// The rotations' spans of each row against the test of every pixel, over random angles, zooms
-// (the tiny and the huge among them), rectangles and clips.
+// The rotations' spans of each row against the test of every pixel, over random angles (the
+// quarter turns and their neighbours among them), zooms (the tiny and the huge among them),
+// rectangles (far off the screen and wider than the source among them) and clips.
 TEST_P(BlendRowsTest, RotationSpansDrawWhatThePerPixelTestDraws) {
     base::Random r;
     r.Seed(31);
     const float zooms[] = {1.0f, 0.5f, 2.0f, 1e-7f, 3e5f, 0.0f, -1.0f, std::numeric_limits<float>::infinity()};
-    for (int32_t round = 0; round < 30; ++round) {
+    const int32_t angles[] = {0, 1, -1, 89, 90, 91, 179, 180, 181, 269, 270, 271, 359, 360, -90, -270};
+    // Destination corners far from the screen, with the rectangle cut to it by the clip.
+    const int32_t farCorners[] = {-2147483647, -100000, -1000, 2000, 100000};
+    for (int32_t round = 0; round < 60; ++round) {
         const int32_t w = 1 + r.Next() % 50, h = 1 + r.Next() % 50;
         const int32_t obj = MakeObject(w, h, [&](int32_t, int32_t) { return Pixel(r); });
         Paint(Screen(), [&](int32_t, int32_t) { return Pixel(r); });
         const std::vector<uint8_t> target = Bytes(Screen());
         for (int32_t draw = 0; draw < 40; ++draw) {
-            const int32_t op = r.Next() % 4, angle = r.Next() % 1000 - 500;
+            const int32_t op = r.Next() % 4;
+            const int32_t angle = r.Next() % 2 == 0 ? angles[r.Next() % std::size(angles)] : r.Next() % 1000 - 500;
             const float zoom = r.Next() % 3 == 0 ? zooms[r.Next() % std::size(zooms)]
                                                  : static_cast<float>(1 + r.Next() % 3000) / 1000.0f;
             const float factor = static_cast<float>(r.Next() % 1200) / 1000.0f;
             const int32_t left = r.Next() % (w + 10) - 5, top = r.Next() % (h + 10) - 5;
             const base::Rect s{left, top, left + r.Next() % (w + 10), top + r.Next() % (h + 10)};
             const int32_t x = r.Next() % 130 - 30, y = r.Next() % 90 - 20;
-            const base::Rect d{x, y, x + r.Next() % 100, y + r.Next() % 100};
+            base::Rect d{x, y, x + r.Next() % 100, y + r.Next() % 100};
+            if (r.Next() % 8 == 0) {
+                const int32_t corner = farCorners[r.Next() % std::size(farCorners)];
+                (r.Next() % 2 == 0 ? d.left : d.top) = std::min(corner, 0);
+                (r.Next() % 2 == 0 ? d.right : d.bottom) = std::max(corner, 60);
+            }
             const int32_t clipLeft = r.Next() % 40 - 5, clipTop = r.Next() % 30 - 5;
             nkDraw::SetClipRect(clipLeft, clipTop, clipLeft + r.Next() % 110, clipTop + r.Next() % 80);
             std::vector<uint8_t> drawn[3];
-            for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BEST}) {
+            for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
                 g_rowChoice = choice;
                 Restore(Screen(), target);
                 int32_t result = 0;
@@ -141,9 +151,10 @@ TEST_P(BlendRowsTest, RotationSpansDrawWhatThePerPixelTestDraws) {
                 EXPECT_EQ(result, 1);
                 drawn[choice] = Bytes(Screen());
             }
-            ASSERT_EQ(drawn[nkDraw::blend::ROWS_BEST], drawn[nkDraw::blend::ROWS_NONE])
-                << "rotation " << op << " angle " << angle << " zoom " << zoom << " into " << d.left << ","
-                << d.top << "," << d.right << "," << d.bottom;
+            for (const int32_t choice : {nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST})
+                ASSERT_EQ(drawn[choice], drawn[nkDraw::blend::ROWS_NONE])
+                    << "rotation " << op << " angle " << angle << " zoom " << zoom << " into " << d.left << ","
+                    << d.top << "," << d.right << "," << d.bottom << " loops " << choice;
         }
         nkDraw::ReleaseObject(obj);
     }

@@ -228,6 +228,14 @@ void TurnRowLoop(const Pixel* surface, Pixel* out, int64_t count, const nkDraw::
     for (; i + 8 <= count; i += 8) block(out + i, 8);
     if (i == count) return;
     const int rest = static_cast<int>(count - i);
+    if (count >= 8) {
+        // The last eight pixels, over the block before them: a pixel stored twice by this rule
+        // holds what storing it once gave (the source and the target are never one surface).
+        u -= (8 - rest) * a.cosine;
+        v -= (8 - rest) * a.sine;
+        block(out + count - 8, 8);
+        return;
+    }
     Pixel target[8] = {};
     __builtin_memcpy(target, out + i, static_cast<unsigned long>(rest) * sizeof(Pixel));
     block(target, rest);

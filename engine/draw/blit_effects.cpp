@@ -374,28 +374,92 @@ struct Span {
     int64_t first, end;
 };
 
-// The x of [first, end) where low <= f(x) < high, for f monotone there: one span, found by
-// halving. Empty when nothing is inside.
-template <typename F>
-Span InsideSpan(int64_t first, int64_t end, int64_t low, int64_t high, const F& f) {
-    if (first >= end) return {first, first};
-    auto firstWhere = [&](auto holds) {
-        int64_t from = first, to = end;
+// The least k of [0, n] where w0 + k x step >= t, for step > 0 (n where none is): the line's
+// estimate by the step's reciprocal, then corrected by the exact test a step at a time. The
+// callers' values stay far below 2^53, so the estimate is off by one at most.
+int64_t FirstReaching(int64_t w0, int64_t step, double reciprocal, int64_t t, int64_t n) {
+    if (w0 >= t) return 0;
+    if (w0 + n * step < t) return n;
+    int64_t k = std::clamp<int64_t>(base::FloatToInt64(std::ceil(static_cast<double>(t - w0) * reciprocal)), 1, n);
+    while (w0 + (k - 1) * step >= t) --k;  // stops at k = 1, since w0 < t
+    while (w0 + k * step < t) ++k;         // stops at k = n at the latest
+    return k;
+}
+
+// The k of [0, n) where low <= w0 + k x step < high: one span, since the line is monotone.
+Span LineSpan(int64_t w0, int64_t step, double reciprocal, int64_t low, int64_t high, int64_t n) {
+    if (step > 0) return {FirstReaching(w0, step, reciprocal, low, n), FirstReaching(w0, step, reciprocal, high, n)};
+    if (step < 0)
+        return {FirstReaching(-w0, -step, -reciprocal, 1 - high, n), FirstReaching(-w0, -step, -reciprocal, 1 - low, n)};
+    return low <= w0 && w0 < high ? Span{0, n} : Span{0, 0};
+}
+
+// The least w with trunc(w / 360) >= q, for the truncating division of the rotations.
+int64_t TurnThreshold(int64_t q) { return q > 0 ? 360 * q : 360 * q - 359; }
+
+// The rotations' source coordinate of a quotient q: q itself, or q x inverse truncated when
+// zoomed. Within the rows that take spans |q x inverse| < 2^31, where the conversion is a
+// monotone truncation.
+struct SourceScale {
+    bool zoomed;
+    double inverse;
+
+    static constexpr double kLimit = 2147483648.0;
+    static constexpr int64_t kReach = int64_t{1} << 40;  // beyond every quotient of a row
+
+    int64_t operator()(int64_t q) const {
+        return zoomed ? int64_t{base::FloatToInt(static_cast<double>(q) * inverse)} : q;
+    }
+    bool Monotone(int64_t q0, int64_t q1) const {
+        if (!zoomed) return true;
+        return std::fabs(static_cast<double>(q0) * inverse) < kLimit && std::fabs(static_cast<double>(q1) * inverse) < kLimit;
+    }
+    // The test source(q) >= low, taken as saturated beyond 32 bits so that it is monotone in q
+    // everywhere; it is the exact test wherever Monotone holds.
+    bool Reaches(int64_t q, int64_t low) const {
+        const double x = static_cast<double>(q) * inverse;
+        return x >= kLimit || (x > -kLimit && base::FloatToInt(x) >= low);
+    }
+    // The least q of [-kReach, kReach + 1] where Reaches holds (kReach + 1 where it never does),
+    // so that for the quotients of the rows with spans source(q) >= low holds exactly when
+    // q >= the result. Estimated from low / inverse and corrected by the exact test; a far
+    // correction (a zoom so large or small that the estimate says little) halves instead.
+    int64_t FirstReaching(int64_t low) const {
+        if (!zoomed) return low;
+        auto holds = [&](int64_t q) { return Reaches(q, low); };
+        const double boundary = static_cast<double>(low > 0 ? low : low - 1) / inverse;
+        int64_t q = std::isfinite(boundary)
+                        ? std::clamp<int64_t>(base::FloatToInt64(std::ceil(boundary)), -kReach, kReach + 1)
+                        : (boundary > 0 ? kReach + 1 : -kReach);
+        for (int32_t steps = 0; steps < 8; ++steps) {
+            if (q > -kReach && holds(q - 1))
+                --q;
+            else if (q <= kReach && !holds(q))
+                ++q;
+            else
+                return q;
+        }
+        int64_t from = -kReach, to = kReach + 1;
         while (from < to) {
             const int64_t middle = from + (to - from) / 2;
-            if (holds(f(middle)))
+            if (holds(middle))
                 to = middle;
             else
                 from = middle + 1;
         }
         return from;
-    };
-    Span span{};
-    if (f(first) <= f(end - 1))
-        span = {firstWhere([&](int64_t value) { return value >= low; }), firstWhere([&](int64_t value) { return value >= high; })};
-    else
-        span = {firstWhere([&](int64_t value) { return value < high; }), firstWhere([&](int64_t value) { return value < low; })};
-    return {span.first, std::max(span.first, span.end)};
+    }
+};
+
+// The thresholds on the running sum u (or v) of one axis: the source coordinate is inside
+// [low, high) exactly when lowSum <= u < highSum, for the rows with spans.
+struct AxisSums {
+    int64_t lowSum, highSum;
+};
+
+AxisSums InsideSums(const SourceScale& scale, int64_t low, int64_t high, int64_t offset) {
+    if (low >= high) return {0, 0};
+    return {TurnThreshold(scale.FirstReaching(low) + offset), TurnThreshold(scale.FirstReaching(high) + offset)};
 }
 
 // A span of a plain or zoomed rotation through the row loop, where all its sums fit 32 bits (the
@@ -462,40 +526,36 @@ int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t ds
     const int64_t sxHigh = std::min(srcWidth, source.width - srcLeft);
     const int64_t syLow = std::max<int64_t>(0, -int64_t{srcTop});
     const int64_t syHigh = std::min(srcHeight, source.height - srcTop);
-    auto toSource = [&](int64_t q) {
-        return rotation.zoomed ? int64_t{base::FloatToInt(static_cast<double>(q) * inverse)} : q;
-    };
+    const SourceScale toSource{rotation.zoomed, inverse};
     // With a mapping that cannot wrap, the pixels of a row that land inside the source are one
-    // span, found once per row; the per-pixel test stays for the rest and for comparison.
+    // span, worked out once per row from the thresholds of u and v; the per-pixel test stays for
+    // the rest and for comparison.
     const bool spans = blend::Rows() != nullptr;
-    auto monotone = [&](int64_t q0, int64_t q1) {
-        if (!rotation.zoomed) return true;
-        constexpr double kLimit = 2147483648.0;
-        return std::fabs(static_cast<double>(q0) * inverse) < kLimit && std::fabs(static_cast<double>(q1) * inverse) < kLimit;
-    };
+    const AxisSums across = InsideSums(toSource, sxLow, sxHigh, offsetX);
+    const AxisSums down = InsideSums(toSource, syLow, syHigh, offsetY);
+    const double perCosine = cosine != 0 ? 1.0 / static_cast<double>(cosine) : 0;
+    const double perSine = sine != 0 ? 1.0 / static_cast<double>(sine) : 0;
     maker.Apply((xEnd - xStart) * (yEnd - yStart), [&](const auto& rule) {
         for (int64_t y = yStart; y < yEnd; ++y) {
             int64_t u = 360 * halfWidth + (xStart - halfWidth) * cosine - (y - halfHeight) * sine;
             int64_t v = 360 * halfHeight + (xStart - halfWidth) * sine + (y - halfHeight) * cosine;
             Pixel* out = locked.Target().Row(dstTop + y) + dstLeft;
-            const int64_t last = xEnd - 1 - xStart;
-            if (spans && xEnd > xStart && monotone(u / 360 - offsetX, (u + last * cosine) / 360 - offsetX) &&
-                monotone(v / 360 - offsetY, (v + last * sine) / 360 - offsetY)) {
-                const int64_t u0 = u, v0 = v;
-                const Span across = InsideSpan(xStart, xEnd, sxLow, sxHigh, [&](int64_t x) {
-                    return toSource((u0 + (x - xStart) * cosine) / 360 - offsetX);
-                });
-                const Span down = InsideSpan(across.first, across.end, syLow, syHigh, [&](int64_t x) {
-                    return toSource((v0 + (x - xStart) * sine) / 360 - offsetY);
-                });
-                u = u0 + (down.first - xStart) * cosine;
-                v = v0 + (down.first - xStart) * sine;
+            const int64_t count = xEnd - xStart;
+            if (spans && count > 0 &&
+                toSource.Monotone(u / 360 - offsetX, (u + (count - 1) * cosine) / 360 - offsetX) &&
+                toSource.Monotone(v / 360 - offsetY, (v + (count - 1) * sine) / 360 - offsetY)) {
+                const Span inX = LineSpan(u, cosine, perCosine, across.lowSum, across.highSum, count);
+                const Span inY = LineSpan(v, sine, perSine, down.lowSum, down.highSum, count);
+                const int64_t first = std::max(inX.first, inY.first);
+                const int64_t end = std::max(first, std::min(inX.end, inY.end));
+                u += first * cosine;
+                v += first * sine;
                 if constexpr (std::is_same_v<Maker, Fixed<Store>>) {
-                    if (TurnRow(source, out + down.first, down.end - down.first, u, v, cosine, sine, offsetX,
-                                offsetY, int64_t{srcTop} * source.pitch + srcLeft, rotation.zoomed, inverse))
+                    if (TurnRow(source, out + xStart + first, end - first, u, v, cosine, sine, offsetX, offsetY,
+                                int64_t{srcTop} * source.pitch + srcLeft, rotation.zoomed, inverse))
                         continue;
                 }
-                for (int64_t x = down.first; x < down.end; ++x, u += cosine, v += sine) {
+                for (int64_t x = xStart + first; x < xStart + end; ++x, u += cosine, v += sine) {
                     const int64_t sx = toSource(u / 360 - offsetX), sy = toSource(v / 360 - offsetY);
                     BlendPixel(rule, source.Row(srcTop + sy)[srcLeft + sx], out[x]);
                 }
