@@ -190,6 +190,13 @@ public:
         return area * 3 >= entries;
     }
 
+    // The tables as the expected results of the row loops' forms.
+    std::array<blend::PairResults, 3> Results() const {
+        std::array<blend::PairResults, 3> out{};
+        for (size_t k = 0; k < 3; ++k) out[k] = {tables_[k]->data(), static_cast<int32_t>(channels_[k].bits)};
+        return out;
+    }
+
     uint32_t operator()(uint32_t s, uint32_t d) const {
         return PerChannel(channels_, s, d, [&](size_t k, uint32_t sk, uint32_t dk) {
             return uint32_t{(*tables_[k])[dk << channels_[k].bits | sk]};
@@ -221,6 +228,7 @@ public:
             return std::min(dk + added_[k][sk], channels_[k].max);
         });
     }
+    const std::vector<uint32_t>& Added(size_t k) const { return added_[k]; }
 
 private:
     std::array<ChannelFormat, 3> channels_;
@@ -232,9 +240,40 @@ struct Store {
     uint32_t operator()(uint32_t s, uint32_t) const { return s; }
 };
 
+// ---- Forms of the row loops, kept for the last few alphas and factors ----
+
+enum FormKind : int32_t { FORM_OPACITY, FORM_FACTOR };
+
+struct FormEntry {
+    int32_t kind = -1;
+    uint32_t value = 0;  // the float's bits
+    int32_t bytesPerPixel = 0;
+    int64_t pixels = 0;  // drawn before the form was looked for
+    bool looked = false;
+    blend::RowOp op = blend::ROW_OP_COUNT;  // the loop of the form found, or the plain one
+    blend::RowArgs form;                     // the form's fields
+};
+
+std::array<FormEntry, 8> g_forms;
+size_t g_nextForm = 0;
+
+// The entry of this alpha or factor; a new one in place of the oldest where there is none.
+FormEntry& FormFor(int32_t kind, float value, int32_t bytesPerPixel) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    for (FormEntry& entry : g_forms)
+        if (entry.kind == kind && entry.value == bits && entry.bytesPerPixel == bytesPerPixel) return entry;
+    FormEntry& entry = g_forms[g_nextForm];
+    g_nextForm = (g_nextForm + 1) % g_forms.size();
+    entry = FormEntry{};
+    entry.kind = kind;
+    entry.value = bits;
+    entry.bytesPerPixel = bytesPerPixel;
+    return entry;
+}
+
 // What the walks are given: a maker that hands the walk its rule for the visible area.
 // Each also names its row loop of blend_rows.h, where there is one for the format and the
-// arguments.
+// arguments; `bytesPerPixel` is 0 where the format is not the loops' own, which takes no form.
 template <typename Rule>
 struct Fixed {
     Rule rule;
@@ -242,7 +281,7 @@ struct Fixed {
     void Apply(int64_t, Walk&& walk) const {
         walk(rule);
     }
-    bool RowLoop(blend::RowOp& op, blend::RowArgs& args) const {
+    bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t, int64_t) const {
         if constexpr (std::is_same_v<Rule, AddBlend>) {
             op = blend::ROW_ADD;
             return true;
@@ -266,12 +305,37 @@ struct Opacity {
         else
             walk(DirectOpacity{formula});
     }
-    bool RowLoop(blend::RowOp& op, blend::RowArgs& args) const {
+    // The search checks every pair of channel values, so it waits until as many pixels were drawn.
+    bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t bytesPerPixel, int64_t area) const {
         const OpacityFormula formula(alpha);
         op = blend::ROW_OPACITY;
         args.alpha = formula.alpha;
         args.keep = formula.keep;
         if (blend::OpacityUnits(formula.alpha, formula.keep, args)) op = blend::ROW_OPACITY_UNITS;
+        if (bytesPerPixel != 0) {
+            FormEntry& entry = FormFor(FORM_OPACITY, alpha, bytesPerPixel);
+            if (!entry.looked) entry.pixels += area;
+            if (!entry.looked && (blend::g_formsAtOnce || entry.pixels >= (bytesPerPixel == 2 ? 4096 : 65536))) {
+                entry.looked = true;
+                const TableOpacity table(formula);
+                const std::array<blend::PairResults, 3> results = table.Results();
+                entry.op = blend::FitDifference(results.data(), 3, formula.alpha, entry.form) ? blend::ROW_OPACITY_DIFFERENCE
+                           : blend::FitPairs(results.data(), 3, formula.alpha, formula.keep, entry.form)
+                               ? blend::ROW_OPACITY_PAIRS
+                               : op;
+            }
+            if (entry.looked) {
+                op = entry.op;
+                args.pairKeep = entry.form.pairKeep;
+                args.pairAlpha = entry.form.pairAlpha;
+                args.pairBias = entry.form.pairBias;
+                args.pairShift = entry.form.pairShift;
+                args.differenceMultiplier = entry.form.differenceMultiplier;
+                args.differenceBias = entry.form.differenceBias;
+                args.differenceUp = entry.form.differenceUp;
+                args.differenceFromSource = entry.form.differenceFromSource;
+            }
+        }
         return blend::RowsTakeFactor(formula.alpha) && blend::RowsTakeFactor(formula.keep);
     }
 };
@@ -282,10 +346,27 @@ struct AddFactor {
     void Apply(int64_t, Walk&& walk) const {
         walk(AddFactorBlend(factor));
     }
-    bool RowLoop(blend::RowOp& op, blend::RowArgs& args) const {
+    bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t bytesPerPixel, int64_t) const {
         op = blend::ROW_ADD_FACTOR;
         args.factor = factor;
         if (blend::FactorUnits(args.factor, args)) op = blend::ROW_ADD_FACTOR_UNITS;
+        if (op == blend::ROW_ADD_FACTOR_UNITS && bytesPerPixel != 0) {
+            FormEntry& entry = FormFor(FORM_FACTOR, factor, bytesPerPixel);
+            if (!entry.looked) {
+                entry.looked = true;
+                const AddFactorBlend rule(factor);
+                const std::vector<uint32_t>& widest = rule.Added(1);
+                entry.op = blend::FitFactor(widest.data(), static_cast<int32_t>(widest.size()), entry.form)
+                               ? blend::ROW_ADD_FACTOR_FORM
+                               : op;
+            }
+            if (entry.op == blend::ROW_ADD_FACTOR_FORM) {
+                op = blend::ROW_ADD_FACTOR_FORM;
+                args.factorMultiplier = entry.form.factorMultiplier;
+                args.factorUp = entry.form.factorUp;
+                args.factorDown = entry.form.factorDown;
+            }
+        }
         return blend::RowsTakeFactor(args.factor);
     }
 };
@@ -306,10 +387,12 @@ void BlendPixel(const Rule& rule, Pixel s, Pixel& d) {
 
 // The maker's row loop for this depth, or nothing where the per-pixel rules must run.
 template <typename Pixel, typename Maker>
-blend::Row<Pixel> RowLoopFor(const Maker& maker, blend::RowArgs& args) {
+blend::Row<Pixel> RowLoopFor(const Maker& maker, int64_t area, blend::RowArgs& args) {
     const blend::RowTable* rows = blend::Rows();
+    if (rows == nullptr) return nullptr;
+    const int32_t bytesPerPixel = blend::RowsFitFormat(sizeof(Pixel), blend::ROW_ADD) ? int32_t{sizeof(Pixel)} : 0;
     blend::RowOp op{};
-    if (rows == nullptr || !maker.RowLoop(op, args) || !blend::RowsFitFormat(sizeof(Pixel), op)) return nullptr;
+    if (!maker.RowLoop(op, args, bytesPerPixel, area) || !blend::RowsFitFormat(sizeof(Pixel), op)) return nullptr;
     if constexpr (sizeof(Pixel) == 2)
         return rows->rows16[op];
     else
@@ -355,7 +438,7 @@ int32_t StraightBlit(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t
     height = std::min(height, source.height - top);
     if (width <= 0 || height <= 0) return 1;
     blend::RowArgs args;
-    if (const blend::Row<Pixel> row = RowLoopFor<Pixel>(maker, args)) {
+    if (const blend::Row<Pixel> row = RowLoopFor<Pixel>(maker, width * height, args)) {
         for (int64_t r = 0; r < height; ++r)
             row(source.Row(top + r) + left, locked.Target().Row(atY + r) + atX, width, args);
         return 1;
