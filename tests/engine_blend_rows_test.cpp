@@ -2,6 +2,7 @@
 // pixels, random targets, positions, clips, source rectangles and factors (the edges among
 // them), drawn once by each and compared byte for byte, at both depths, for the baseline loops
 // and for the ones this processor runs.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -22,6 +23,7 @@ protected:
     }
     void TearDown() override {
         g_rowChoice = nkDraw::blend::ROWS_BEST;
+        nkDraw::blend::g_formsAtOnce = false;
         DrawTest::TearDown();
     }
     uint32_t Draw(base::Random& r) { return static_cast<uint32_t>(r.Next()) << 17 ^ static_cast<uint32_t>(r.Next()) << 2 ^ static_cast<uint32_t>(r.Next()); }
@@ -89,6 +91,71 @@ TEST_P(BlendRowsTest, RowLoopsDrawWhatThePerPixelRulesDraw) {
         }
         nkDraw::ReleaseObject(obj);
     }
+}
+
+// Whether the opacity rule at `alpha` has a pair form over channels of these widths.
+bool HasPairForm(float alpha, std::vector<int32_t> widths) {
+    const double a = alpha, keep = static_cast<float>(1.0 - alpha);
+    std::vector<std::vector<uint8_t>> tables;
+    std::vector<nkDraw::blend::PairResults> results;
+    for (const int32_t bits : widths) {
+        const int32_t max = (1 << bits) - 1;
+        std::vector<uint8_t>& table = tables.emplace_back(size_t{1} << (2 * bits));
+        for (int32_t d = 0; d <= max; ++d)
+            for (int32_t s = 0; s <= max; ++s)
+                table[static_cast<size_t>(d << bits | s)] = static_cast<uint8_t>(std::min<int32_t>(static_cast<int32_t>(std::trunc(d * keep + s * a)), max));
+    }
+    for (size_t i = 0; i < tables.size(); ++i) results.push_back({tables[i].data(), widths[i]});
+    nkDraw::blend::RowArgs args;
+    return nkDraw::blend::FitPairs(results.data(), static_cast<int32_t>(results.size()), a, keep, args);
+}
+
+// The forms found for each alpha and factor, taken at their first use, on rows of 1 to 40
+// pixels: the edges, alphas that have no form at one depth (the loops without forms draw those),
+// and random ones at full float precision.
+TEST_P(BlendRowsTest, FormsDrawWhatThePerPixelRulesDraw) {
+    ASSERT_FALSE(HasPairForm(0.003f, {8}));
+    ASSERT_FALSE(HasPairForm(0.05f, {5, 6}));
+    ASSERT_TRUE(HasPairForm(0.3f, {8}) && HasPairForm(0.3f, {5, 6}));
+    nkDraw::blend::g_formsAtOnce = true;
+    base::Random r;
+    r.Seed(35);
+    auto fraction = [&] { return static_cast<float>(Draw(r) % (1u << 24)) / 16777216.0f; };
+    std::vector<float> alphas = {0.0f, 1e-9f, std::ldexp(1.0f, -21), std::nextafter(1.0f, 0.0f), 1.0f, 0.5f, 0.3f,
+                                 0.003f, 0.05f};
+    std::vector<float> factors = {0.0f, 1e-9f, 1.0f, 0.6f, std::nextafter(1.0f, 0.0f), 255.99f, 256.0f};
+    for (int32_t n = 0; n < 40; ++n) {
+        alphas.push_back(fraction());
+        factors.push_back(4 * fraction());
+        factors.push_back(256 * fraction());
+    }
+    const int32_t obj = MakeObject(40, 6, [&](int32_t, int32_t) { return Pixel(r); });
+    Paint(Screen(), [&](int32_t, int32_t) { return Pixel(r); });
+    const std::vector<uint8_t> target = Bytes(Screen());
+    nkDraw::SetClipRect(0, 0, 96, 64);
+    for (const bool opacity : {true, false}) {
+        for (const float value : opacity ? alphas : factors) {
+            for (int32_t draw = 0; draw < 3; ++draw) {
+                const int32_t width = 1 + r.Next() % 40, left = r.Next() % (41 - width);
+                const int32_t x = r.Next() % 60, y = r.Next() % 58, top = r.Next() % 3, bottom = top + 1 + r.Next() % 3;
+                std::vector<uint8_t> drawn[3];
+                for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
+                    g_rowChoice = choice;
+                    Restore(Screen(), target);
+                    const int32_t result =
+                        opacity ? (Is16() ? nkDraw::BlitAlpha16 : nkDraw::BlitAlpha32)(x, y, value, obj, left, top, left + width, bottom)
+                                : (Is16() ? nkDraw::BlitAddAlpha16 : nkDraw::BlitAddAlpha32)(x, y, value, obj, left, top, left + width, bottom);
+                    EXPECT_EQ(result, 1);
+                    drawn[choice] = Bytes(Screen());
+                }
+                ASSERT_EQ(drawn[nkDraw::blend::ROWS_BASELINE], drawn[nkDraw::blend::ROWS_NONE])
+                    << (opacity ? "opacity " : "factor ") << value << " width " << width;
+                ASSERT_EQ(drawn[nkDraw::blend::ROWS_BEST], drawn[nkDraw::blend::ROWS_NONE])
+                    << (opacity ? "opacity " : "factor ") << value << " width " << width;
+            }
+        }
+    }
+    nkDraw::ReleaseObject(obj);
 }
 
 // The rotations' spans of each row against the test of every pixel, over random angles (the
