@@ -547,23 +547,75 @@ AxisSums InsideSums(const SourceScale& scale, int64_t low, int64_t high, int64_t
     return {TurnThreshold(scale.FirstReaching(low) + offset), TurnThreshold(scale.FirstReaching(high) + offset)};
 }
 
-// A span of a plain or zoomed rotation through the row loop, where all its sums fit 32 bits (the
-// last block's steps beyond the span included): false where they do not.
+struct Rotation {
+    int32_t angle;
+    bool zoomed;
+    double zoom;  // with `zoomed`
+};
+
+// The inverse mapping of a rotation. Destination pixel (x, y), from the rectangle's corner, takes
+// the source pixel (sx, sy) = (toSource(u / 360 - offsetX), toSource(v / 360 - offsetY)) where it
+// exists, u and v being the running sums of the sine table's values (sin and cos x 360) along the
+// row; their closed form at any x is what the running sums reach exactly, so a walk can start
+// anywhere and huge rectangles cost only what shows.
+struct TurnMap {
+    struct Sums {
+        int64_t u, v;
+    };
+
+    int64_t cosine, sine, halfWidth, halfHeight, offsetX, offsetY;
+    int64_t sxLow, sxHigh, syLow, syHigh;  // the source columns and rows that exist
+    SourceScale toSource;
+    bool spans;  // rows may take spans
+    AxisSums across, down;
+    double perCosine, perSine;
+
+    Sums Start(int64_t x, int64_t y) const {
+        return {360 * halfWidth + (x - halfWidth) * cosine - (y - halfHeight) * sine,
+                360 * halfHeight + (x - halfWidth) * sine + (y - halfHeight) * cosine};
+    }
+    void Step(Sums& at, int64_t steps = 1) const {
+        at.u += steps * cosine;
+        at.v += steps * sine;
+    }
+    int64_t SourceX(const Sums& at) const { return toSource(at.u / 360 - offsetX); }
+    int64_t SourceY(const Sums& at) const { return toSource(at.v / 360 - offsetY); }
+    bool Lands(int64_t sx, int64_t sy) const { return sx >= sxLow && sx < sxHigh && sy >= syLow && sy < syHigh; }
+    // The pixels of the `count` from `at` that land inside the source: one span, worked out from
+    // the thresholds of u and v where the mapping cannot wrap along them; false elsewhere.
+    bool InsideSpan(const Sums& at, int64_t count, Span& span) const {
+        if (!spans || count <= 0) return false;
+        const int64_t last = count - 1;
+        if (!toSource.Monotone(at.u / 360 - offsetX, (at.u + last * cosine) / 360 - offsetX) ||
+            !toSource.Monotone(at.v / 360 - offsetY, (at.v + last * sine) / 360 - offsetY))
+            return false;
+        const Span inX = LineSpan(at.u, cosine, perCosine, across.lowSum, across.highSum, count);
+        const Span inY = LineSpan(at.v, sine, perSine, down.lowSum, down.highSum, count);
+        span.first = std::max(inX.first, inY.first);
+        span.end = std::max(span.first, std::min(inX.end, inY.end));
+        return true;
+    }
+};
+
+// A span of a plain or zoomed rotation through the turn loop, its pixels stored where the source
+// is not 0, where all its sums fit 32 bits (the last block's steps beyond the span included):
+// false where they do not.
 template <typename Pixel>
-bool TurnRow(const Pixels<Pixel>& source, Pixel* out, int64_t count, int64_t u, int64_t v, int64_t cosine,
-             int64_t sine, int64_t offsetX, int64_t offsetY, int64_t base, bool zoomed, double inverse) {
+bool TurnRow(const TurnMap& map, const Pixels<Pixel>& source, int64_t origin, Pixel* out, int64_t count,
+             const TurnMap::Sums& at) {
     const blend::RowTable* rows = blend::Rows();
     constexpr int64_t kLimit = int64_t{1} << 30;
     auto fits = [&](int64_t value) { return value > -kLimit && value < kLimit; };
     const int64_t steps = count + 8;
-    if (rows == nullptr || count <= 0 || !fits(u) || !fits(v) || !fits(u + steps * cosine) ||
-        !fits(v + steps * sine) || !fits(offsetX) || !fits(offsetY) || !fits(source.pitch) ||
+    if (rows == nullptr || count <= 0 || !fits(at.u) || !fits(at.v) || !fits(at.u + steps * map.cosine) ||
+        !fits(at.v + steps * map.sine) || !fits(map.offsetX) || !fits(map.offsetY) || !fits(source.pitch) ||
         !fits(source.pitch * source.height))
         return false;
-    const blend::TurnArgs args{static_cast<int32_t>(u), static_cast<int32_t>(v), static_cast<int32_t>(cosine),
-                               static_cast<int32_t>(sine), static_cast<int32_t>(offsetX),
-                               static_cast<int32_t>(offsetY), static_cast<uint32_t>(base),
-                               static_cast<uint32_t>(source.pitch), zoomed, inverse};
+    const blend::TurnArgs args{static_cast<int32_t>(at.u),       static_cast<int32_t>(at.v),
+                               static_cast<int32_t>(map.cosine), static_cast<int32_t>(map.sine),
+                               static_cast<int32_t>(map.offsetX), static_cast<int32_t>(map.offsetY),
+                               static_cast<uint32_t>(origin),    static_cast<uint32_t>(source.pitch),
+                               map.toSource.zoomed,              map.toSource.inverse};
     if constexpr (sizeof(Pixel) == 2)
         rows->turn16(source.first, out, count, args);
     else
@@ -571,16 +623,31 @@ bool TurnRow(const Pixels<Pixel>& source, Pixel* out, int64_t count, int64_t u, 
     return true;
 }
 
-struct Rotation {
-    int32_t angle;
-    bool zoomed;
-    double zoom;  // with `zoomed`
-};
+// Every pixel of the `count` from column x of row y that lands inside the source:
+// put(i, s) with i counted from x and s the source pixel. A span that turn(i, n, sums) draws
+// whole is left to it.
+template <typename Pixel, typename Put, typename Turn>
+void WalkRow(const TurnMap& map, const Pixels<Pixel>& source, int64_t origin, int64_t x, int64_t y, int64_t count,
+             const Put& put, const Turn& turn) {
+    TurnMap::Sums at = map.Start(x, y);
+    auto sourcePixel = [&](int64_t sx, int64_t sy) { return source.first[origin + sy * source.pitch + sx]; };
+    Span span{};
+    if (map.InsideSpan(at, count, span)) {
+        map.Step(at, span.first);
+        if (turn(span.first, span.end - span.first, at)) return;
+        for (int64_t i = span.first; i < span.end; ++i, map.Step(at)) put(i, sourcePixel(map.SourceX(at), map.SourceY(at)));
+        return;
+    }
+    for (int64_t i = 0; i < count; ++i, map.Step(at)) {
+        const int64_t sx = map.SourceX(at), sy = map.SourceY(at);
+        if (map.Lands(sx, sy)) put(i, sourcePixel(sx, sy));
+    }
+}
 
-// Inverse mapping of every visible destination pixel into the source, by running sums of the
-// sine table's values (sin and cos x 360) and one division by 360 per coordinate. Only the
-// visible window is walked; each row's sums start from their closed form, which the running sums
-// would reach exactly, so huge rectangles cost only what shows.
+// Every visible destination pixel mapped back into the source. The keyed store takes the turn
+// loop on the spans; a blend with a row loop gathers the source pixels of each band of a row
+// into a buffer (0 where none lands, which the loops keep the destination for) and blends it
+// whole, so that no per-pixel rule is made; other blends put pixel by pixel.
 template <typename Pixel, typename Maker>
 int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom, const Rotation& rotation,
                    int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom,
@@ -600,57 +667,59 @@ int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t ds
 
     const int32_t angle = (rotation.angle % 360 + 360) % 360;
     const int64_t sine = g_sineTable[angle], cosine = g_sineTable[angle + 90];
-    const int64_t halfWidth = rotation.zoomed ? base::FloatToInt(rotation.zoom * static_cast<double>(width >> 1))
-                                              : width >> 1;
-    const int64_t halfHeight = rotation.zoomed ? base::FloatToInt(rotation.zoom * static_cast<double>(height >> 1))
-                                               : height >> 1;
-    const int64_t offsetX = (width - srcWidth) >> 1, offsetY = (height - srcHeight) >> 1;
-    const double inverse = rotation.zoomed ? 1 / rotation.zoom : 1;
+    const SourceScale toSource{rotation.zoomed, rotation.zoomed ? 1 / rotation.zoom : 1};
+    auto half = [&](int64_t side) {
+        return rotation.zoomed ? base::FloatToInt(rotation.zoom * static_cast<double>(side >> 1)) : side >> 1;
+    };
     // Source columns and rows that exist: inside the rectangle and inside the surface.
-    const int64_t sxLow = std::max<int64_t>(0, -int64_t{srcLeft});
-    const int64_t sxHigh = std::min(srcWidth, source.width - srcLeft);
-    const int64_t syLow = std::max<int64_t>(0, -int64_t{srcTop});
-    const int64_t syHigh = std::min(srcHeight, source.height - srcTop);
-    const SourceScale toSource{rotation.zoomed, inverse};
-    // With a mapping that cannot wrap, the pixels of a row that land inside the source are one
-    // span, worked out once per row from the thresholds of u and v; the per-pixel test stays for
-    // the rest and for comparison.
-    const bool spans = blend::Rows() != nullptr;
-    const AxisSums across = InsideSums(toSource, sxLow, sxHigh, offsetX);
-    const AxisSums down = InsideSums(toSource, syLow, syHigh, offsetY);
-    const double perCosine = cosine != 0 ? 1.0 / static_cast<double>(cosine) : 0;
-    const double perSine = sine != 0 ? 1.0 / static_cast<double>(sine) : 0;
-    maker.Apply((xEnd - xStart) * (yEnd - yStart), [&](const auto& rule) {
+    TurnMap map{.cosine = cosine,
+                .sine = sine,
+                .halfWidth = half(width),
+                .halfHeight = half(height),
+                .offsetX = (width - srcWidth) >> 1,
+                .offsetY = (height - srcHeight) >> 1,
+                .sxLow = std::max<int64_t>(0, -int64_t{srcLeft}),
+                .sxHigh = std::min(srcWidth, source.width - srcLeft),
+                .syLow = std::max<int64_t>(0, -int64_t{srcTop}),
+                .syHigh = std::min(srcHeight, source.height - srcTop),
+                .toSource = toSource,
+                .spans = blend::Rows() != nullptr,
+                .across = {},
+                .down = {},
+                .perCosine = cosine != 0 ? 1.0 / static_cast<double>(cosine) : 0,
+                .perSine = sine != 0 ? 1.0 / static_cast<double>(sine) : 0};
+    map.across = InsideSums(toSource, map.sxLow, map.sxHigh, map.offsetX);
+    map.down = InsideSums(toSource, map.syLow, map.syHigh, map.offsetY);
+    const int64_t origin = int64_t{srcTop} * source.pitch + srcLeft;
+    const int64_t count = xEnd - xStart;
+
+    blend::RowArgs args;
+    if (const blend::Row<Pixel> row = RowLoopFor<Pixel>(maker, count * (yEnd - yStart), args)) {
+        constexpr int64_t kBand = 256;
+        Pixel band[kBand];
         for (int64_t y = yStart; y < yEnd; ++y) {
-            int64_t u = 360 * halfWidth + (xStart - halfWidth) * cosine - (y - halfHeight) * sine;
-            int64_t v = 360 * halfHeight + (xStart - halfWidth) * sine + (y - halfHeight) * cosine;
             Pixel* out = locked.Target().Row(dstTop + y) + dstLeft;
-            const int64_t count = xEnd - xStart;
-            if (spans && count > 0 &&
-                toSource.Monotone(u / 360 - offsetX, (u + (count - 1) * cosine) / 360 - offsetX) &&
-                toSource.Monotone(v / 360 - offsetY, (v + (count - 1) * sine) / 360 - offsetY)) {
-                const Span inX = LineSpan(u, cosine, perCosine, across.lowSum, across.highSum, count);
-                const Span inY = LineSpan(v, sine, perSine, down.lowSum, down.highSum, count);
-                const int64_t first = std::max(inX.first, inY.first);
-                const int64_t end = std::max(first, std::min(inX.end, inY.end));
-                u += first * cosine;
-                v += first * sine;
-                if constexpr (std::is_same_v<Maker, Fixed<Store>>) {
-                    if (TurnRow(source, out + xStart + first, end - first, u, v, cosine, sine, offsetX, offsetY,
-                                int64_t{srcTop} * source.pitch + srcLeft, rotation.zoomed, inverse))
-                        continue;
-                }
-                for (int64_t x = xStart + first; x < xStart + end; ++x, u += cosine, v += sine) {
-                    const int64_t sx = toSource(u / 360 - offsetX), sy = toSource(v / 360 - offsetY);
-                    BlendPixel(rule, source.Row(srcTop + sy)[srcLeft + sx], out[x]);
-                }
-                continue;
+            for (int64_t x = xStart; x < xEnd; x += kBand) {
+                const int64_t n = std::min(kBand, xEnd - x);
+                std::fill(band, band + n, Pixel{0});
+                WalkRow(map, source, origin, x, y, n, [&](int64_t i, Pixel s) { band[i] = s; },
+                        [&](int64_t i, int64_t span, const TurnMap::Sums& at) {
+                            return TurnRow(map, source, origin, band + i, span, at);
+                        });
+                row(band, out + x, n, args);
             }
-            for (int64_t x = xStart; x < xEnd; ++x, u += cosine, v += sine) {
-                const int64_t sx = toSource(u / 360 - offsetX), sy = toSource(v / 360 - offsetY);
-                if (sx >= sxLow && sx < sxHigh && sy >= syLow && sy < syHigh)
-                    BlendPixel(rule, source.Row(srcTop + sy)[srcLeft + sx], out[x]);
-            }
+        }
+        return 1;
+    }
+    maker.Apply(count * (yEnd - yStart), [&](const auto& rule) {
+        for (int64_t y = yStart; y < yEnd; ++y) {
+            Pixel* out = locked.Target().Row(dstTop + y) + dstLeft + xStart;
+            WalkRow(map, source, origin, xStart, y, count, [&](int64_t i, Pixel s) { BlendPixel(rule, s, out[i]); },
+                    [&](int64_t i, int64_t span, const TurnMap::Sums& at) {
+                        if constexpr (std::is_same_v<Maker, Fixed<Store>>)
+                            return TurnRow(map, source, origin, out + i, span, at);
+                        return false;
+                    });
         }
     });
     return 1;
