@@ -692,7 +692,7 @@ int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t ds
     const int64_t count = xEnd - xStart;
 
     blend::RowArgs args;
-    if (const blend::Row<Pixel> row = RowLoopFor<Pixel>(maker, args)) {
+    if (const blend::Row<Pixel> row = RowLoopFor<Pixel>(maker, count * (yEnd - yStart), args)) {
         constexpr int64_t kBand = 256;
         Pixel band[kBand];
         for (int64_t y = yStart; y < yEnd; ++y) {
