@@ -1,7 +1,8 @@
 // Row loops of the effect blits for the two formats nearly every display has (5-6-5 at 16 bits,
-// 8-8-8 at 32), worked out eight pixels at a time. They give exactly the per-pixel rules of
-// blit_effects.cpp, which stay as the reference: the same double operations lane by lane (no
-// fused multiply-add), the same unsigned minimums, the destination kept where the source is 0.
+// 8-8-8 at 32), worked out eight or sixteen pixels at a time. They give exactly the per-pixel
+// rules of blit_effects.cpp, which stay as the reference: the same double operations lane by lane
+// (no fused multiply-add), integer forms shown or checked to give the same results, the same
+// unsigned minimums, the destination kept where the source is 0.
 // The loops are built twice, for the baseline processor and for AVX2, and the faster one the
 // processor can run is chosen once.
 #pragma once
@@ -33,8 +34,8 @@ struct RowArgs {
     bool differenceFromSource = false;
 };
 
-// The rule over `rows` rows of `count` pixels, from in and out, each row inPitch and outPitch
-// pixels after the one before.
+// The rule over args.rows rows of `count` pixels from in and out, each row args.inPitch and
+// args.outPitch pixels after the one before.
 template <typename Pixel>
 using Row = void (*)(const Pixel* in, Pixel* out, int64_t count, const RowArgs& args);
 
@@ -57,10 +58,10 @@ enum RowOp : int32_t {
     ROW_ADD,
     ROW_ADD_FACTOR,
     ROW_OPACITY,
-    ROW_ADD_FACTOR_UNITS,  // the factor in integers
-    ROW_OPACITY_UNITS,     // alpha and keep in integers
-    ROW_ADD_FACTOR_FORM,   // the factor's form of FitFactor
-    ROW_OPACITY_PAIRS,     // the opacity form of FitPairs
+    ROW_ADD_FACTOR_UNITS,    // the factor in integers
+    ROW_OPACITY_UNITS,       // alpha and keep in integers
+    ROW_ADD_FACTOR_FORM,     // the factor's form of FitFactor
+    ROW_OPACITY_PAIRS,       // the opacity form of FitPairs
     ROW_OPACITY_DIFFERENCE,  // the opacity form of FitDifference
     ROW_OP_COUNT
 };
