@@ -114,8 +114,9 @@ bool FitPairs(const PairResults* expected, int32_t tables, double alpha, double 
 bool FitDifference(const PairResults* expected, int32_t tables, double alpha, RowArgs& args);
 // trunc(s x factor) for s below `count` (64 or 256); the form holds for narrower channels too.
 bool FitFactor(const uint32_t* expected, int32_t count, RowArgs& args);
-// Forms are looked for once an alpha or factor has drawn enough pixels to pay for the search,
-// or at its first use with this (for the tests).
-inline bool g_formsAtOnce = false;
+// When the blits look for an alpha's or a factor's forms: once it has drawn enough pixels to pay
+// for the search, at its first use, or never (the last two for the tests).
+enum FormSearch : int32_t { FORMS_WHEN_PAID, FORMS_AT_ONCE, FORMS_NEVER };
+inline int32_t g_formSearch = FORMS_WHEN_PAID;
 
 }  // namespace nkDraw::blend

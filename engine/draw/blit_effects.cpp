@@ -271,18 +271,20 @@ struct FormEntry {
 std::array<FormEntry, 8> g_forms;
 size_t g_nextForm = 0;
 
-// The entry of this alpha or factor; a new one in place of the oldest where there is none.
-FormEntry& FormFor(int32_t kind, float value, int32_t bytesPerPixel) {
+// The entry of this alpha or factor, a new one in place of the oldest where there is none; none
+// where the format takes no form or forms are not looked for.
+FormEntry* FormFor(int32_t kind, float value, int32_t bytesPerPixel) {
+    if (bytesPerPixel == 0 || blend::g_formSearch == blend::FORMS_NEVER) return nullptr;
     const uint32_t bits = std::bit_cast<uint32_t>(value);
     for (FormEntry& entry : g_forms)
-        if (entry.kind == kind && entry.value == bits && entry.bytesPerPixel == bytesPerPixel) return entry;
+        if (entry.kind == kind && entry.value == bits && entry.bytesPerPixel == bytesPerPixel) return &entry;
     FormEntry& entry = g_forms[g_nextForm];
     g_nextForm = (g_nextForm + 1) % g_forms.size();
     entry = FormEntry{};
     entry.kind = kind;
     entry.value = bits;
     entry.bytesPerPixel = bytesPerPixel;
-    return entry;
+    return &entry;
 }
 
 // What the walks are given: a maker that hands the walk its rule for the visible area.
@@ -319,9 +321,11 @@ struct Opacity {
         else
             walk(DirectOpacity{formula});
     }
-    // The search checks every pair of channel values, so it waits until as many pixels were drawn.
+    // The search checks every pair of channel values (up to half a millisecond at 32 bits), so it
+    // waits until the alpha has drawn several times as many pixels: a fade, whose alpha changes
+    // every frame, never pays for it.
     bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t bytesPerPixel, int64_t area) const {
-        FormEntry* entry = bytesPerPixel != 0 ? &FormFor(FORM_OPACITY, alpha, bytesPerPixel) : nullptr;
+        FormEntry* entry = FormFor(FORM_OPACITY, alpha, bytesPerPixel);
         if (entry != nullptr && entry->looked) return entry->Take(op, args);
         const OpacityFormula formula(alpha);
         op = blend::ROW_OPACITY;
@@ -331,7 +335,8 @@ struct Opacity {
         const bool takes = blend::RowsTakeFactor(formula.alpha) && blend::RowsTakeFactor(formula.keep);
         if (entry == nullptr) return takes;
         entry->pixels += area;
-        if (!blend::g_formsAtOnce && entry->pixels < (bytesPerPixel == 2 ? 4096 : 65536)) return takes;
+        if (blend::g_formSearch != blend::FORMS_AT_ONCE && entry->pixels < (bytesPerPixel == 2 ? 65536 : 1048576))
+            return takes;
         const TableOpacity table(formula);
         const std::array<blend::PairResults, 3> results = table.Results();
         entry->Keep(op, args, takes);
@@ -350,7 +355,7 @@ struct AddFactor {
         walk(AddFactorBlend(factor));
     }
     bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t bytesPerPixel, int64_t) const {
-        FormEntry* entry = bytesPerPixel != 0 ? &FormFor(FORM_FACTOR, factor, bytesPerPixel) : nullptr;
+        FormEntry* entry = FormFor(FORM_FACTOR, factor, bytesPerPixel);
         if (entry != nullptr && entry->looked) return entry->Take(op, args);
         op = blend::ROW_ADD_FACTOR;
         args.factor = factor;
