@@ -866,14 +866,11 @@ template <bool Fast>
     return true;
 }
 
-// The values at pixel (x0, y) of the triangle and their steps along the row.
-template <bool Fast>
-[[gnu::always_inline]] inline SpanStart StartOf(const Raster& r, const Triangle& t, int32_t x0, int32_t y) {
+// The values at pixel (x0, y) of the triangle and their steps along the row, all but an
+// affine texture position.
+[[gnu::always_inline]] inline SpanStart StartBase(const Raster& r, const Triangle& t, int32_t x0, int32_t y) {
     SpanStart s = t.start;
-    if (r.textured && !t.perspective) {
-        s.u = Fast ? WrappedFixedNear(t.setup.At(t.u, x0, y), r.view.width) : WrappedFixed(t.setup.At(t.u, x0, y), r.view.width);
-        s.v = Fast ? WrappedFixedNear(t.setup.At(t.v, x0, y), r.view.height) : WrappedFixed(t.setup.At(t.v, x0, y), r.view.height);
-    } else if (r.textured) {
+    if (r.textured && t.perspective) {
         s.q = t.setup.At(t.q, x0, y);
         s.uq = t.setup.At(t.uq, x0, y);
         s.vq = t.setup.At(t.vq, x0, y);
@@ -881,6 +878,18 @@ template <bool Fast>
     if (t.gouraud)
         for (size_t ch = 0; ch < 4; ++ch)
             s.color[ch] = base::FloatToInt(std::clamp(t.setup.At(t.color[ch], x0, y), -1.0, 256.0) * 65536.0);
+    return s;
+}
+
+bool AffineTexture(const Raster& r, const Triangle& t) { return r.textured && !t.perspective; }
+
+// The values at pixel (x0, y) of the triangle and their steps along the row.
+SpanStart StartOf(const Raster& r, const Triangle& t, int32_t x0, int32_t y) {
+    SpanStart s = StartBase(r, t, x0, y);
+    if (AffineTexture(r, t)) {
+        s.u = WrappedFixed(t.setup.At(t.u, x0, y), r.view.width);
+        s.v = WrappedFixed(t.setup.At(t.v, x0, y), r.view.height);
+    }
     return s;
 }
 
@@ -902,7 +911,7 @@ void DrawSpan(Raster& r, const Triangle& t, const SpanStart& s, int32_t y, int32
 void DrawTriangle(Raster& r, const Triangle& t) {
     for (int32_t y = t.top; y <= t.last; ++y) {
         int32_t x0 = 0, count = 0;
-        if (RowSpan<false>(r, t, y, x0, count)) DrawSpan(r, t, StartOf<false>(r, t, x0, y), y, x0, count);
+        if (RowSpan<false>(r, t, y, x0, count)) DrawSpan(r, t, StartOf(r, t, x0, y), y, x0, count);
     }
 }
 
@@ -922,10 +931,12 @@ bool Continues(const Raster& r, const SpanStart& s, int32_t count, const SpanSta
 }
 
 // The spans of a run of rows of one triangle: x0 and count of row first + i, count 0 where the
-// row has none.
+// row has none, and for an affine texture the start's texture position.
 constexpr int32_t kBatchRows = 64;
+constexpr int32_t kLaneSide = 1 << 14;  // the largest texture side of WrappedFixedLanes
 struct RowSpans {
     int32_t x0[kBatchRows], count[kBatchRows];
+    int64_t u[kBatchRows], v[kBatchRows];
 };
 
 // Marks the rows of [first, first + rows) outside the triangle's and returns those inside.
@@ -935,19 +946,64 @@ inline bool RowsInside(const Triangle& t, int32_t first, int32_t rows, RowSpans&
     return from <= to;
 }
 
+// The start of row y (at index i of the batch).
+[[gnu::always_inline]] inline SpanStart RowStart(const Raster& r, const Triangle& t, const RowSpans& spans, size_t i,
+                                                 int32_t y) {
+    SpanStart s = StartBase(r, t, spans.x0[i], y);
+    if (AffineTexture(r, t)) s.u = spans.u[i], s.v = spans.v[i];
+    return s;
+}
+
 // The rows one at a time, with the fast cut.
 void CutRows(const Raster& r, const Triangle& t, int32_t first, int32_t rows, RowSpans& out) {
     int32_t from, to;
     if (!RowsInside(t, first, rows, out, from, to)) return;
     for (int32_t y = from; y <= to; ++y) {
         const auto i = size_t(y - first);
-        if (!RowSpan<true>(r, t, y, out.x0[i], out.count[i])) out.count[i] = 0;
+        if (!RowSpan<true>(r, t, y, out.x0[i], out.count[i])) {
+            out.count[i] = 0;
+        } else if (AffineTexture(r, t)) {
+            out.u[i] = WrappedFixedNear(t.setup.At(t.u, out.x0[i], y), r.view.width);
+            out.v[i] = WrappedFixedNear(t.setup.At(t.v, out.x0[i], y), r.view.height);
+        }
     }
+}
+
+// WrappedFixedNear in AVX2 lanes, for sides up to 2^14 (twice the side in 16.16 then fits 31
+// bits, so the truncation to 32 bits is FloatToInt's): the same operations lane by lane; a lane
+// outside [0, 2 x side) takes the plain function.
+[[gnu::target("avx2")]] inline void WrappedFixedLanes(__m256d coordinate, int32_t side, int32_t rows, int64_t* out) {
+    const __m256d sides = _mm256_set1_pd(side);
+    const __m256d texels = _mm256_mul_pd(coordinate, sides);
+    const __m256d near = _mm256_and_pd(_mm256_cmp_pd(texels, _mm256_setzero_pd(), _CMP_GE_OQ),
+                                       _mm256_cmp_pd(texels, _mm256_set1_pd(2.0 * side), _CMP_LT_OQ));
+    const __m256d past = _mm256_cmp_pd(texels, sides, _CMP_NLT_UQ);
+    const __m256d inside = _mm256_sub_pd(texels, _mm256_and_pd(past, sides));
+    __m128i fixed = _mm256_cvttpd_epi32(_mm256_mul_pd(inside, _mm256_set1_pd(65536.0)));
+    fixed = _mm_min_epi32(_mm_max_epi32(fixed, _mm_setzero_si128()), _mm_set1_epi32((side << 16) - 1));
+    const int32_t nearBits = _mm256_movemask_pd(near);
+    if (rows == 4 && nearBits == 15) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_cvtepi32_epi64(fixed));
+        return;
+    }
+    alignas(32) double coordinates[4];
+    alignas(16) int32_t values[4];
+    _mm256_store_pd(coordinates, coordinate);
+    _mm_store_si128(reinterpret_cast<__m128i*>(values), fixed);
+    for (int32_t k = 0; k < rows; ++k) out[k] = nearBits >> k & 1 ? values[k] : WrappedFixed(coordinates[k], side);
+}
+
+// Setup::At in AVX2 lanes, the same operations in the same order.
+[[gnu::target("avx2")]] inline __m256d PlaneAtLanes(const Setup& setup, const Plane& p, __m256d x, __m256d y) {
+    const __m256d along = _mm256_mul_pd(_mm256_set1_pd(p.dx), _mm256_sub_pd(x, _mm256_set1_pd(setup.x0)));
+    const __m256d down = _mm256_mul_pd(_mm256_set1_pd(p.dy), _mm256_sub_pd(y, _mm256_set1_pd(setup.y0)));
+    return _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(p.at0), along), down);
 }
 
 // Four rows a step in AVX2 lanes: every lane does CutSpanFast's arithmetic (the same IEEE
 // operations; max and min keep the old bound over a NaN as std::max and std::min do), and a
-// row where any edge's crossing is too near an integer is cut again with the plain cuts.
+// row where any edge's crossing is too near an integer is cut again with the plain cuts. The
+// texture positions follow, four rows a step too.
 [[gnu::target("avx2")]] void CutRowsAvx2(const Raster& r, const Triangle& t, int32_t first, int32_t rows, RowSpans& out) {
     int32_t from, to;
     if (!RowsInside(t, first, rows, out, from, to)) return;
@@ -985,12 +1041,33 @@ void CutRows(const Raster& r, const Triangle& t, int32_t first, int32_t rows, Ro
         _mm256_store_pd(lefts, left);
         _mm256_store_pd(rights, right);
         const int32_t unsureBits = _mm256_movemask_pd(unsure), emptyBits = _mm256_movemask_pd(empty);
-        for (int32_t k = 0; k < 4 && y + k <= to; ++k) {
-            const auto i = size_t(y + k - first);
+        const int32_t count = std::min(4, to - y + 1);
+        const auto i = size_t(y - first);
+        for (int32_t k = 0; k < count; ++k) {
             if (unsureBits >> k & 1) {
-                if (!RowSpan<false>(r, t, y + k, out.x0[i], out.count[i])) out.count[i] = 0;
+                if (!RowSpan<false>(r, t, y + k, out.x0[i + k], out.count[i + k])) out.count[i + k] = 0;
             } else if (!(emptyBits >> k & 1)) {
-                out.x0[i] = base::FloatToInt(lefts[k]), out.count[i] = base::FloatToInt(rights[k]) - out.x0[i] + 1;
+                out.x0[i + k] = base::FloatToInt(lefts[k]), out.count[i + k] = base::FloatToInt(rights[k]) - out.x0[i + k] + 1;
+            }
+        }
+        if (!AffineTexture(r, t)) continue;
+        // The spans' first pixels (a zero made positive, as the integer's conversion gives it);
+        // rows without one take the clip's left, rows cut again theirs.
+        __m256d x = _mm256_blendv_pd(_mm256_add_pd(left, zero), _mm256_set1_pd(r.clip.left), empty);
+        if (unsureBits != 0) {
+            alignas(32) double x0s[4];
+            _mm256_store_pd(x0s, x);
+            for (int32_t k = 0; k < count; ++k)
+                if (unsureBits >> k & 1) x0s[k] = out.count[i + size_t(k)] > 0 ? out.x0[i + size_t(k)] : r.clip.left;
+            x = _mm256_load_pd(x0s);
+        }
+        if (r.view.width <= kLaneSide && r.view.height <= kLaneSide) {
+            WrappedFixedLanes(PlaneAtLanes(t.setup, t.u, x, row), r.view.width, count, out.u + i);
+            WrappedFixedLanes(PlaneAtLanes(t.setup, t.v, x, row), r.view.height, count, out.v + i);
+        } else {
+            for (int32_t k = 0; k < count; ++k) {
+                out.u[i + k] = WrappedFixedNear(t.setup.At(t.u, out.x0[i + k], y + k), r.view.width);
+                out.v[i + k] = WrappedFixedNear(t.setup.At(t.v, out.x0[i + k], y + k), r.view.height);
             }
         }
     }
@@ -1014,7 +1091,7 @@ template <bool Avx2>
             const int32_t y = first + i, ax = spansA.x0[i], acount = spansA.count[i];
             const int32_t bx = spansB.x0[i], bcount = spansB.count[i];
             if (acount > 0 && bcount > 0 && joinable && (ax + acount == bx || bx + bcount == ax)) {
-                const SpanStart sa = StartOf<true>(r, a, ax, y), sb = StartOf<true>(r, b, bx, y);
+                const SpanStart sa = RowStart(r, a, spansA, size_t(i), y), sb = RowStart(r, b, spansB, size_t(i), y);
                 if (ax < bx ? Continues(r, sa, acount, sb) : Continues(r, sb, bcount, sa)) {
                     DrawSpan(r, a, ax < bx ? sa : sb, y, std::min(ax, bx), acount + bcount);
                     continue;
@@ -1023,8 +1100,8 @@ template <bool Avx2>
                 DrawSpan(r, b, sb, y, bx, bcount);
                 continue;
             }
-            if (acount > 0) DrawSpan(r, a, StartOf<true>(r, a, ax, y), y, ax, acount);
-            if (bcount > 0) DrawSpan(r, b, StartOf<true>(r, b, bx, y), y, bx, bcount);
+            if (acount > 0) DrawSpan(r, a, RowStart(r, a, spansA, size_t(i), y), y, ax, acount);
+            if (bcount > 0) DrawSpan(r, b, RowStart(r, b, spansB, size_t(i), y), y, bx, bcount);
         }
     }
 }
@@ -1119,25 +1196,24 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
 
     // The plain path draws triangle after triangle; the fast one draws them in pairs (a flat's
     // two), row by row.
-    Triangle pending;
-    bool hasPending = false;
+    Triangle triangles[2];
+    size_t pending = 0;
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
             continue;
-        Triangle t;
+        Triangle& t = triangles[pending];
         if (!SetUpTriangle(r, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], t)) continue;
         ++counters.triangles;
         if (!fastPaths) {
             DrawTriangle(r, t);
-        } else if (hasPending) {
-            (r.wide ? DrawPairAvx2 : DrawPair)(r, pending, t);
-            hasPending = false;
+        } else if (pending == 1) {
+            (r.wide ? DrawPairAvx2 : DrawPair)(r, triangles[0], t);
+            pending = 0;
         } else {
-            pending = t;
-            hasPending = true;
+            pending = 1;
         }
     }
-    if (hasPending) DrawTriangle(r, pending);
+    if (pending == 1) DrawTriangle(r, triangles[0]);
     counters.pixels += r.pixels;
 }
 
