@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/convert.h"
+#include "platform/r3d_spans.h"
 
 namespace platform::r3d {
 namespace {
@@ -64,21 +65,26 @@ inline uint32_t SamplePoint(const TextureView& t, int64_t u, int64_t v) {
     return FetchArgb<L>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * (v >> 16), static_cast<int32_t>(u >> 16));
 }
 
-// Bilinear filtering samples at u x W - 0.5, wrapping on every side.
-template <PixelLayout L>
-inline uint32_t SampleLinear(const TextureView& t, int64_t u, int64_t v) {
+// Bilinear filtering samples at u x W - 0.5, wrapping on every side: the texels it reads (the
+// top-left one's column, the two rows) and its fractions in 1/256 texel.
+inline TexelRows LinearTap(const TextureView& t, int64_t u, int64_t v) {
     u -= 0x8000;
     v -= 0x8000;
     if (u < 0) u += t.wrapU;
     if (v < 0) v += t.wrapV;
-    const int32_t x0 = static_cast<int32_t>(u >> 16), y0 = static_cast<int32_t>(v >> 16);
-    const int32_t x1 = x0 + 1 == t.width ? 0 : x0 + 1, y1 = y0 + 1 == t.height ? 0 : y0 + 1;
-    const uint32_t fx = static_cast<uint32_t>(u >> 8 & 0xFF), fy = static_cast<uint32_t>(v >> 8 & 0xFF);
-    const uint8_t* row0 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * y0;
-    const uint8_t* row1 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * y1;
-    const uint32_t top = Lerp(FetchArgb<L>(row0, x0), FetchArgb<L>(row0, x1), fx);
-    const uint32_t bottom = Lerp(FetchArgb<L>(row1, x0), FetchArgb<L>(row1, x1), fx);
-    return Lerp(top, bottom, fy);
+    const int32_t y0 = static_cast<int32_t>(v >> 16), y1 = y0 + 1 == t.height ? 0 : y0 + 1;
+    return {t.pixels + static_cast<ptrdiff_t>(t.pitch) * y0, t.pixels + static_cast<ptrdiff_t>(t.pitch) * y1,
+            t.width, static_cast<int32_t>(u >> 16), static_cast<uint32_t>(u >> 8 & 0xFF),
+            static_cast<uint32_t>(v >> 8 & 0xFF)};
+}
+
+template <PixelLayout L>
+inline uint32_t SampleLinear(const TextureView& t, int64_t u, int64_t v) {
+    const TexelRows tap = LinearTap(t, u, v);
+    const int32_t x0 = tap.column, x1 = x0 + 1 == t.width ? 0 : x0 + 1;
+    const uint32_t top = Lerp(FetchArgb<L>(tap.top, x0), FetchArgb<L>(tap.top, x1), tap.fx);
+    const uint32_t bottom = Lerp(FetchArgb<L>(tap.bottom, x0), FetchArgb<L>(tap.bottom, x1), tap.fx);
+    return Lerp(top, bottom, tap.fy);
 }
 
 // Keeps a 16.16 coordinate inside 0..wrap after a step.
@@ -313,6 +319,22 @@ inline int32_t PixelsInside(int64_t value, int64_t step, int64_t low, int64_t hi
     return static_cast<int32_t>(std::min<int64_t>(steps + 1, limit));
 }
 
+// Spans that step about one texel a pixel along a texture row: from a 16.16 position stepping by
+// `drift` more than a whole number of texels, how many pixels keep the position's bits from
+// `unit` up stepping by that whole number (the bits below stay in one unit): `limit` at most.
+// Within such a run the texel column advances by one a pixel and the row stays, and for units of
+// 1/256 texel the bilinear fractions stay the same too.
+inline int32_t SteadyPixels(int64_t position, int64_t drift, int64_t unit, int32_t limit) {
+    const int64_t within = position & (unit - 1);
+    const int64_t steps = drift > 0 ? (unit - 1 - within) / drift : drift < 0 ? within / -drift : limit;
+    return static_cast<int32_t>(std::min<int64_t>(steps + 1, limit));
+}
+
+// Steps within 1/256 texel of one texel a pixel along a row: their runs are long.
+inline bool NearlyOneTexelAPixel(int64_t du, int64_t dv) {
+    return du > 0x10000 - 0x100 && du < 0x10000 + 0x100 && dv > -0x100 && dv < 0x100;
+}
+
 // 16-bit texels in every lane as their 8-bit channels (the widening of FetchArgb).
 struct ChannelLanes {
     __m128i b, g, r, a;
@@ -420,11 +442,6 @@ inline void BlendLinearPixel(const TextureView& t, int64_t u, int64_t v, uint32_
     WriteTarget<Target32>(row, x, rgb & 0x00FFFFFFu);
 }
 
-bool CpuHasAvx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 // `count` (a multiple of four) pixels of a run inside the texture, four a step in the AVX2
 // lanes: each 128-bit half holds two pixels laid out as the two-pixel steps hold them, and the
 // arithmetic is theirs, so the pixels are the same. The build targets baseline x86-64; this is
@@ -505,6 +522,19 @@ __attribute__((target("avx2"))) void BlendLinearFours(const TextureView& t, int6
 template <PixelLayout L, bool Target32>
 void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
                      AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count) {
+    if (NearlyOneTexelAPixel(s.du, s.dv)) {
+        // Runs of the same fractions, one texel a pixel along a texture row.
+        const AlphaBlend blend{source.k0, source.k1, dest.k0, dest.k1, diffuseAlpha, alphaModulate};
+        const BlendRowFn blendRow = SpansFor(wide).blend[static_cast<int32_t>(L)][Target32];
+        for (int64_t u = s.u, v = s.v; count > 0;) {
+            const int32_t run =
+                std::min(SteadyPixels(u, s.du - 0x10000, 0x100, count), SteadyPixels(v, s.dv, 0x100, count));
+            blendRow(LinearTap(t, u, v), blend, row, x0, run);
+            x0 += run, count -= run;
+            u = Wrap(u + run * s.du, t.wrapU), v = Wrap(v + run * s.dv, t.wrapV);
+        }
+        return;
+    }
     const __m128i zero = _mm_setzero_si128(), max = _mm_set1_epi16(255);
     const __m128i sourceK0 = _mm_set1_epi16(static_cast<int16_t>(source.k0)), sourceK1 = _mm_set1_epi16(static_cast<int16_t>(source.k1));
     const __m128i destK0 = _mm_set1_epi16(static_cast<int16_t>(dest.k0)), destK1 = _mm_set1_epi16(static_cast<int16_t>(dest.k1));
@@ -572,51 +602,21 @@ BlendLinearFn BlendLinearFor(PixelLayout layout, bool target32) {
 
 // An affine, point-sampled span of opaque white diffuse drawn without blending is its texels
 // converted: the same pixels as shading them into the span and writing them one by one. A span
-// of one texel a pixel along a texture row copies runs between the wraps.
+// of about one texel a pixel along a texture row copies runs.
 using CopyFn = void (*)(const TextureView&, const SpanStart&, bool wide, uint8_t* row, int32_t x0, int32_t count);
-
-// `count` texels from `texelX` to the pixels from x0. The 16-bit layouts into 565 are the
-// conversion through 8-bit channels worked out on the bits: the same pixels.
-template <PixelLayout L, bool Target32>
-inline void CopyRun(const uint8_t* texels, int32_t texelX, uint8_t* row, int32_t x0, int32_t count) {
-    if constexpr (!Target32 && L == PixelLayout::Rgb565) {
-        std::memcpy(row + size_t(x0) * 2, texels + size_t(texelX) * 2, size_t(count) * 2);
-    } else if constexpr (!Target32 && (L == PixelLayout::Rgb555 || L == PixelLayout::Argb1555)) {
-        const auto* in = reinterpret_cast<const uint16_t*>(texels) + texelX;
-        auto* out = reinterpret_cast<uint16_t*>(row) + x0;
-        for (int32_t i = 0; i < count; ++i) {
-            const uint32_t p = in[i];
-            out[i] = static_cast<uint16_t>((p & 0x7FE0) << 1 | (p >> 4 & 0x20) | (p & 0x1F));
-        }
-    } else if constexpr (Target32 && (L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888)) {
-        const auto* in = reinterpret_cast<const uint32_t*>(texels) + texelX;
-        auto* out = reinterpret_cast<uint32_t*>(row) + x0;
-        for (int32_t i = 0; i < count; ++i) out[i] = in[i] & 0x00FFFFFFu;
-    } else {
-        for (int32_t i = 0; i < count; ++i) WriteTarget<Target32>(row, x0 + i, FetchArgb<L>(texels, texelX + i));
-    }
-}
-
-// The same loops built for AVX2, called only where the processor has it.
-template <PixelLayout L, bool Target32>
-__attribute__((target("avx2"))) void CopyRunAvx2(const uint8_t* texels, int32_t texelX, uint8_t* row, int32_t x0,
-                                                 int32_t count) {
-    CopyRun<L, Target32>(texels, texelX, row, x0, count);
-}
 
 template <PixelLayout L, bool Target32>
 void CopyTexels(const TextureView& t, const SpanStart& s, bool wide, uint8_t* row, int32_t x0, int32_t count) {
-    if (s.du == 0x10000 && s.dv == 0) {
-        const uint8_t* texels = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (s.v >> 16);
-        int32_t texelX = static_cast<int32_t>(s.u >> 16);
-        while (count > 0) {
-            const int32_t run = std::min(count, t.width - texelX);
-            if (wide) {
-                CopyRunAvx2<L, Target32>(texels, texelX, row, x0, run);
-            } else {
-                CopyRun<L, Target32>(texels, texelX, row, x0, run);
-            }
-            x0 += run, count -= run, texelX = 0;
+    if (NearlyOneTexelAPixel(s.du, s.dv)) {
+        // Runs of one texel a pixel along a texture row.
+        const CopyRowFn copyRow = SpansFor(wide).copy[static_cast<int32_t>(L)][Target32];
+        for (int64_t u = s.u, v = s.v; count > 0;) {
+            const int32_t run =
+                std::min(SteadyPixels(u, s.du - 0x10000, 0x10000, count), SteadyPixels(v, s.dv, 0x10000, count));
+            copyRow(t.pixels + static_cast<ptrdiff_t>(t.pitch) * (v >> 16), t.width, static_cast<int32_t>(u >> 16), row,
+                    x0, run);
+            x0 += run, count -= run;
+            u = Wrap(u + run * s.du, t.wrapU), v = Wrap(v + run * s.dv, t.wrapV);
         }
         return;
     }

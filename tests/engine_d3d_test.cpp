@@ -245,7 +245,8 @@ TEST_P(DeviceTest, TheBlendedBilinearSpanKeepsThePlainPixels) {
 TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
     // Turned, zoomed and offset quads into targets of several sizes under clipping viewports,
     // with every layout and a missing texture, both filters, blending off or by any factors,
-    // white, translucent, coloured and shaded vertices, equal and unequal rhw.
+    // white, translucent, coloured and shaded vertices, equal and unequal rhw; and pixel-snapped
+    // quads of about one texel a pixel (level or all but level), at any texel offset, wrapping.
     constexpr PixelLayout kLayouts[] = {PixelLayout::Rgb565,   PixelLayout::Rgb555,   PixelLayout::Argb1555,
                                         PixelLayout::Argb4444, PixelLayout::Argb8888, PixelLayout::Xrgb8888};
     uint32_t seed = 12345;
@@ -258,7 +259,7 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
         platform::Surface screen, texture;
         screen.Create(int32_t(next(40)) + 1, int32_t(next(30)) + 1, target.Format().layout);
         const bool textured = next(8) != 0;
-        texture.Create(int32_t(next(9)) + 1, int32_t(next(9)) + 1, kLayouts[next(6)]);
+        texture.Create(int32_t(next(3) ? next(9) : next(48)) + 1, int32_t(next(9)) + 1, kLayouts[next(6)]);
         for (int32_t y = 0; y < texture.Height(); ++y)
             for (int32_t x = 0; x < texture.Pitch(); ++x) texture.Row(y)[x] = static_cast<uint8_t>(next(256));
         platform::r3d::Device d;
@@ -277,9 +278,11 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
         d.state.shade = next(4) ? platform::r3d::ShadeMode::Gouraud : platform::r3d::ShadeMode::Flat;
         const uint32_t colours[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0x00FFFFFFu, next(0xFFFFFF) | next(256) << 24};
         const uint32_t colour = colours[next(6) % 4];
-        const bool shaded = next(6) == 0, oneTexel = next(3) == 0, perspective = next(6) == 0;
+        const bool snapped = next(4) == 0;
+        const bool shaded = next(6) == 0, oneTexel = snapped || next(3) == 0, perspective = next(6) == 0;
         const double cx = next(2) ? real(-5, 45) : double(next(40)), cy = next(2) ? real(-5, 35) : double(next(30));
-        const double half = next(2) ? real(0.5, 25) : double(next(20) + 1), angle = next(2) ? real(0, 6.3) : 0;
+        const double half = next(2) ? real(0.5, 25) : double(next(20) + 1);
+        const double angle = snapped ? (next(2) ? 0 : real(-1e-4, 1e-4)) : next(2) ? real(0, 6.3) : 0;
         const double zoom = next(4) ? 3 : 40;  // sometimes several texels a pixel
         const double su = oneTexel ? 2 * half / texture.Width() : real(-zoom, zoom), sv = real(-zoom, zoom);
         const double ou = next(2) ? double(next(5)) / texture.Width() : real(-2, 2), ov = real(-2, 2);

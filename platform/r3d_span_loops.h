@@ -1,0 +1,278 @@
+// The row loops of r3d_spans.h, included inside an unnamed namespace by each file that builds
+// them for one instruction set, so that no copy is shared between the builds. Eight pixels go
+// through the compilers' vector types a step; a short step, or one whose texels wrap, goes
+// through small buffers with the same lane formulas. Includes nothing: the including file has
+// <algorithm>, <array>, <cstring>, <type_traits>, <utility>, <immintrin.h>
+// (on x86-64) and platform/r3d_spans.h.
+
+using U32x8 = uint32_t __attribute__((vector_size(32)));
+using U32x16 = uint32_t __attribute__((vector_size(64)));
+using U16x16 = uint16_t __attribute__((vector_size(32)));
+using I16x16 = int16_t __attribute__((vector_size(32)));
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+
+template <PixelLayout L>
+using Texel = std::conditional_t<L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888, uint32_t, uint16_t>;
+template <bool Target32>
+using Pixel = std::conditional_t<Target32, uint32_t, uint16_t>;
+
+template <typename V, typename T>
+inline V Load(const T* at) {
+    V value;
+    __builtin_memcpy(&value, at, sizeof value);
+    return value;
+}
+
+template <typename T, typename V>
+inline void Store(T* at, V value) {
+    __builtin_memcpy(at, &value, sizeof value);
+}
+
+inline U16x16 Splat16(uint32_t value) { return U16x16{} + static_cast<uint16_t>(value); }
+inline U16x16 Lanes(U32x8 value) { return reinterpret_cast<U16x16>(value); }
+inline U32x8 Words(U16x16 value) { return reinterpret_cast<U32x8>(value); }
+
+template <typename V>
+inline V Expand4(V v) {  // x 17
+    return v << 4 | v;
+}
+template <typename V>
+inline V Expand5(V v) {
+    return v << 3 | v >> 2;
+}
+template <typename V>
+inline V Expand6(V v) {
+    return v << 2 | v >> 4;
+}
+
+// The high half of each signed 16-bit lanes' product.
+inline U16x16 MulHigh(U16x16 a, U16x16 b) {
+#if defined(__AVX2__)
+    return reinterpret_cast<U16x16>(_mm256_mulhi_epi16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+#elif defined(__SSE2__)
+    const auto half = [](U16x16 v, int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v) + i); };
+    U16x16 out;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&out), _mm_mulhi_epi16(half(a, 0), half(b, 0)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&out) + 1, _mm_mulhi_epi16(half(a, 1), half(b, 1)));
+    return out;
+#else
+    using I32x16 = int32_t __attribute__((vector_size(64)));
+    const I32x16 product = __builtin_convertvector(reinterpret_cast<I16x16>(a), I32x16) *
+                           __builtin_convertvector(reinterpret_cast<I16x16>(b), I32x16);
+    return reinterpret_cast<U16x16>(__builtin_convertvector(product >> 16, I16x16));
+#endif
+}
+
+// (a x (256 - f) + b x f) / 256 per lane, as the device's lerp, with f128 = f x 128. The sum is
+// 256 a + (b - a) f, so the quotient is a + floor((b - a) f / 256); and (b - a) f / 256 is
+// 2 (b - a) x 128 f / 65536, the high half of a signed product that fits 16-bit lanes
+// (|2 (b - a)| <= 510, 128 f <= 32640).
+inline U16x16 Lerp(U16x16 a, U16x16 b, U16x16 f128) { return a + MulHigh((b - a) << 1, f128); }
+
+// x * f / 255 rounded per lane, as the device's Mul255.
+inline U16x16 Mul255(U16x16 x, U16x16 f) {
+    const U16x16 t = x * f + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline U16x16 Min255(U16x16 v) {
+    const U16x16 max = Splat16(255);
+    const U16x16 over = reinterpret_cast<U16x16>(v > max);
+    return (v & ~over) | (max & over);
+}
+
+// ---- Lanes of channels --------------------------------------------------------------------
+//
+// 32-bit texels go eight pixels a step as pairs: each pixel's 32-bit lane split into two 16-bit
+// lanes, blue and red in one vector, green and alpha in the other (as the device's lerp splits
+// a pixel). 16-bit texels go sixteen a step as planes: one vector per channel, blue, green,
+// red, alpha. Either way every channel is a 16-bit lane holding its 8-bit value, and the
+// arithmetic is lane by lane.
+
+template <size_t N>
+using Channels = std::array<U16x16, N>;
+
+struct PairLanes {
+    static constexpr int32_t kPixels = 8;
+    static constexpr size_t kColours = 2;  // the alpha lanes of the second are not written out
+
+    template <PixelLayout L>
+    static Channels<2> Texels(const Texel<L>* at) {
+        const U32x8 p = Load<U32x8>(at);
+        const U32x8 ga = p >> 8 & 0xFF00FF;
+        return {Lanes(p & 0xFF00FF), Lanes(L == PixelLayout::Xrgb8888 ? ga | 0xFF0000 : ga)};
+    }
+    static U16x16 Alpha(const Channels<2>& c) {
+        const U32x8 ga = Words(c[1]);
+        return Lanes(ga >> 16 | (ga & 0xFFFF0000));
+    }
+    template <bool Target32>
+    static Channels<2> Target(const Pixel<Target32>* at) {
+        if constexpr (Target32) {
+            const U32x8 p = Load<U32x8>(at);
+            return {Lanes(p & 0xFF00FF), Lanes(p >> 8 & 0xFF)};
+        } else {
+            const U32x8 p = __builtin_convertvector(Load<U16x8>(at), U32x8);
+            return {Lanes(Expand5(p >> 11) << 16 | Expand5(p & 31)), Lanes(Expand6(p >> 5 & 63))};
+        }
+    }
+    template <bool Target32>
+    static void Put(Pixel<Target32>* at, const Channels<2>& c) {
+        const U32x8 rb = Words(c[0]), ga = Words(c[1]);
+        if constexpr (Target32) {
+            Store(at, rb | (ga & 0xFF) << 8);
+        } else {
+            const U32x8 p = (rb >> 19 & 31) << 11 | (ga >> 2 & 63) << 5 | (rb >> 3 & 31);
+            Store(at, __builtin_convertvector(p, U16x8));
+        }
+    }
+};
+
+struct PlaneLanes {
+    static constexpr int32_t kPixels = 16;
+    static constexpr size_t kColours = 3;
+
+    template <PixelLayout L>
+    static Channels<4> Texels(const Texel<L>* at) {
+        const U16x16 p = Load<U16x16>(at);
+        if constexpr (L == PixelLayout::Rgb565) {
+            return {Expand5(p & 31), Expand6(p >> 5 & 63), Expand5(p >> 11), Splat16(255)};
+        } else if constexpr (L == PixelLayout::Argb4444) {
+            return {Expand4(p & 15), Expand4(p >> 4 & 15), Expand4(p >> 8 & 15), Expand4(p >> 12)};
+        } else {
+            const U16x16 alpha = L == PixelLayout::Rgb555 ? Splat16(255) : reinterpret_cast<U16x16>(reinterpret_cast<I16x16>(p) >> 15) & 255;
+            return {Expand5(p & 31), Expand5(p >> 5 & 31), Expand5(p >> 10 & 31), alpha};
+        }
+    }
+    static U16x16 Alpha(const Channels<4>& c) { return c[3]; }
+    template <bool Target32>
+    static Channels<3> Target(const Pixel<Target32>* at) {
+        if constexpr (Target32) {
+            const U32x16 p = Load<U32x16>(at);
+            return {__builtin_convertvector(p & 0xFF, U16x16), __builtin_convertvector(p >> 8 & 0xFF, U16x16),
+                    __builtin_convertvector(p >> 16 & 0xFF, U16x16)};
+        } else {
+            const U16x16 p = Load<U16x16>(at);
+            return {Expand5(p & 31), Expand6(p >> 5 & 63), Expand5(p >> 11)};
+        }
+    }
+    template <bool Target32, size_t N>
+    static void Put(Pixel<Target32>* at, const Channels<N>& c) {
+        if constexpr (Target32) {
+            Store(at, __builtin_convertvector(c[0], U32x16) | __builtin_convertvector(c[1], U32x16) << 8 |
+                          __builtin_convertvector(c[2], U32x16) << 16);
+        } else {
+            Store(at, (c[2] >> 3) << 11 | (c[1] >> 2) << 5 | c[0] >> 3);
+        }
+    }
+};
+
+template <PixelLayout L>
+using LanesFor = std::conditional_t<sizeof(Texel<L>) == 4, PairLanes, PlaneLanes>;
+
+// ---- Copies -------------------------------------------------------------------------------
+
+// A step of texels as target pixels: the conversion through 8-bit channels, or the same worked
+// out on the bits.
+template <PixelLayout L, bool Target32>
+inline void CopyStep(const Texel<L>* in, Pixel<Target32>* out) {
+    if constexpr (Target32 && sizeof(Texel<L>) == 4) {
+        Store(out, Load<U32x8>(in) & 0x00FFFFFF);
+    } else if constexpr (!Target32 && (L == PixelLayout::Rgb555 || L == PixelLayout::Argb1555)) {
+        const U16x16 p = Load<U16x16>(in);
+        Store(out, (p & 0x7FE0) << 1 | (p >> 4 & 0x20) | (p & 0x1F));
+    } else {
+        LanesFor<L>::template Put<Target32>(out, LanesFor<L>::template Texels<L>(in));
+    }
+}
+
+template <PixelLayout L, bool Target32>
+void CopyRow(const uint8_t* texels, int32_t width, int32_t column, uint8_t* row, int32_t x0, int32_t count) {
+    constexpr int32_t kPixels = LanesFor<L>::kPixels;
+    const auto* in = reinterpret_cast<const Texel<L>*>(texels);
+    auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
+    while (count > 0) {
+        const int32_t run = std::min(count, width - column);
+        if constexpr (!Target32 && L == PixelLayout::Rgb565) {
+            std::memcpy(out, in + column, size_t(run) * 2);
+        } else {
+            int32_t i = 0;
+            for (; i + kPixels <= run; i += kPixels) CopyStep<L, Target32>(in + column + i, out + i);
+            if (i < run) {
+                Texel<L> buffer[kPixels] = {};
+                Pixel<Target32> pixels[kPixels];
+                std::memcpy(buffer, in + column + i, size_t(run - i) * sizeof buffer[0]);
+                CopyStep<L, Target32>(buffer, pixels);
+                std::memcpy(out + i, pixels, size_t(run - i) * sizeof pixels[0]);
+            }
+        }
+        out += run, count -= run, column = 0;
+    }
+}
+
+// ---- Bilinear blends ----------------------------------------------------------------------
+
+struct BlendLanes {
+    U16x16 fx, fy, sourceK0, sourceK1, destK0, destK1, diffuse;
+    bool modulate;
+};
+
+inline BlendLanes LanesOf(const TexelRows& t, const AlphaBlend& b) {
+    return {Splat16(t.fx * 128),           Splat16(t.fy * 128),         Splat16(uint32_t(b.sourceK0)),
+            Splat16(uint32_t(b.sourceK1)), Splat16(uint32_t(b.destK0)), Splat16(uint32_t(b.destK1)),
+            Splat16(b.diffuseAlpha),       b.modulate};
+}
+
+// A step of samples from the texels top[0..n] and bottom[0..n], modulated and blended into
+// out[0..n-1]: the plain sampler's lerps, the alpha's modulation, the blend's weighing and sum.
+template <PixelLayout L, bool Target32>
+inline void BlendStep(const Texel<L>* top, const Texel<L>* bottom, const BlendLanes& k, Pixel<Target32>* out) {
+    using R = LanesFor<L>;
+    const auto tl = R::template Texels<L>(top), tr = R::template Texels<L>(top + 1);
+    const auto bl = R::template Texels<L>(bottom), br = R::template Texels<L>(bottom + 1);
+    auto colour = tl;
+    for (size_t c = 0; c < colour.size(); ++c)
+        colour[c] = Lerp(Lerp(tl[c], tr[c], k.fx), Lerp(bl[c], br[c], k.fx), k.fy);
+    U16x16 alpha = R::Alpha(colour);
+    if (k.modulate) alpha = Mul255(alpha, k.diffuse);
+    const U16x16 source = k.sourceK0 + k.sourceK1 * alpha, dest = k.destK0 + k.destK1 * alpha;
+    const auto target = R::template Target<Target32>(out);
+    for (size_t c = 0; c < R::kColours; ++c) colour[c] = Min255(Mul255(colour[c], source) + Mul255(target[c], dest));
+    R::template Put<Target32>(out, colour);
+}
+
+template <PixelLayout L, bool Target32>
+void BlendRow(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0, int32_t count) {
+    constexpr int32_t kPixels = LanesFor<L>::kPixels;
+    const auto* top = reinterpret_cast<const Texel<L>*>(t.top);
+    const auto* bottom = reinterpret_cast<const Texel<L>*>(t.bottom);
+    auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
+    const BlendLanes k = LanesOf(t, b);
+    int32_t column = t.column;
+    while (count > 0) {
+        // Steps whose samples' right neighbours are all inside the row read the texels in place.
+        const int32_t inside = std::min(count, t.width - 1 - column) / kPixels * kPixels;
+        for (int32_t i = 0; i < inside; i += kPixels)
+            BlendStep<L, Target32>(top + column + i, bottom + column + i, k, out + i);
+        column += inside, out += inside, count -= inside;
+        if (count == 0) return;
+        // A short step, or one across the wrap.
+        const int32_t n = std::min(count, kPixels);
+        Texel<L> topTexels[kPixels + 1] = {}, bottomTexels[kPixels + 1] = {};
+        for (int32_t i = 0, c = column; i <= n; ++i, c = c + 1 == t.width ? 0 : c + 1)
+            topTexels[i] = top[c], bottomTexels[i] = bottom[c];
+        Pixel<Target32> pixels[kPixels] = {};
+        std::memcpy(pixels, out, size_t(n) * sizeof pixels[0]);
+        BlendStep<L, Target32>(topTexels, bottomTexels, k, pixels);
+        std::memcpy(out, pixels, size_t(n) * sizeof pixels[0]);
+        column = (column + n) % t.width, out += n, count -= n;
+    }
+}
+
+template <size_t... L>
+constexpr SpanLoops LoopsOf(std::index_sequence<L...>) {
+    return {{{&CopyRow<PixelLayout(L), false>, &CopyRow<PixelLayout(L), true>}...},
+            {{&BlendRow<PixelLayout(L), false>, &BlendRow<PixelLayout(L), true>}...}};
+}
+
+constexpr SpanLoops kLoops = LoopsOf(std::make_index_sequence<kTextureLayouts>());

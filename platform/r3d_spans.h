@@ -1,0 +1,51 @@
+// Row loops of the 3D device for the common one-for-one spans: texels copied to the target, and
+// bilinear samples blended into it where a span steps exactly one texel a pixel along a texture
+// row (so the filter's fractions stay the same along it). Eight pixels a step in vector lanes,
+// with the device's own integer arithmetic lane for lane: the pixels are the plain path's. Built
+// for baseline x86-64 and again for AVX2, chosen once by the processor.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/surface.h"
+
+namespace platform::r3d {
+
+// The two texture rows a run of bilinear samples reads, from the left sample's column on (its
+// right neighbour is the next column, wrapping at the width), and the filter's fractions in
+// 1/256 texel.
+struct TexelRows {
+    const uint8_t* top = nullptr;
+    const uint8_t* bottom = nullptr;
+    int32_t width = 1, column = 0;
+    uint32_t fx = 0, fy = 0;
+};
+
+// A blend whose factors depend on the source alpha alone, as k0 + k1 x alpha, over a texel
+// whose alpha is the texture's (times the diffuse alpha when modulated).
+struct AlphaBlend {
+    int32_t sourceK0 = 255, sourceK1 = 0, destK0 = 0, destK1 = 0;
+    uint32_t diffuseAlpha = 255;
+    bool modulate = false;
+};
+
+// `count` texels of one row from `column` on (wrapping at the width) to the pixels from x0.
+using CopyRowFn = void (*)(const uint8_t* texels, int32_t width, int32_t column, uint8_t* row, int32_t x0,
+                           int32_t count);
+// `count` bilinear samples blended into the pixels from x0.
+using BlendRowFn = void (*)(const TexelRows& texels, const AlphaBlend& blend, uint8_t* row, int32_t x0, int32_t count);
+
+// Per texture layout (indexed by PixelLayout), into a 16-bit 565 or a 32-bit X888 target.
+inline constexpr int32_t kTextureLayouts = static_cast<int32_t>(PixelLayout::Argb4444) + 1;
+struct SpanLoops {
+    CopyRowFn copy[kTextureLayouts][2];
+    BlendRowFn blend[kTextureLayouts][2];
+};
+
+extern const SpanLoops kBaselineSpans;
+extern const SpanLoops kAvx2Spans;  // on x86-64 only; elsewhere the baseline loops
+
+bool CpuHasAvx2();
+inline const SpanLoops& SpansFor(bool wide) { return wide && CpuHasAvx2() ? kAvx2Spans : kBaselineSpans; }
+
+}  // namespace platform::r3d
