@@ -45,21 +45,27 @@ inline V Expand6(V v) {
     return v << 2 | v >> 4;
 }
 
-// The high half of each signed 16-bit lanes' product.
+// The high half of each 16-bit lane's product, signed or unsigned.
+template <bool Signed>
 inline U16x16 MulHigh(U16x16 a, U16x16 b) {
 #if defined(__AVX2__)
-    return reinterpret_cast<U16x16>(_mm256_mulhi_epi16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+    const __m256i x = reinterpret_cast<__m256i>(a), y = reinterpret_cast<__m256i>(b);
+    return reinterpret_cast<U16x16>(Signed ? _mm256_mulhi_epi16(x, y) : _mm256_mulhi_epu16(x, y));
 #elif defined(__SSE2__)
     const auto half = [](U16x16 v, int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v) + i); };
     U16x16 out;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&out), _mm_mulhi_epi16(half(a, 0), half(b, 0)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&out) + 1, _mm_mulhi_epi16(half(a, 1), half(b, 1)));
+    for (int i = 0; i < 2; ++i) {
+        const __m128i x = half(a, i), y = half(b, i);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out) + i, Signed ? _mm_mulhi_epi16(x, y) : _mm_mulhi_epu16(x, y));
+    }
     return out;
 #else
-    using I32x16 = int32_t __attribute__((vector_size(64)));
-    const I32x16 product = __builtin_convertvector(reinterpret_cast<I16x16>(a), I32x16) *
-                           __builtin_convertvector(reinterpret_cast<I16x16>(b), I32x16);
-    return reinterpret_cast<U16x16>(__builtin_convertvector(product >> 16, I16x16));
+    using Lane = std::conditional_t<Signed, int32_t, uint32_t>;
+    using Wide = Lane __attribute__((vector_size(64)));
+    using Narrow = std::conditional_t<Signed, I16x16, U16x16>;
+    const Wide product = __builtin_convertvector(reinterpret_cast<Narrow>(a), Wide) *
+                         __builtin_convertvector(reinterpret_cast<Narrow>(b), Wide);
+    return reinterpret_cast<U16x16>(__builtin_convertvector(product >> 16, Narrow));
 #endif
 }
 
@@ -67,18 +73,23 @@ inline U16x16 MulHigh(U16x16 a, U16x16 b) {
 // 256 a + (b - a) f, so the quotient is a + floor((b - a) f / 256); and (b - a) f / 256 is
 // 2 (b - a) x 128 f / 65536, the high half of a signed product that fits 16-bit lanes
 // (|2 (b - a)| <= 510, 128 f <= 32640).
-inline U16x16 Lerp(U16x16 a, U16x16 b, U16x16 f128) { return a + MulHigh((b - a) << 1, f128); }
-
-// x * f / 255 rounded per lane, as the device's Mul255.
-inline U16x16 Mul255(U16x16 x, U16x16 f) {
-    const U16x16 t = x * f + 128;
-    return (t + (t >> 8)) >> 8;
+// At f = 128 (a sample halfway between texels, as a pixel-snapped quad samples) that is
+// a + floor((b - a) / 2), which is (a + b) / 2.
+template <bool Halfway>
+inline U16x16 Lerp(U16x16 a, U16x16 b, U16x16 f128) {
+    if constexpr (Halfway) return (a + b) >> 1;
+    return a + MulHigh<true>((b - a) << 1, f128);
 }
 
+// x * f / 255 rounded per lane, as the device's Mul255: with t = x f + 128 below 2^16 that is
+// (t + floor(t / 256)) / 256 rounded down, which is floor(257 t / 65536) (the two sums differ by
+// less than one and the first is whole).
+inline U16x16 Mul255(U16x16 x, U16x16 f) { return MulHigh<false>(x * f + 128, Splat16(257)); }
+
+// The smaller of each lane and 255; the lanes hold sums below 2^15.
 inline U16x16 Min255(U16x16 v) {
-    const U16x16 max = Splat16(255);
-    const U16x16 over = reinterpret_cast<U16x16>(v > max);
-    return (v & ~over) | (max & over);
+    const I16x16 s = reinterpret_cast<I16x16>(v), max = I16x16{} + 255;
+    return reinterpret_cast<U16x16>(s > max ? max : s);
 }
 
 // ---- Lanes of channels --------------------------------------------------------------------
@@ -225,14 +236,14 @@ inline BlendLanes LanesOf(const TexelRows& t, const AlphaBlend& b) {
 
 // A step of samples from the texels top[0..n] and bottom[0..n], modulated and blended into
 // out[0..n-1]: the plain sampler's lerps, the alpha's modulation, the blend's weighing and sum.
-template <PixelLayout L, bool Target32>
+template <PixelLayout L, bool Target32, bool Halfway>
 inline void BlendStep(const Texel<L>* top, const Texel<L>* bottom, const BlendLanes& k, Pixel<Target32>* out) {
     using R = LanesFor<L>;
     const auto tl = R::template Texels<L>(top), tr = R::template Texels<L>(top + 1);
     const auto bl = R::template Texels<L>(bottom), br = R::template Texels<L>(bottom + 1);
     auto colour = tl;
     for (size_t c = 0; c < colour.size(); ++c)
-        colour[c] = Lerp(Lerp(tl[c], tr[c], k.fx), Lerp(bl[c], br[c], k.fx), k.fy);
+        colour[c] = Lerp<Halfway>(Lerp<Halfway>(tl[c], tr[c], k.fx), Lerp<Halfway>(bl[c], br[c], k.fx), k.fy);
     U16x16 alpha = R::Alpha(colour);
     if (k.modulate) alpha = Mul255(alpha, k.diffuse);
     const U16x16 source = k.sourceK0 + k.sourceK1 * alpha, dest = k.destK0 + k.destK1 * alpha;
@@ -241,8 +252,8 @@ inline void BlendStep(const Texel<L>* top, const Texel<L>* bottom, const BlendLa
     R::template Put<Target32>(out, colour);
 }
 
-template <PixelLayout L, bool Target32>
-void BlendRow(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0, int32_t count) {
+template <PixelLayout L, bool Target32, bool Halfway>
+void BlendRowOf(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0, int32_t count) {
     constexpr int32_t kPixels = LanesFor<L>::kPixels;
     const auto* top = reinterpret_cast<const Texel<L>*>(t.top);
     const auto* bottom = reinterpret_cast<const Texel<L>*>(t.bottom);
@@ -253,7 +264,7 @@ void BlendRow(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0,
         // Steps whose samples' right neighbours are all inside the row read the texels in place.
         const int32_t inside = std::min(count, t.width - 1 - column) / kPixels * kPixels;
         for (int32_t i = 0; i < inside; i += kPixels)
-            BlendStep<L, Target32>(top + column + i, bottom + column + i, k, out + i);
+            BlendStep<L, Target32, Halfway>(top + column + i, bottom + column + i, k, out + i);
         column += inside, out += inside, count -= inside;
         if (count == 0) return;
         // A short step, or one across the wrap.
@@ -263,9 +274,18 @@ void BlendRow(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0,
             topTexels[i] = top[c], bottomTexels[i] = bottom[c];
         Pixel<Target32> pixels[kPixels] = {};
         std::memcpy(pixels, out, size_t(n) * sizeof pixels[0]);
-        BlendStep<L, Target32>(topTexels, bottomTexels, k, pixels);
+        BlendStep<L, Target32, Halfway>(topTexels, bottomTexels, k, pixels);
         std::memcpy(out, pixels, size_t(n) * sizeof pixels[0]);
         column = (column + n) % t.width, out += n, count -= n;
+    }
+}
+
+template <PixelLayout L, bool Target32>
+void BlendRow(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0, int32_t count) {
+    if (t.fx == 128 && t.fy == 128) {
+        BlendRowOf<L, Target32, true>(t, b, row, x0, count);
+    } else {
+        BlendRowOf<L, Target32, false>(t, b, row, x0, count);
     }
 }
 
