@@ -262,7 +262,10 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
         platform::Surface screen, texture;
         screen.Create(int32_t(next(40 * wide)) + 1, int32_t(next(30)) + 1, target.Format().layout);
         const bool textured = next(8) != 0;
-        texture.Create(int32_t(next(9 * wide * wide)) + 1, int32_t(next(9)) + 1, kLayouts[next(6)]);
+        // Sides of powers of two keep a snapped quad's texel positions exact (at texel centres).
+        const bool exact = snapped && next(2);
+        texture.Create(exact ? 1 << next(7) : int32_t(next(9 * wide * wide)) + 1, exact ? 1 << next(4) : int32_t(next(9)) + 1,
+                       kLayouts[next(6)]);
         for (int32_t y = 0; y < texture.Height(); ++y)
             for (int32_t x = 0; x < texture.Pitch(); ++x) texture.Row(y)[x] = static_cast<uint8_t>(next(256));
         platform::r3d::Device d;
@@ -289,7 +292,8 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
         const double angle = snapped ? (next(2) ? 0 : real(-1e-4, 1e-4)) : next(2) ? real(0, 6.3) : 0;
         const double zoom = next(4) ? 3 : 40;  // sometimes several texels a pixel
         const double su = oneTexel ? 2 * half / texture.Width() : real(-zoom, zoom), sv = real(-zoom, zoom);
-        const double ou = next(2) ? double(next(5)) / texture.Width() : real(-2, 2), ov = real(-2, 2);
+        const double ou = next(2) ? double(next(5)) / texture.Width() : real(-2, 2);
+        const double ov = exact || next(4) == 0 ? double(next(5)) / texture.Height() : real(-2, 2);
         const float rhw = float(real(0.2, 3));
         std::array<TLVertex, 4> quad;
         const double dx[4] = {-1, -1, 1, 1}, dy[4] = {1, -1, 1, -1};
