@@ -143,19 +143,31 @@ inline uint32_t Modulate(uint32_t texel, uint32_t diffuse, bool alphaModulate) {
            Mul255(texel >> 8 & 0xFF, diffuse >> 8 & 0xFF) << 8 | Mul255(texel & 0xFF, diffuse & 0xFF);
 }
 
-using ShadeFn = void (*)(const TextureView&, SpanStart, int32_t count, bool alphaModulate, uint32_t* out);
+// Shades a span into `out`; `spans` (null for the plain code) computes perspective positions
+// in lanes.
+using ShadeFn = void (*)(const TextureView&, SpanStart, int32_t count, bool alphaModulate, const SpanLoops* spans,
+                         uint32_t* out);
 
 template <PixelLayout L, bool Linear, bool Perspective>
-void ShadeSpan(const TextureView& t, SpanStart s, int32_t count, bool alphaModulate, uint32_t* out) {
+void ShadeSpan(const TextureView& t, SpanStart s, int32_t count, bool alphaModulate, const SpanLoops* spans,
+               uint32_t* out) {
     // A constant diffuse of white colour modulates the alpha alone: x 255 / 255 keeps a channel.
     const uint32_t constant = s.white ? 0xFFFFFFFFu : DiffuseAt(s);
     const bool whiteColour = !s.gouraud && (constant & 0x00FFFFFFu) == 0x00FFFFFFu;
+    const PerspectiveRow planes{s.q, s.uq, s.vq, s.dq, s.duq, s.dvq, t.width, t.height};
+    int32_t laneU[kPerspectiveChunk], laneV[kPerspectiveChunk];
     for (int32_t i = 0; i < count; ++i) {
         int64_t u = s.u, v = s.v;
         if constexpr (Perspective) {
-            const double q = s.q + s.dq * i;
-            u = WrappedFixed((s.uq + s.duq * i) / q, t.width);
-            v = WrappedFixed((s.vq + s.dvq * i) / q, t.height);
+            const int32_t k = i % kPerspectiveChunk;
+            if (spans && k == 0) spans->perspective(planes, i, std::min(count - i, kPerspectiveChunk), laneU, laneV);
+            if (spans && laneU[k] >= 0 && laneV[k] >= 0) {
+                u = laneU[k], v = laneV[k];
+            } else {
+                const double q = s.q + s.dq * i;
+                u = WrappedFixed((s.uq + s.duq * i) / q, t.width);
+                v = WrappedFixed((s.vq + s.dvq * i) / q, t.height);
+            }
         }
         const uint32_t texel = Linear ? SampleLinear<L>(t, u, v) : SamplePoint<L>(t, u, v);
         if (s.white) {
@@ -177,7 +189,8 @@ void ShadeSpan(const TextureView& t, SpanStart s, int32_t count, bool alphaModul
 
 // No texture: opaque white modulated by the diffuse colour, which is the diffuse colour itself
 // (its alpha only when the alpha is modulated).
-void ShadeUntextured(const TextureView&, SpanStart s, int32_t count, bool alphaModulate, uint32_t* out) {
+void ShadeUntextured(const TextureView&, SpanStart s, int32_t count, bool alphaModulate, const SpanLoops*,
+                     uint32_t* out) {
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t diffuse = DiffuseAt(s);
         out[i] = alphaModulate ? diffuse : diffuse | 0xFF000000u;
@@ -773,6 +786,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
                                           ? BlendLinearFor(texture_->Format().layout, target_->Format().bits == 32)
                                           : nullptr;
     const bool wide = wideSteps && CpuHasAvx2();
+    const SpanLoops* const spans = fastPaths ? &SpansFor(wide) : nullptr;
     if (span_.size() < static_cast<size_t>(clip.Width())) span_.resize(static_cast<size_t>(clip.Width()));
     uint32_t* const span = span_.data();
 
@@ -851,7 +865,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
                 counters.pixels += static_cast<uint64_t>(count);
                 continue;
             }
-            shade(view, s, count, state.alphaModulate, span);
+            shade(view, s, count, state.alphaModulate, spans, span);
             blend(target_->Row(y), x0, span, count);
             counters.pixels += static_cast<uint64_t>(count);
         }

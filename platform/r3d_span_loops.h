@@ -289,10 +289,45 @@ void BlendRow(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0,
     }
 }
 
+// ---- Perspective positions ----------------------------------------------------------------
+
+using F64x4 = double __attribute__((vector_size(32)));
+using I64x4 = int64_t __attribute__((vector_size(32)));
+using I32x4 = int32_t __attribute__((vector_size(16)));
+
+// A coordinate (0..1 over the side) as a 16.16 texel position where it needs no wrap: the same
+// double products and truncation as the plain conversion, which inside [0, side - 1] takes
+// nothing off and needs no clamp; -1 elsewhere. The truncation of a position below 2^31 (a side
+// up to 32768) is the same in 32 bits.
+inline I32x4 FixedLanes(F64x4 coordinate, int32_t side) {
+    const F64x4 texels = coordinate * double(side);
+    const I64x4 inside = (texels >= 0.0) & (texels <= double(side - 1));
+    const F64x4 kept = reinterpret_cast<F64x4>(reinterpret_cast<I64x4>(texels) & inside);
+    return __builtin_convertvector(kept * 65536.0, I32x4) | ~__builtin_convertvector(inside, I32x4);
+}
+
+void PerspectivePositions(const PerspectiveRow& p, int32_t first, int32_t count, int32_t* u, int32_t* v) {
+    if (p.width > 32768 || p.height > 32768) {
+        std::fill(u, u + count, -1);
+        std::fill(v, v + count, -1);
+        return;
+    }
+    for (int32_t i = 0; i < count; i += 4) {
+        const F64x4 at = F64x4{0, 1, 2, 3} + double(first + i);
+        const F64x4 q = p.q + p.dq * at;
+        const I32x4 fixedU = FixedLanes((p.uq + p.duq * at) / q, p.width);
+        const I32x4 fixedV = FixedLanes((p.vq + p.dvq * at) / q, p.height);
+        const int32_t n = std::min(count - i, 4);
+        std::memcpy(u + i, &fixedU, size_t(n) * 4);
+        std::memcpy(v + i, &fixedV, size_t(n) * 4);
+    }
+}
+
 template <size_t... L>
 constexpr SpanLoops LoopsOf(std::index_sequence<L...>) {
     return {{{&CopyRow<PixelLayout(L), false>, &CopyRow<PixelLayout(L), true>}...},
-            {{&BlendRow<PixelLayout(L), false>, &BlendRow<PixelLayout(L), true>}...}};
+            {{&BlendRow<PixelLayout(L), false>, &BlendRow<PixelLayout(L), true>}...},
+            &PerspectivePositions};
 }
 
 constexpr SpanLoops kLoops = LoopsOf(std::make_index_sequence<kTextureLayouts>());

@@ -35,11 +35,26 @@ using CopyRowFn = void (*)(const uint8_t* texels, int32_t width, int32_t column,
 // `count` bilinear samples blended into the pixels from x0.
 using BlendRowFn = void (*)(const TexelRows& texels, const AlphaBlend& blend, uint8_t* row, int32_t x0, int32_t count);
 
+// The planes of a perspective span at its first pixel, with their steps along it, and the
+// texture's sides.
+struct PerspectiveRow {
+    double q = 1, uq = 0, vq = 0, dq = 0, duq = 0, dvq = 0;
+    int32_t width = 1, height = 1;
+};
+
+// The 16.16 texel positions of pixels first..first + count - 1 of a perspective span (count at
+// most kPerspectiveChunk): u/w and v/w over 1/w, times the side, each as the plain per-pixel
+// formula gives them where they fall inside the texture without a wrap; -1 where the plain
+// formula must work the position out (a wrap, a side too long for the lanes, no number).
+inline constexpr int32_t kPerspectiveChunk = 64;
+using PerspectiveFn = void (*)(const PerspectiveRow& row, int32_t first, int32_t count, int32_t* u, int32_t* v);
+
 // Per texture layout (indexed by PixelLayout), into a 16-bit 565 or a 32-bit X888 target.
 inline constexpr int32_t kTextureLayouts = static_cast<int32_t>(PixelLayout::Argb4444) + 1;
 struct SpanLoops {
     CopyRowFn copy[kTextureLayouts][2];
     BlendRowFn blend[kTextureLayouts][2];
+    PerspectiveFn perspective;
 };
 
 extern const SpanLoops kBaselineSpans;
