@@ -113,6 +113,11 @@ struct PairLanes {
         const U32x8 ga = p >> 8 & 0xFF00FF;
         return {Lanes(p & 0xFF00FF), Lanes(L == PixelLayout::Xrgb8888 ? ga | 0xFF0000 : ga)};
     }
+    // Each pixel's fraction in both its lanes.
+    static U16x16 Fractions(const uint16_t* f) {
+        const U32x8 p = __builtin_convertvector(Load<U16x8>(f), U32x8);
+        return Lanes(p | p << 16);
+    }
     static U16x16 Alpha(const Channels<2>& c) {
         const U32x8 ga = Words(c[1]);
         return Lanes(ga >> 16 | (ga & 0xFFFF0000));
@@ -155,6 +160,7 @@ struct PlaneLanes {
             return {Expand5(p & 31), Expand5(p >> 5 & 31), Expand5(p >> 10 & 31), alpha};
         }
     }
+    static U16x16 Fractions(const uint16_t* f) { return Load<U16x16>(f); }
     static U16x16 Alpha(const Channels<4>& c) { return c[3]; }
     template <bool Target32>
     static Channels<3> Target(const Pixel<Target32>* at) {
@@ -224,26 +230,28 @@ void CopyRow(const uint8_t* texels, int32_t width, int32_t column, uint8_t* row,
 // ---- Bilinear blends ----------------------------------------------------------------------
 
 struct BlendLanes {
-    U16x16 fx, fy, sourceK0, sourceK1, destK0, destK1, diffuse;
+    U16x16 sourceK0, sourceK1, destK0, destK1, diffuse;
     bool modulate;
 };
 
-inline BlendLanes LanesOf(const TexelRows& t, const AlphaBlend& b) {
-    return {Splat16(t.fx * 128),           Splat16(t.fy * 128),         Splat16(uint32_t(b.sourceK0)),
-            Splat16(uint32_t(b.sourceK1)), Splat16(uint32_t(b.destK0)), Splat16(uint32_t(b.destK1)),
-            Splat16(b.diffuseAlpha),       b.modulate};
+inline BlendLanes LanesOf(const AlphaBlend& b) {
+    return {Splat16(uint32_t(b.sourceK0)), Splat16(uint32_t(b.sourceK1)), Splat16(uint32_t(b.destK0)),
+            Splat16(uint32_t(b.destK1)), Splat16(b.diffuseAlpha), b.modulate};
 }
 
-// A step of samples from the texels top[0..n] and bottom[0..n], modulated and blended into
-// out[0..n-1]: the plain sampler's lerps, the alpha's modulation, the blend's weighing and sum.
+// A step of samples from the texels around them (top left, top right, bottom left, bottom right,
+// one of each a pixel) with their fractions x 128 in the lanes, modulated and blended into the
+// step's pixels: the plain sampler's lerps, the alpha's modulation, the blend's weighing and sum.
 template <PixelLayout L, bool Target32, bool Halfway>
-inline void BlendStep(const Texel<L>* top, const Texel<L>* bottom, const BlendLanes& k, Pixel<Target32>* out) {
+inline void BlendStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl, const Texel<L>* br, U16x16 fx,
+                      U16x16 fy, const BlendLanes& k, Pixel<Target32>* out) {
     using R = LanesFor<L>;
-    const auto tl = R::template Texels<L>(top), tr = R::template Texels<L>(top + 1);
-    const auto bl = R::template Texels<L>(bottom), br = R::template Texels<L>(bottom + 1);
-    auto colour = tl;
+    const auto topLeft = R::template Texels<L>(tl), topRight = R::template Texels<L>(tr);
+    const auto bottomLeft = R::template Texels<L>(bl), bottomRight = R::template Texels<L>(br);
+    auto colour = topLeft;
     for (size_t c = 0; c < colour.size(); ++c)
-        colour[c] = Lerp<Halfway>(Lerp<Halfway>(tl[c], tr[c], k.fx), Lerp<Halfway>(bl[c], br[c], k.fx), k.fy);
+        colour[c] = Lerp<Halfway>(Lerp<Halfway>(topLeft[c], topRight[c], fx),
+                                  Lerp<Halfway>(bottomLeft[c], bottomRight[c], fx), fy);
     U16x16 alpha = R::Alpha(colour);
     if (k.modulate) alpha = Mul255(alpha, k.diffuse);
     const U16x16 source = k.sourceK0 + k.sourceK1 * alpha, dest = k.destK0 + k.destK1 * alpha;
@@ -252,19 +260,33 @@ inline void BlendStep(const Texel<L>* top, const Texel<L>* bottom, const BlendLa
     R::template Put<Target32>(out, colour);
 }
 
+// A step of `n` pixels (fewer than a whole step) through a buffer of the target's pixels.
+template <PixelLayout L, bool Target32, bool Halfway>
+inline void BlendShortStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl, const Texel<L>* br, U16x16 fx,
+                           U16x16 fy, const BlendLanes& k, Pixel<Target32>* out, int32_t n) {
+    Pixel<Target32> pixels[LanesFor<L>::kPixels] = {};
+    std::memcpy(pixels, out, size_t(n) * sizeof pixels[0]);
+    BlendStep<L, Target32, Halfway>(tl, tr, bl, br, fx, fy, k, pixels);
+    std::memcpy(out, pixels, size_t(n) * sizeof pixels[0]);
+}
+
 template <PixelLayout L, bool Target32, bool Halfway>
 void BlendRowOf(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0, int32_t count) {
     constexpr int32_t kPixels = LanesFor<L>::kPixels;
     const auto* top = reinterpret_cast<const Texel<L>*>(t.top);
     const auto* bottom = reinterpret_cast<const Texel<L>*>(t.bottom);
     auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
-    const BlendLanes k = LanesOf(t, b);
+    const BlendLanes k = LanesOf(b);
+    const U16x16 fx = Splat16(t.fx * 128), fy = Splat16(t.fy * 128);
     int32_t column = t.column;
     while (count > 0) {
         // Steps whose samples' right neighbours are all inside the row read the texels in place.
         const int32_t inside = std::min(count, t.width - 1 - column) / kPixels * kPixels;
-        for (int32_t i = 0; i < inside; i += kPixels)
-            BlendStep<L, Target32, Halfway>(top + column + i, bottom + column + i, k, out + i);
+        for (int32_t i = 0; i < inside; i += kPixels) {
+            const Texel<L>* at = top + column + i;
+            const Texel<L>* below = bottom + column + i;
+            BlendStep<L, Target32, Halfway>(at, at + 1, below, below + 1, fx, fy, k, out + i);
+        }
         column += inside, out += inside, count -= inside;
         if (count == 0) return;
         // A short step, or one across the wrap.
@@ -272,10 +294,7 @@ void BlendRowOf(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x
         Texel<L> topTexels[kPixels + 1] = {}, bottomTexels[kPixels + 1] = {};
         for (int32_t i = 0, c = column; i <= n; ++i, c = c + 1 == t.width ? 0 : c + 1)
             topTexels[i] = top[c], bottomTexels[i] = bottom[c];
-        Pixel<Target32> pixels[kPixels] = {};
-        std::memcpy(pixels, out, size_t(n) * sizeof pixels[0]);
-        BlendStep<L, Target32, Halfway>(topTexels, bottomTexels, k, pixels);
-        std::memcpy(out, pixels, size_t(n) * sizeof pixels[0]);
+        BlendShortStep<L, Target32, Halfway>(topTexels, topTexels + 1, bottomTexels, bottomTexels + 1, fx, fy, k, out, n);
         column = (column + n) % t.width, out += n, count -= n;
     }
 }
@@ -286,6 +305,45 @@ void BlendRow(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0,
         BlendRowOf<L, Target32, true>(t, b, row, x0, count);
     } else {
         BlendRowOf<L, Target32, false>(t, b, row, x0, count);
+    }
+}
+
+// Any affine span: each pixel's four texels and fractions gathered a step at a time (the sample
+// positions, half a texel before u and v, stepped and wrapped as the plain steps are; a step
+// taken modulo the side gives the same positions), then the same lanes.
+template <PixelLayout L, bool Target32>
+void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, uint8_t* row, int32_t x0,
+               int32_t count) {
+    using R = LanesFor<L>;
+    constexpr int32_t kPixels = R::kPixels;
+    auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
+    const BlendLanes k = LanesOf(b);
+    const int64_t wrapU = int64_t{t.width} << 16, wrapV = int64_t{t.height} << 16;
+    const int64_t du = (s.du % wrapU + wrapU) % wrapU, dv = (s.dv % wrapV + wrapV) % wrapV;
+    int64_t su = s.u - 0x8000, sv = s.v - 0x8000;
+    if (su < 0) su += wrapU;
+    if (sv < 0) sv += wrapV;
+    for (int32_t i = 0; i < count; i += kPixels) {
+        const int32_t n = std::min(count - i, kPixels);
+        Texel<L> tl[kPixels] = {}, tr[kPixels] = {}, bl[kPixels] = {}, br[kPixels] = {};
+        uint16_t fx[kPixels] = {}, fy[kPixels] = {};
+        for (int32_t p = 0; p < n; ++p) {
+            const int32_t c0 = static_cast<int32_t>(su >> 16), r0 = static_cast<int32_t>(sv >> 16);
+            const int32_t c1 = c0 + 1 == t.width ? 0 : c0 + 1, r1 = r0 + 1 == t.height ? 0 : r0 + 1;
+            const auto* top = reinterpret_cast<const Texel<L>*>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * r0);
+            const auto* bottom = reinterpret_cast<const Texel<L>*>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * r1);
+            tl[p] = top[c0], tr[p] = top[c1], bl[p] = bottom[c0], br[p] = bottom[c1];
+            fx[p] = static_cast<uint16_t>((su >> 8 & 0xFF) << 7), fy[p] = static_cast<uint16_t>((sv >> 8 & 0xFF) << 7);
+            su += du, sv += dv;
+            if (su >= wrapU) su -= wrapU;
+            if (sv >= wrapV) sv -= wrapV;
+        }
+        const U16x16 fxLanes = R::Fractions(fx), fyLanes = R::Fractions(fy);
+        if (n == kPixels) {
+            BlendStep<L, Target32, false>(tl, tr, bl, br, fxLanes, fyLanes, k, out + i);
+        } else {
+            BlendShortStep<L, Target32, false>(tl, tr, bl, br, fxLanes, fyLanes, k, out + i, n);
+        }
     }
 }
 
@@ -327,6 +385,7 @@ template <size_t... L>
 constexpr SpanLoops LoopsOf(std::index_sequence<L...>) {
     return {{{&CopyRow<PixelLayout(L), false>, &CopyRow<PixelLayout(L), true>}...},
             {{&BlendRow<PixelLayout(L), false>, &BlendRow<PixelLayout(L), true>}...},
+            {{&BlendSpan<PixelLayout(L), false>, &BlendSpan<PixelLayout(L), true>}...},
             &PerspectivePositions};
 }
 

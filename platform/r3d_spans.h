@@ -21,6 +21,16 @@ struct TexelRows {
     uint32_t fx = 0, fy = 0;
 };
 
+// A texture, and an affine span's 16.16 texel positions at its first pixel (inside the sides)
+// with their steps.
+struct TextureRef {
+    const uint8_t* pixels = nullptr;
+    int32_t pitch = 0, width = 1, height = 1;
+};
+struct AffineSteps {
+    int64_t u = 0, v = 0, du = 0, dv = 0;
+};
+
 // A blend whose factors depend on the source alpha alone, as k0 + k1 x alpha, over a texel
 // whose alpha is the texture's (times the diffuse alpha when modulated).
 struct AlphaBlend {
@@ -32,8 +42,11 @@ struct AlphaBlend {
 // `count` texels of one row from `column` on (wrapping at the width) to the pixels from x0.
 using CopyRowFn = void (*)(const uint8_t* texels, int32_t width, int32_t column, uint8_t* row, int32_t x0,
                            int32_t count);
-// `count` bilinear samples blended into the pixels from x0.
+// `count` bilinear samples of the same fractions blended into the pixels from x0.
 using BlendRowFn = void (*)(const TexelRows& texels, const AlphaBlend& blend, uint8_t* row, int32_t x0, int32_t count);
+// `count` bilinear samples of any affine span blended into the pixels from x0.
+using BlendSpanFn = void (*)(const TextureRef& texture, const AffineSteps& steps, const AlphaBlend& blend, uint8_t* row,
+                             int32_t x0, int32_t count);
 
 // The planes of a perspective span at its first pixel, with their steps along it, and the
 // texture's sides.
@@ -54,6 +67,7 @@ inline constexpr int32_t kTextureLayouts = static_cast<int32_t>(PixelLayout::Arg
 struct SpanLoops {
     CopyRowFn copy[kTextureLayouts][2];
     BlendRowFn blend[kTextureLayouts][2];
+    BlendSpanFn blendSpan[kTextureLayouts][2];
     PerspectiveFn perspective;
 };
 
