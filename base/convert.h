@@ -17,8 +17,13 @@ inline int32_t FloatToInt(double value) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
 }
 // Truncation toward zero kept in 64 bits, for comparisons that must not wrap: values beyond
-// the 64-bit range give its nearest end, NaN gives 0.
-int64_t FloatToInt64(double value);
+// the 64-bit range give its nearest end, NaN gives 0. Inline: the script compares use it.
+inline int64_t FloatToInt64(double value) {
+    if (value != value) return 0;
+    if (value >= kInt64Limit) return INT64_MAX;
+    if (value < -kInt64Limit) return INT64_MIN;
+    return static_cast<int64_t>(value);
+}
 
 // Rounds a double result to float where it is stored; spelled out so every such place shows.
 inline float StoreFloat(double value) { return static_cast<float>(value); }

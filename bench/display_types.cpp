@@ -150,6 +150,8 @@ const int kRegistered = [] {
     Register("stretched_2x_alpha_32x32_slot33_x500", {33, 500, 32});
     Register("rotated_64x64_slot6_x300", {6, 300, 64});
     Register("rotate_zoomed_64x64_slot7_x300", {7, 300, 64});
+    Register("rotate_zoomed_alpha_64x64_slot29_x300", {29, 300, 64});
+    Register("rotate_zoomed_add_64x64_slot30_x300", {30, 300, 64});
     return 0;
 }();
 

@@ -145,7 +145,9 @@ private:
 };
 
 // Nearest-pixel stretch: destination column c takes source column c x sourceWidth / destWidth,
-// rows alike. A row that takes the same source row as the one above is a copy of it.
+// rows alike. The columns are worked out once for a band of up to kBand of them, and the rows
+// of the band then read them from that table; a row that takes the same source row as the one
+// above is a copy of it.
 template <typename Pixel>
 void StretchRows(const LockInfo& target, const base::Rect& dest, const LockInfo& source,
                  const base::Rect& sourceRect) {
@@ -153,24 +155,30 @@ void StretchRows(const LockInfo& target, const base::Rect& dest, const LockInfo&
     if (visible.Empty()) return;
     const int64_t destWidth = int64_t{dest.right} - dest.left, destHeight = int64_t{dest.bottom} - dest.top;
     const int64_t sourceWidth = sourceRect.Width(), sourceHeight = sourceRect.Height();
-    const int64_t firstColumn = int64_t{visible.left} - dest.left;
-    const size_t rowBytes = static_cast<size_t>(visible.Width()) * sizeof(Pixel);
-    Stepper row(int64_t{visible.top} - dest.top, sourceHeight, destHeight);
-    const Pixel* previous = nullptr;
-    int64_t previousRow = -1;
-    for (int32_t y = visible.top; y < visible.bottom; ++y, row.Next()) {
-        auto* out = reinterpret_cast<Pixel*>(target.pixels + static_cast<ptrdiff_t>(target.pitch) * y) + visible.left;
-        if (previous != nullptr && row.Value() == previousRow) {
-            std::memcpy(out, previous, rowBytes);
-            continue;
+    constexpr int32_t kBand = 512;
+    int32_t columns[kBand];
+    for (int32_t bandLeft = visible.left; bandLeft < visible.right; bandLeft += kBand) {
+        const int32_t width = std::min(kBand, visible.right - bandLeft);
+        Stepper column(int64_t{bandLeft} - dest.left, sourceWidth, destWidth);
+        for (int32_t i = 0; i < width; ++i, column.Next()) columns[i] = static_cast<int32_t>(column.Value());
+        const size_t rowBytes = static_cast<size_t>(width) * sizeof(Pixel);
+        Stepper row(int64_t{visible.top} - dest.top, sourceHeight, destHeight);
+        const Pixel* previous = nullptr;
+        int64_t previousRow = -1;
+        for (int32_t y = visible.top; y < visible.bottom; ++y, row.Next()) {
+            auto* out = reinterpret_cast<Pixel*>(target.pixels + static_cast<ptrdiff_t>(target.pitch) * y) + bandLeft;
+            if (previous != nullptr && row.Value() == previousRow) {
+                std::memcpy(out, previous, rowBytes);
+                continue;
+            }
+            const int64_t sourceRow = sourceRect.top + row.Value();
+            const auto* in =
+                reinterpret_cast<const Pixel*>(source.pixels + static_cast<ptrdiff_t>(source.pitch) * sourceRow) +
+                sourceRect.left;
+            for (int32_t i = 0; i < width; ++i) out[i] = in[columns[i]];
+            previous = out;
+            previousRow = row.Value();
         }
-        const int64_t sourceRow = sourceRect.top + row.Value();
-        const auto* in = reinterpret_cast<const Pixel*>(source.pixels + static_cast<ptrdiff_t>(source.pitch) * sourceRow) +
-                         sourceRect.left;
-        Stepper column(firstColumn, sourceWidth, destWidth);
-        for (int32_t i = 0; i < visible.Width(); ++i, column.Next()) out[i] = in[column.Value()];
-        previous = out;
-        previousRow = row.Value();
     }
 }
 

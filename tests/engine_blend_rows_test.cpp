@@ -2,6 +2,7 @@
 // pixels, random targets, positions, clips, source rectangles and factors (the edges among
 // them), drawn once by each and compared byte for byte, at both depths, for the baseline loops
 // and for the ones this processor runs.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -22,6 +23,7 @@ protected:
     }
     void TearDown() override {
         g_rowChoice = nkDraw::blend::ROWS_BEST;
+        nkDraw::blend::g_formsAtOnce = false;
         DrawTest::TearDown();
     }
     uint32_t Draw(base::Random& r) { return static_cast<uint32_t>(r.Next()) << 17 ^ static_cast<uint32_t>(r.Next()) << 2 ^ static_cast<uint32_t>(r.Next()); }
@@ -91,30 +93,105 @@ TEST_P(BlendRowsTest, RowLoopsDrawWhatThePerPixelRulesDraw) {
     }
 }
 
-// The rotations' spans of each row against the test of every pixel, over random angles, zooms
-// (the tiny and the huge among them), rectangles and clips.
+// Whether the opacity rule at `alpha` has a pair form over channels of these widths.
+bool HasPairForm(float alpha, std::vector<int32_t> widths) {
+    const double a = alpha, keep = static_cast<float>(1.0 - alpha);
+    std::vector<std::vector<uint8_t>> tables;
+    std::vector<nkDraw::blend::PairResults> results;
+    for (const int32_t bits : widths) {
+        const int32_t max = (1 << bits) - 1;
+        std::vector<uint8_t>& table = tables.emplace_back(size_t{1} << (2 * bits));
+        for (int32_t d = 0; d <= max; ++d)
+            for (int32_t s = 0; s <= max; ++s)
+                table[static_cast<size_t>(d << bits | s)] = static_cast<uint8_t>(std::min<int32_t>(static_cast<int32_t>(std::trunc(d * keep + s * a)), max));
+    }
+    for (size_t i = 0; i < tables.size(); ++i) results.push_back({tables[i].data(), widths[i]});
+    nkDraw::blend::RowArgs args;
+    return nkDraw::blend::FitPairs(results.data(), static_cast<int32_t>(results.size()), a, keep, args);
+}
+
+// The forms found for each alpha and factor, taken at their first use, on rows of 1 to 40
+// pixels: the edges, alphas that have no form at one depth (the loops without forms draw those),
+// a form with a shift and a bias (0.2), and random ones at full float precision.
+TEST_P(BlendRowsTest, FormsDrawWhatThePerPixelRulesDraw) {
+    ASSERT_FALSE(HasPairForm(0.003f, {8}));
+    ASSERT_FALSE(HasPairForm(0.05f, {5, 6}));
+    ASSERT_TRUE(HasPairForm(0.3f, {8}) && HasPairForm(0.3f, {5, 6}));
+    nkDraw::blend::g_formsAtOnce = true;
+    base::Random r;
+    r.Seed(35);
+    auto fraction = [&] { return static_cast<float>(Draw(r) % (1u << 24)) / 16777216.0f; };
+    std::vector<float> alphas = {0.0f, 1e-9f, std::ldexp(1.0f, -21), std::nextafter(1.0f, 0.0f), 1.0f, 0.5f, 0.3f, 0.2f,
+                                 0.003f, 0.05f};
+    std::vector<float> factors = {0.0f, 1e-9f, 1.0f, 0.6f, std::nextafter(1.0f, 0.0f), 255.99f, 256.0f};
+    for (int32_t n = 0; n < 40; ++n) {
+        alphas.push_back(fraction());
+        factors.push_back(4 * fraction());
+        factors.push_back(256 * fraction());
+    }
+    const int32_t obj = MakeObject(40, 6, [&](int32_t, int32_t) { return Pixel(r); });
+    Paint(Screen(), [&](int32_t, int32_t) { return Pixel(r); });
+    const std::vector<uint8_t> target = Bytes(Screen());
+    nkDraw::SetClipRect(0, 0, 96, 64);
+    for (const bool opacity : {true, false}) {
+        for (const float value : opacity ? alphas : factors) {
+            for (int32_t draw = 0; draw < 3; ++draw) {
+                const int32_t width = 1 + r.Next() % 40, left = r.Next() % (41 - width);
+                const int32_t x = r.Next() % 60, y = r.Next() % 58, top = r.Next() % 3, bottom = top + 1 + r.Next() % 3;
+                std::vector<uint8_t> drawn[3];
+                for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
+                    g_rowChoice = choice;
+                    Restore(Screen(), target);
+                    const int32_t result =
+                        opacity ? (Is16() ? nkDraw::BlitAlpha16 : nkDraw::BlitAlpha32)(x, y, value, obj, left, top, left + width, bottom)
+                                : (Is16() ? nkDraw::BlitAddAlpha16 : nkDraw::BlitAddAlpha32)(x, y, value, obj, left, top, left + width, bottom);
+                    EXPECT_EQ(result, 1);
+                    drawn[choice] = Bytes(Screen());
+                }
+                ASSERT_EQ(drawn[nkDraw::blend::ROWS_BASELINE], drawn[nkDraw::blend::ROWS_NONE])
+                    << (opacity ? "opacity " : "factor ") << value << " width " << width;
+                ASSERT_EQ(drawn[nkDraw::blend::ROWS_BEST], drawn[nkDraw::blend::ROWS_NONE])
+                    << (opacity ? "opacity " : "factor ") << value << " width " << width;
+            }
+        }
+    }
+    nkDraw::ReleaseObject(obj);
+}
+
+// The rotations' spans of each row against the test of every pixel, over random angles (the
+// quarter turns and their neighbours among them), zooms (the tiny and the huge among them),
+// rectangles (far off the screen and wider than the source among them) and clips.
 TEST_P(BlendRowsTest, RotationSpansDrawWhatThePerPixelTestDraws) {
     base::Random r;
     r.Seed(31);
     const float zooms[] = {1.0f, 0.5f, 2.0f, 1e-7f, 3e5f, 0.0f, -1.0f, std::numeric_limits<float>::infinity()};
-    for (int32_t round = 0; round < 30; ++round) {
+    const int32_t angles[] = {0, 1, -1, 89, 90, 91, 179, 180, 181, 269, 270, 271, 359, 360, -90, -270};
+    // Destination corners far from the screen, with the rectangle cut to it by the clip.
+    const int32_t farCorners[] = {-2147483647, -100000, -1000, 2000, 100000};
+    for (int32_t round = 0; round < 60; ++round) {
         const int32_t w = 1 + r.Next() % 50, h = 1 + r.Next() % 50;
         const int32_t obj = MakeObject(w, h, [&](int32_t, int32_t) { return Pixel(r); });
         Paint(Screen(), [&](int32_t, int32_t) { return Pixel(r); });
         const std::vector<uint8_t> target = Bytes(Screen());
         for (int32_t draw = 0; draw < 40; ++draw) {
-            const int32_t op = r.Next() % 4, angle = r.Next() % 1000 - 500;
+            const int32_t op = r.Next() % 4;
+            const int32_t angle = r.Next() % 2 == 0 ? angles[r.Next() % std::size(angles)] : r.Next() % 1000 - 500;
             const float zoom = r.Next() % 3 == 0 ? zooms[r.Next() % std::size(zooms)]
                                                  : static_cast<float>(1 + r.Next() % 3000) / 1000.0f;
             const float factor = static_cast<float>(r.Next() % 1200) / 1000.0f;
             const int32_t left = r.Next() % (w + 10) - 5, top = r.Next() % (h + 10) - 5;
             const base::Rect s{left, top, left + r.Next() % (w + 10), top + r.Next() % (h + 10)};
             const int32_t x = r.Next() % 130 - 30, y = r.Next() % 90 - 20;
-            const base::Rect d{x, y, x + r.Next() % 100, y + r.Next() % 100};
+            base::Rect d{x, y, x + r.Next() % 100, y + r.Next() % 100};
+            if (r.Next() % 8 == 0) {
+                const int32_t corner = farCorners[r.Next() % std::size(farCorners)];
+                (r.Next() % 2 == 0 ? d.left : d.top) = std::min(corner, 0);
+                (r.Next() % 2 == 0 ? d.right : d.bottom) = std::max(corner, 60);
+            }
             const int32_t clipLeft = r.Next() % 40 - 5, clipTop = r.Next() % 30 - 5;
             nkDraw::SetClipRect(clipLeft, clipTop, clipLeft + r.Next() % 110, clipTop + r.Next() % 80);
             std::vector<uint8_t> drawn[3];
-            for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BEST}) {
+            for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
                 g_rowChoice = choice;
                 Restore(Screen(), target);
                 int32_t result = 0;
@@ -141,9 +218,10 @@ TEST_P(BlendRowsTest, RotationSpansDrawWhatThePerPixelTestDraws) {
                 EXPECT_EQ(result, 1);
                 drawn[choice] = Bytes(Screen());
             }
-            ASSERT_EQ(drawn[nkDraw::blend::ROWS_BEST], drawn[nkDraw::blend::ROWS_NONE])
-                << "rotation " << op << " angle " << angle << " zoom " << zoom << " into " << d.left << ","
-                << d.top << "," << d.right << "," << d.bottom;
+            for (const int32_t choice : {nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST})
+                ASSERT_EQ(drawn[choice], drawn[nkDraw::blend::ROWS_NONE])
+                    << "rotation " << op << " angle " << angle << " zoom " << zoom << " into " << d.left << ","
+                    << d.top << "," << d.right << "," << d.bottom << " loops " << choice;
         }
         nkDraw::ReleaseObject(obj);
     }

@@ -187,7 +187,8 @@ TEST(Surface, CopiesBetweenFormatsAreRefused) {
 namespace {
 
 // Every destination pixel of a stretch, against the quotient of each coordinate worked out
-// alone, for random sizes, shrinking and growing, partly outside the target, at both depths.
+// alone, for random sizes, shrinking and growing, partly outside the target, at both depths;
+// one round in ten into a target wider than a band of columns.
 TEST(Surface, StretchesTakeTheNearestSourcePixelOfEveryCoordinate) {
     uint32_t seed = 29;
     auto next = [&](int32_t below) {
@@ -196,21 +197,23 @@ TEST(Surface, StretchesTakeTheNearestSourcePixelOfEveryCoordinate) {
     };
     for (const auto layout : {PixelLayout::Rgb565, PixelLayout::Xrgb8888})
         for (int32_t round = 0; round < 300; ++round) {
+            const bool wide = round % 10 == 0;
+            const int32_t width = wide ? 1300 : 48, height = 40;
             const platform::Surface source = Numbered(1 + next(40), 1 + next(40), layout);
-            platform::Surface target = Numbered(48, 40, layout);
+            platform::Surface target = Numbered(width, height, layout);
             const std::vector<uint32_t> before = All(target);
             const int32_t left = next(source.Width()), top = next(source.Height());
             const base::Rect from{left, top, left + 1 + next(source.Width() - left),
                                   top + 1 + next(source.Height() - top)};
-            const int32_t x = next(70) - 11, y = next(60) - 10;
-            const base::Rect dest{x, y, x + 1 + next(90), y + 1 + next(80)};
-            const platform::LockInfo to{target.Row(0), target.Pitch(), 48, 40, target.Format()};
+            const int32_t x = next(wide ? 300 : 70) - 11, y = next(60) - 10;
+            const base::Rect dest{x, y, x + 1 + next(wide ? 1400 : 90), y + 1 + next(80)};
+            const platform::LockInfo to{target.Row(0), target.Pitch(), width, height, target.Format()};
             const platform::LockInfo in{const_cast<uint8_t*>(source.Row(0)), source.Pitch(), source.Width(),
                                         source.Height(), source.Format()};
             platform::StretchPixels(to, dest, in, from);
-            for (int32_t ty = 0; ty < 40; ++ty)
-                for (int32_t tx = 0; tx < 48; ++tx) {
-                    uint32_t expected = before[static_cast<size_t>(ty * 48 + tx)];
+            for (int32_t ty = 0; ty < height; ++ty)
+                for (int32_t tx = 0; tx < width; ++tx) {
+                    uint32_t expected = before[static_cast<size_t>(ty * width + tx)];
                     if (tx >= dest.left && tx < dest.right && ty >= dest.top && ty < dest.bottom) {
                         const int64_t sx = from.left + int64_t{tx - dest.left} * from.Width() / dest.Width();
                         const int64_t sy = from.top + int64_t{ty - dest.top} * from.Height() / dest.Height();

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "commands/command_table.h"
+#include "runtime/event/event_table.h"
 #include "runtime/event/object_body.h"
+#include "runtime/script/command_operands.h"
+#include "runtime/vars/globals.h"
 #include "tests/script_fixture.h"
 
 namespace {
@@ -195,6 +198,92 @@ TEST_F(Runner, SelfRecursionStopsAtTheDepthLimit) {
     EXPECT_EQ(scene_.Get(0, "i1"), float(SCRIPT_CALL_DEPTH_MAX + 1));
     EventRunScript(0);  // the depth unwinds completely
     EXPECT_EQ(I0(), float(2 * (SCRIPT_CALL_DEPTH_MAX + 1)));
+}
+
+// The budget counts the lines of subroutines too, and a subroutine that uses it up ends its
+// caller's run.
+TEST_F(Runner, SubroutineLinesCountAgainstTheBudget) {
+    const struct {
+        std::vector<std::string> caller, callee;
+        int64_t budget;
+        float i0, i1;
+    } cases[] = {
+        {{"AddVar i0 0 1.0", "CallEvent 2", "Goto 0"}, {"AddVar i1 0 1.0", "End"}, 10, 2, 2},
+        {{"AddVar i0 0 1.0", "CallEvent 2", "Goto 0"}, {"AddVar i1 0 1.0", "End"}, 11, 3, 2},
+        {{"AddVar i0 0 1.0", "CallEvent 2", "Goto 0"}, {"AddVar i1 0 1.0", "End"}, 12, 3, 2},
+        {{"AddVar i0 0 1.0", "CallEvent 2", "Goto 0"}, {"AddVar i1 0 1.0", "End"}, 13, 3, 3},
+        {{"CallEvent 2", "AddVar i0 0 1.0"}, {"AddVar i1 0 1.0", "Goto 0"}, 10, 0, 5},
+    };
+    const ScriptLimits limits = g_scriptLimits;
+    for (const auto& c : cases) {
+        scene_.Assign(0, "i0=0 i1=0");
+        Script(c.caller);
+        scene_.WriteScript(2, c.callee);
+        g_scriptLimits.lineBudget = c.budget;
+        EventRunScript(0);
+        EXPECT_EQ(I0(), c.i0) << c.budget;
+        EXPECT_EQ(scene_.Get(0, "i1"), c.i1) << c.budget;
+    }
+    g_scriptLimits = limits;
+}
+
+// Handlers that change the table under a run: it goes on in the new table from self's PC as
+// the new record holds it, and ends when self or the script is no longer in it. The run
+// starts in a table of its own, so a record kept from a freed table shows in the sanitizer.
+void (*g_reshape)(int32_t self) = nullptr;
+void Reshape(int32_t self, int32_t, int32_t, int32_t, int32_t) { g_reshape(self); }
+
+std::vector<EventRecord> TableCopy(int32_t events) {
+    return std::vector<EventRecord>(g_eventTable, g_eventTable + events);
+}
+
+TEST_F(Runner, AHandlerThatReplacesTheTable) {
+    constexpr int32_t kReshape = 250;
+    const struct {
+        const char* what;
+        int32_t self, script;
+        void (*reshape)(int32_t self);
+        float g0;
+    } cases[] = {
+        {"a copy", 0, 1, [](int32_t) { EventTableReplace(TableCopy(4)); }, 1111},
+        {"a copy with another line 2", 0, 1,
+         [](int32_t) {
+             std::vector<EventRecord> events = TableCopy(4);
+             ScriptView(events[1]).SetLine(2, {});
+             EventTableReplace(std::move(events));
+         },
+         1101},
+        {"a jump to line 4, then a copy", 0, 1,
+         [](int32_t self) {
+             JumpTo(g_eventTable[self], 4);
+             EventTableReplace(TableCopy(4));
+         },
+         1001},
+        {"a copy, then a jump in it to line 3", 0, 1,
+         [](int32_t self) {
+             EventTableReplace(TableCopy(4));
+             JumpTo(g_eventTable[self], 3);
+         },
+         1101},
+        {"self left out", 3, 1, [](int32_t) { EventTableReplace(TableCopy(2)); }, 1},
+        {"the script left out", 0, 2, [](int32_t) { EventTableReplace(TableCopy(2)); }, 1},
+        {"no table", 0, 1, [](int32_t) { EventTableRelease(); }, 1},
+    };
+    const std::vector<std::string> script = {"AddVar g0 0 1.0",    std::to_string(kReshape),
+                                             "AddVar g0 0 10.0",   "AddVar g0 0 100.0",
+                                             "AddVar g0 0 1000.0", "End"};
+    for (const auto& c : cases) {
+        scene_.MakeObject(c.self, c.script);
+        scene_.WriteScript(c.script, script);
+        scene_.Set(0, "g0", 0);
+        CommandTable[kReshape] = &Reshape;
+        g_reshape = c.reshape;
+        EventTableReplace(std::vector<EventRecord>(&scene_[0], &scene_[0] + 4));
+        EventRunScript(c.self);
+        EXPECT_EQ(g_globalVars[0], c.g0) << c.what;
+    }
+    EventTableRelease();
+    g_globalVars[0] = 0;
 }
 
 TEST_F(Runner, TheScratchRecordCanRunAScript) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -352,6 +353,78 @@ TEST_F(Vars, AliasesShareOneWord) {
     // cParent is the stored link; cParID the absolute index over the same word.
     WriteVar(59, body, 3.0f);
     EXPECT_EQ(ReadVar(55, body), 5.0f);
+}
+
+// ReadVar and WriteVar reach plain words inline; the slots called directly are the reference.
+// Random bodies, globals and values (specials, random bits, integers near the storage limits)
+// for every writable plain variable, and reads of every number.
+TEST_F(Vars, InlineWordsMatchTheirAccessorSlots) {
+    std::mt19937 random(29);
+    const float specials[] = {0.0f, -0.0f, 0.5f, -1.5f, 32767.9f, -32768.9f, 65536.0f,
+                              2147483648.0f, -2147483904.0f, 1e19f, std::nanf(""),
+                              std::numeric_limits<float>::infinity(), F(0xFFC00001u)};
+    uint8_t* body = Body(2);
+    for (int round = 0; round < 20; ++round) {
+        for (EventRecord& record : table_)
+            for (uint8_t& byte : record.bytes) byte = uint8_t(random());
+        for (int32_t& global : g_globalVars) global = int32_t(random());
+        for (int32_t n = -2; n < VAR_COUNT + 2; ++n) {
+            const bool inside = n >= 0 && n < VAR_COUNT;
+            const float read = ReadVar(n, body);
+            EXPECT_EQ(Bits(read), Bits(inside ? VarGetterTable[size_t(n)](body) : 0.0f)) << n;
+            const VarInfo info = DescribeVar(n);
+            if (!info.writable || info.computed) continue;
+            const float value = random() % 2 ? specials[random() % std::size(specials)]
+                                : random() % 2 ? F(uint32_t(random()))
+                                               : float(int32_t(random()) >> (random() % 32));
+            const std::vector<EventRecord> records = table_;
+            const auto globals = g_globalVars;
+            VarSetterTable[size_t(n)](body, value);
+            const std::vector<uint8_t> expected = Snapshot(body);
+            const auto expectedGlobals = g_globalVars;
+            table_ = records;
+            g_globalVars = globals;
+            WriteVar(n, body, value);
+            EXPECT_EQ(Snapshot(body), expected) << n << " := " << value;
+            EXPECT_EQ(g_globalVars, expectedGlobals) << n << " := " << value;
+        }
+    }
+}
+
+// A slot holding another function than the plain accessor of its word is called: the
+// defaults before the tables are filled, and a function swapped in.
+TEST_F(Vars, SlotsThatAreNotPlainAreCalled) {
+    uint8_t* body = Body(2);
+    const struct {
+        int32_t number;
+        size_t offset;  // the body word, or global integer offset / 4
+        bool global;
+    } words[] = {{400, OBJ_f0, false}, {1, OBJ_cRetVal, false}, {21, OBJ_cNowAnm, false},
+                 {500, 0, true}, {599, 4 * 99, true}};
+    for (const auto& w : words) {
+        uint8_t* bytes = w.global ? GlobalVarBytes() : body;
+        base::StoreLE<int16_t>(bytes, w.offset, 3);
+        VarGetterTable.fill(&GetVarDefault);
+        VarSetterTable.fill(&NoOp);
+        EXPECT_EQ(ReadVar(w.number, body), 0.0f) << w.number;
+        WriteVar(w.number, body, 9.0f);
+        EXPECT_EQ(base::LoadLE<int16_t>(bytes, w.offset), 3) << w.number;
+
+        VarInitGetters();
+        VarInitSetters();
+        VarGetterTable[size_t(w.number)] = [](const uint8_t*) { return 7.0f; };
+        VarSetterTable[size_t(w.number)] = [](uint8_t* b, float) { b[0] = 0xAB; };
+        EXPECT_EQ(ReadVar(w.number, body), 7.0f) << w.number;
+        WriteVar(w.number, body, 9.0f);
+        EXPECT_EQ(base::LoadLE<int16_t>(bytes, w.offset), 3) << w.number;
+        EXPECT_EQ(body[0], 0xAB) << w.number;
+        body[0] = 0;
+
+        VarInitGetters();
+        VarInitSetters();
+        WriteVar(w.number, body, 9.0f);
+        EXPECT_EQ(ReadVar(w.number, body), 9.0f) << w.number;
+    }
 }
 
 TEST_F(Vars, NumbersOutsideTheTableAreFree) {

@@ -1,10 +1,11 @@
 // The row loops of blend_rows.h, included inside an unnamed namespace by each file that builds
 // them for one instruction set, so that no copy is shared between the builds. Eight pixels go
 // through the vector types at a time and the rest one by one through the same lane formulas.
-// Includes nothing: every function here is of the including file alone, and inlined, so the
-// vector types never cross a call between files.
+// Includes nothing (the including file brings the intrinsics): every function here is of the
+// including file alone, and inlined, so the vector types never cross a call between files.
 
 using U32x8 = uint32_t __attribute__((vector_size(32)));
+using I16x16 = int16_t __attribute__((vector_size(32)));
 using I32x8 = int32_t __attribute__((vector_size(32)));
 using U16x8 = uint16_t __attribute__((vector_size(16)));
 using U16x16 = uint16_t __attribute__((vector_size(32)));
@@ -51,31 +52,53 @@ F64x8 SplatDouble(double value) {
     for (int i = 0; i < 8; ++i) out[i] = value;
     return out;
 }
-// Lanes where `mask` is set from `a`, the others from `b`.
-U32x8 Select(U32x8 mask, U32x8 a, U32x8 b) { return (a & mask) | (b & ~mask); }
+// Lanes where `mask` (all ones or all zeros a lane) is set from `a`, the others from `b`.
+template <typename V>
+V Select(V mask, V a, V b) {
+#if defined(__AVX2__)
+    return reinterpret_cast<V>(_mm256_blendv_epi8(reinterpret_cast<__m256i>(b), reinterpret_cast<__m256i>(a),
+                                                  reinterpret_cast<__m256i>(mask)));
+#else
+    return (a & mask) | (b & ~mask);
+#endif
+}
 // The unsigned minimum of the per-pixel rules.
 U32x8 MinUnsigned(U32x8 value, U32x8 max) { return Select(reinterpret_cast<U32x8>(value > max), max, value); }
 // Truncation toward zero, exact while the values fit 32 bits (the callers make sure).
 U32x8 Truncate(F64x8 value) { return reinterpret_cast<U32x8>(__builtin_convertvector(value, I32x8)); }
 F64x8 ToDouble(U32x8 value) { return __builtin_convertvector(reinterpret_cast<I32x8>(value), F64x8); }
 
+// Each row of the blit through `block` (which stores the rule's results of one block of `kSize`
+// pixels): a row of at least one block ends with a block over the one before, worked out from
+// the first values before any is stored, so that it stores what the block before stored there; a
+// shorter row goes through one block padded with sources of 0.
+template <int kSize, typename Pixel, typename Block>
+void RunRows(const Pixel* in, Pixel* out, int64_t count, const nkDraw::blend::RowArgs& args, const Block& block) {
+    for (int64_t row = 0; row < args.rows; ++row, in += args.inPitch, out += args.outPitch) {
+        if (count < kSize) {
+            const unsigned long rest = static_cast<unsigned long>(count) * sizeof(Pixel);
+            Pixel source[kSize] = {}, target[kSize] = {};
+            __builtin_memcpy(source, in, rest);
+            __builtin_memcpy(target, out, rest);
+            block(source, target, target);
+            __builtin_memcpy(out, target, rest);
+            continue;
+        }
+        const bool overlaps = count % kSize != 0;
+        Pixel last[kSize];
+        if (overlaps) block(in + count - kSize, out + count - kSize, last);
+        for (int64_t i = 0; i + kSize <= count; i += kSize) block(in + i, out + i, out + i);
+        if (overlaps) __builtin_memcpy(out + count - kSize, last, sizeof last);
+    }
+}
+
 // The block's new destination: the rule where the source is not 0.
 template <typename Pixel, typename Rule>
-void RunRow(const Pixel* in, Pixel* out, int64_t count, const Rule& rule) {
-    int64_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const U32x8 s = LoadBlock(in + i), d = LoadBlock(out + i);
-        StoreBlock(out + i, Select(reinterpret_cast<U32x8>(s == 0), d, rule(s, d)));
-    }
-    if (i == count) return;
-    // The rest through one block padded with sources of 0, so that it takes the same operations.
-    const int64_t rest = count - i;
-    Pixel source[8] = {}, target[8] = {};
-    __builtin_memcpy(source, in + i, static_cast<unsigned long>(rest) * sizeof(Pixel));
-    __builtin_memcpy(target, out + i, static_cast<unsigned long>(rest) * sizeof(Pixel));
-    const U32x8 s = LoadBlock(source), d = LoadBlock(target);
-    StoreBlock(target, Select(reinterpret_cast<U32x8>(s == 0), d, rule(s, d)));
-    __builtin_memcpy(out + i, target, static_cast<unsigned long>(rest) * sizeof(Pixel));
+void RunRow(const Pixel* in, Pixel* out, int64_t count, const nkDraw::blend::RowArgs& args, const Rule& rule) {
+    RunRows<8>(in, out, count, args, [&](const Pixel* source, const Pixel* target, Pixel* result) {
+        const U32x8 s = LoadBlock(source), d = LoadBlock(target);
+        StoreBlock(result, Select(reinterpret_cast<U32x8>(s == 0), d, rule(s, d)));
+    });
 }
 
 // The channel rule's results, cut to each channel's max unless the rule never exceeds it.
@@ -91,51 +114,201 @@ U32x8 PerChannel(U32x8 s, U32x8 d, const Channel& channel) {
     return out;
 }
 
-// min(d + s, max) per channel in place: at 16 bits in 16-bit lanes, red by a carry mask (two
-// multiples of 0x800 that do not carry out of 16 bits stay within 0xF800), green and blue by a
-// minimum; at 32 bits by saturating byte sums, where the fourth byte is dropped.
-U16x16 AddBlock565(U16x16 s, U16x16 d) {
-    const U16x16 red = U16x16{} + 0xF800, green = U16x16{} + 0x07E0, blue = U16x16{} + 0x001F;
-    const U16x16 redSum = (s & red) + (d & red);
-    const U16x16 carried = reinterpret_cast<U16x16>(redSum < (s & red));
-    const U16x16 greenSum = (s & green) + (d & green), blueSum = (s & blue) + (d & blue);
-    const U16x16 greenOver = reinterpret_cast<U16x16>(greenSum > green);
-    const U16x16 blueOver = reinterpret_cast<U16x16>(blueSum > blue);
-    return (redSum | (carried & red)) | (green & greenOver) | (greenSum & ~greenOver) | (blue & blueOver) |
-           (blueSum & ~blueOver);
+// ---- Operations on 16-bit lanes: the processor's own instructions where it has them ----
+
+#if !defined(__AVX2__) && defined(__SSE2__)
+// An SSE2 operation applied to each 128-bit half.
+template <typename V, typename Op>
+V ByHalves(V a, V b, const Op& op) {
+    __m128i part[4];
+    __builtin_memcpy(part, &a, sizeof a);
+    __builtin_memcpy(part + 2, &b, sizeof b);
+    const __m128i out[2] = {op(part[0], part[2]), op(part[1], part[3])};
+    V result;
+    __builtin_memcpy(&result, out, sizeof result);
+    return result;
+}
+#endif
+
+U16x16 Splat16(uint16_t value) { return U16x16{} + value; }
+
+U16x16 MinUnsigned16(U16x16 a, U16x16 b) {
+#if defined(__AVX2__)
+    return reinterpret_cast<U16x16>(_mm256_min_epu16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+#else
+    return Select(reinterpret_cast<U16x16>(a > b), b, a);
+#endif
 }
 
-// RunRow for rules that work on 16-bit pixels in 16-bit lanes, sixteen at a time.
-template <typename Rule>
-void RunRow16(const uint16_t* in, uint16_t* out, int64_t count, const Rule& rule) {
-    auto block = [&](const uint16_t* source, uint16_t* target) {
+U16x16 AddSaturated(U16x16 a, U16x16 b) {
+#if defined(__AVX2__)
+    return reinterpret_cast<U16x16>(_mm256_adds_epu16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+#elif defined(__SSE2__)
+    return ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_adds_epu16(x, y); });
+#else
+    const U16x16 sum = a + b;
+    return sum | reinterpret_cast<U16x16>(sum < a);
+#endif
+}
+
+U8x32 AddSaturated(U8x32 a, U8x32 b) {
+#if defined(__AVX2__)
+    return reinterpret_cast<U8x32>(_mm256_adds_epu8(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+#elif defined(__SSE2__)
+    return ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_adds_epu8(x, y); });
+#else
+    const U8x32 sum = a + b;
+    return sum | reinterpret_cast<U8x32>(sum < a);
+#endif
+}
+
+// The high 16 bits of the unsigned products.
+U16x16 MulHigh(U16x16 a, U16x16 b) {
+#if defined(__AVX2__)
+    return reinterpret_cast<U16x16>(_mm256_mulhi_epu16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+#elif defined(__SSE2__)
+    return ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_mulhi_epu16(x, y); });
+#else
+    U16x16 out;
+    for (int i = 0; i < 16; ++i) out[i] = static_cast<uint16_t>(uint32_t{a[i]} * b[i] >> 16);
+    return out;
+#endif
+}
+
+// The high 16 bits of the signed products.
+U16x16 MulHighSigned(U16x16 a, U16x16 b) {
+#if defined(__AVX2__)
+    return reinterpret_cast<U16x16>(_mm256_mulhi_epi16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+#elif defined(__SSE2__)
+    return ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_mulhi_epi16(x, y); });
+#else
+    U16x16 out;
+    for (int i = 0; i < 16; ++i)
+        out[i] = static_cast<uint16_t>((int32_t{static_cast<int16_t>(a[i])} * static_cast<int16_t>(b[i])) >> 16);
+    return out;
+#endif
+}
+
+// a[2i] x b[2i] + a[2i + 1] x b[2i + 1], the lanes taken as signed.
+I32x8 MultiplyAddPairs(U16x16 a, U16x16 b) {
+#if defined(__AVX2__)
+    return reinterpret_cast<I32x8>(_mm256_madd_epi16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+#elif defined(__SSE2__)
+    return reinterpret_cast<I32x8>(ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_madd_epi16(x, y); }));
+#else
+    I32x8 out;
+    for (int i = 0; i < 8; ++i)
+        out[i] = int32_t{static_cast<int16_t>(a[2 * i])} * static_cast<int16_t>(b[2 * i]) +
+                 int32_t{static_cast<int16_t>(a[2 * i + 1])} * static_cast<int16_t>(b[2 * i + 1]);
+    return out;
+#endif
+}
+
+// The lanes of a and b alternated, from the low (or the high) four of each 128-bit half, and
+// PackPairs, which puts the 32-bit results of such pairs (0 to 65535) back in the first order.
+template <int kFrom>
+U16x16 Interleave(U16x16 a, U16x16 b) {
+#if defined(__AVX2__)
+    const __m256i x = reinterpret_cast<__m256i>(a), y = reinterpret_cast<__m256i>(b);
+    return reinterpret_cast<U16x16>(kFrom == 0 ? _mm256_unpacklo_epi16(x, y) : _mm256_unpackhi_epi16(x, y));
+#elif defined(__SSE2__)
+    return ByHalves(a, b, [](__m128i x, __m128i y) { return kFrom == 0 ? _mm_unpacklo_epi16(x, y) : _mm_unpackhi_epi16(x, y); });
+#else
+    U16x16 out;
+    for (int half = 0; half < 16; half += 8)
+        for (int i = 0; i < 4; ++i) {
+            out[half + 2 * i] = a[half + kFrom + i];
+            out[half + 2 * i + 1] = b[half + kFrom + i];
+        }
+    return out;
+#endif
+}
+
+// The bytes of the low (or the high) eight of each 128-bit half as 16-bit lanes, and Narrow,
+// which puts such lanes (0 to 255) back in the first order.
+template <int kFrom>
+U16x16 Widen(U8x32 a) {
+#if defined(__AVX2__)
+    const __m256i x = reinterpret_cast<__m256i>(a), zero = _mm256_setzero_si256();
+    return reinterpret_cast<U16x16>(kFrom == 0 ? _mm256_unpacklo_epi8(x, zero) : _mm256_unpackhi_epi8(x, zero));
+#elif defined(__SSE2__)
+    return ByHalves(reinterpret_cast<U16x16>(a), U16x16{}, [](__m128i x, __m128i zero) {
+        return kFrom == 0 ? _mm_unpacklo_epi8(x, zero) : _mm_unpackhi_epi8(x, zero);
+    });
+#else
+    U16x16 out;
+    for (int half = 0; half < 2; ++half)
+        for (int i = 0; i < 8; ++i) out[8 * half + i] = a[16 * half + kFrom + i];
+    return out;
+#endif
+}
+
+U8x32 Narrow(U16x16 low, U16x16 high) {
+#if defined(__AVX2__)
+    return reinterpret_cast<U8x32>(_mm256_packus_epi16(reinterpret_cast<__m256i>(low), reinterpret_cast<__m256i>(high)));
+#elif defined(__SSE2__)
+    return reinterpret_cast<U8x32>(ByHalves(low, high, [](__m128i x, __m128i y) { return _mm_packus_epi16(x, y); }));
+#else
+    U8x32 out;
+    for (int half = 0; half < 2; ++half)
+        for (int i = 0; i < 8; ++i) {
+            out[16 * half + i] = static_cast<uint8_t>(low[8 * half + i]);
+            out[16 * half + 8 + i] = static_cast<uint8_t>(high[8 * half + i]);
+        }
+    return out;
+#endif
+}
+
+U16x16 PackPairs(I32x8 low, I32x8 high) {
+#if defined(__AVX2__)
+    return reinterpret_cast<U16x16>(_mm256_packus_epi32(reinterpret_cast<__m256i>(low), reinterpret_cast<__m256i>(high)));
+#elif defined(__SSE2__)
+    // Signed packing of the values less 32768, then the 32768 put back.
+    const I32x8 offset = I32x8{} + 32768;
+    return ByHalves(reinterpret_cast<U16x16>(low - offset), reinterpret_cast<U16x16>(high - offset),
+                    [](__m128i x, __m128i y) { return _mm_packs_epi32(x, y); }) ^
+           Splat16(0x8000);
+#else
+    U16x16 out;
+    for (int half = 0; half < 2; ++half)
+        for (int i = 0; i < 4; ++i) {
+            out[8 * half + i] = static_cast<uint16_t>(low[4 * half + i]);
+            out[8 * half + 4 + i] = static_cast<uint16_t>(high[4 * half + i]);
+        }
+    return out;
+#endif
+}
+
+// min(d + s, max) per channel of 5-6-5 pixels: red by a saturating sum, green and blue by a
+// minimum. Where s is 0 it gives d.
+U16x16 AddSaturated565(U16x16 s, U16x16 d) {
+    const U16x16 red = Splat16(0xF800), green = Splat16(0x07E0), blue = Splat16(0x001F);
+    return (AddSaturated(s & red, d & red) & red) | MinUnsigned16((s & green) + (d & green), green) |
+           MinUnsigned16((s & blue) + (d & blue), blue);
+}
+
+// RunRow for rules that work on 16-bit pixels in 16-bit lanes, sixteen at a time; without
+// kKeepWhereZero for rules that give d themselves where s is 0.
+template <bool kKeepWhereZero = true, typename Rule>
+void RunRow16(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args, const Rule& rule) {
+    RunRows<16>(in, out, count, args, [&](const uint16_t* source, const uint16_t* target, uint16_t* into) {
         U16x16 s, d;
         __builtin_memcpy(&s, source, sizeof s);
         __builtin_memcpy(&d, target, sizeof d);
-        const U16x16 keep = reinterpret_cast<U16x16>(s == 0);
-        const U16x16 result = (d & keep) | (rule(s, d) & ~keep);
-        __builtin_memcpy(target, &result, sizeof result);
-    };
-    int64_t i = 0;
-    for (; i + 16 <= count; i += 16) block(in + i, out + i);
-    if (i == count) return;
-    const unsigned long rest = static_cast<unsigned long>(count - i) * sizeof(uint16_t);
-    uint16_t source[16] = {}, target[16] = {};
-    __builtin_memcpy(source, in + i, rest);
-    __builtin_memcpy(target, out + i, rest);
-    block(source, target);
-    __builtin_memcpy(out + i, target, rest);
+        const U16x16 result = kKeepWhereZero ? Select(reinterpret_cast<U16x16>(s == 0), d, rule(s, d)) : rule(s, d);
+        __builtin_memcpy(into, &result, sizeof result);
+    });
 }
 
 // The sum is taken in the pixel's width, as the pixel it is stored in keeps it.
 void HalfRow16(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
     const U16x16 mask = U16x16{} + static_cast<uint16_t>(args.halfMask);
-    RunRow16(in, out, count, [&](U16x16 s, U16x16 d) { return ((s >> 1) & mask) + ((d >> 1) & mask); });
+    RunRow16(in, out, count, args, [&](U16x16 s, U16x16 d) { return ((s >> 1) & mask) + ((d >> 1) & mask); });
 }
 
 void HalfRow32(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
     const U32x8 mask = Splat(args.halfMask);
-    RunRow(in, out, count, [&](U32x8 s, U32x8 d) { return ((s >> 1) & mask) + ((d >> 1) & mask); });
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) { return ((s >> 1) & mask) + ((d >> 1) & mask); });
 }
 
 // min(trunc(d x keep + s x alpha), max) per channel.
@@ -143,7 +316,7 @@ template <typename Format>
 void OpacityRow(const typename Format::Pixel* in, typename Format::Pixel* out, int64_t count,
                 const nkDraw::blend::RowArgs& args) {
     const F64x8 alpha = SplatDouble(args.alpha), keep = SplatDouble(args.keep);
-    RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
         return PerChannel<Format>(s, d, [&](U32x8 sk, U32x8 dk) {
             const F64x8 product = ToDouble(dk) * keep;
             return Truncate(product + ToDouble(sk) * alpha);
@@ -156,7 +329,7 @@ template <typename Format>
 void AddFactorRow(const typename Format::Pixel* in, typename Format::Pixel* out, int64_t count,
                   const nkDraw::blend::RowArgs& args) {
     const F64x8 factor = SplatDouble(args.factor);
-    RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
         return PerChannel<Format>(s, d, [&](U32x8 sk, U32x8 dk) { return dk + Truncate(ToDouble(sk) * factor); });
     });
 }
@@ -167,7 +340,7 @@ void OpacityUnitsRow(const typename Format::Pixel* in, typename Format::Pixel* o
                      const nkDraw::blend::RowArgs& args) {
     const U32x8 alpha = Splat(args.alphaUnits), keep = Splat(args.keepUnits);
     const uint32_t shift = args.alphaShift;
-    RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
         return PerChannel<Format, true>(s, d, [&](U32x8 sk, U32x8 dk) { return (dk * keep + (sk * alpha >> shift)) >> 24; });
     });
 }
@@ -177,22 +350,185 @@ void AddFactorUnitsRow(const typename Format::Pixel* in, typename Format::Pixel*
                        const nkDraw::blend::RowArgs& args) {
     const U32x8 factor = Splat(args.factorUnits);
     const uint32_t shift = args.factorShift;
-    RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
         return PerChannel<Format>(s, d, [&](U32x8 sk, U32x8 dk) { return dk + (sk * factor >> shift); });
     });
 }
 
-void AddRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs&) {
-    RunRow16(in, out, count, &AddBlock565);
+void AddRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    RunRow16<false>(in, out, count, args, [](U16x16 s, U16x16 d) { return AddSaturated565(s, d); });
 }
 
-void AddRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs&) {
-    RunRow(in, out, count, [](U32x8 s, U32x8 d) {
+void AddRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    RunRow(in, out, count, args, [](U32x8 s, U32x8 d) {
         const U8x32 a = reinterpret_cast<U8x32>(s), b = reinterpret_cast<U8x32>(d);
         const U8x32 sum = a + b;
         const U8x32 carried = reinterpret_cast<U8x32>(sum < a);
         return (reinterpret_cast<U32x8>(sum | carried)) & Splat(0x00FFFFFFu);
     });
+}
+
+// The forms of FitFactor and FitPairs. The factor's product of channel values at bit 0; the
+// loops are built apart for forms without shifts, the most common.
+template <bool kShifts>
+struct FactorForm {
+    U16x16 multiplier;
+    uint32_t up, down;
+
+    explicit FactorForm(const nkDraw::blend::RowArgs& args)
+        : multiplier(Splat16(static_cast<uint16_t>(args.factorMultiplier))), up(args.factorUp), down(args.factorDown) {}
+    U16x16 operator()(U16x16 value) const {
+        return kShifts ? MulHigh(value << up, multiplier) >> down : MulHigh(value, multiplier);
+    }
+};
+
+// The products stay below 64 x 256, so each channel's sum fits before its minimum; where s is 0
+// they give d.
+template <bool kShifts>
+void AddFactorForm565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    const FactorForm<kShifts> product(args);
+    const U16x16 five = Splat16(31), six = Splat16(63);
+    RunRow16<false>(in, out, count, args, [&](U16x16 s, U16x16 d) {
+        const U16x16 red = MinUnsigned16(product(s >> 11) + (d >> 11), five) << 11;
+        const U16x16 green = MinUnsigned16(product(s >> 5 & six) + (d >> 5 & six), six) << 5;
+        return red | green | MinUnsigned16(product(s & five) + (d & five), five);
+    });
+}
+
+// The products cut to 255, then saturating byte sums; the fourth byte is dropped.
+template <bool kShifts>
+void AddFactorForm888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    const FactorForm<kShifts> product(args);
+    const U16x16 low = Splat16(255);
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
+        const U16x16 v = reinterpret_cast<U16x16>(s);
+        const U16x16 added = MinUnsigned16(product(v & low), low) | MinUnsigned16(product(v >> 8), low) << 8;
+        const U8x32 total = AddSaturated(reinterpret_cast<U8x32>(added), reinterpret_cast<U8x32>(d));
+        return reinterpret_cast<U32x8>(total) & Splat(0x00FFFFFFu);
+    });
+}
+
+void AddFactorFormRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    (args.factorUp != 0 || args.factorDown != 0 ? &AddFactorForm565<true> : &AddFactorForm565<false>)(in, out, count,
+                                                                                                   args);
+}
+
+void AddFactorFormRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    (args.factorUp != 0 || args.factorDown != 0 ? &AddFactorForm888<true> : &AddFactorForm888<false>)(in, out, count,
+                                                                                                   args);
+}
+
+// Each channel as (s, d) pairs of 16-bit lanes, multiplied and added with (alpha, keep); the
+// loops are built with and without the bias, which is most often 0.
+template <bool kBias>
+struct PairForm {
+    U16x16 weights;
+    I32x8 bias;
+    uint32_t shift;
+
+    explicit PairForm(const nkDraw::blend::RowArgs& args) : bias(I32x8{} + args.pairBias), shift(args.pairShift) {
+        for (int i = 0; i < 16; ++i) weights[i] = static_cast<uint16_t>(i % 2 ? args.pairKeep : args.pairAlpha);
+    }
+    I32x8 operator()(U16x16 pairs) const {
+        const I32x8 sum = MultiplyAddPairs(pairs, weights);
+        return (kBias ? sum + bias : sum) >> shift;
+    }
+};
+
+template <bool kBias>
+void OpacityPairs565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    const PairForm<kBias> channel(args);
+    auto pixels = [&](U16x16 pairs) {
+        return channel(pairs >> 11) << 11 | channel(pairs >> 5 & Splat16(63)) << 5 | channel(pairs & Splat16(31));
+    };
+    RunRow16(in, out, count, args, [&](U16x16 s, U16x16 d) {
+        return PackPairs(pixels(Interleave<0>(s, d)), pixels(Interleave<4>(s, d)));
+    });
+}
+
+// All four bytes go through the form (it gives 0 to 255 for any), and the fourth is dropped.
+template <bool kBias>
+void OpacityPairs888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    const PairForm<kBias> channel(args);
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
+        const U8x32 sBytes = reinterpret_cast<U8x32>(s), dBytes = reinterpret_cast<U8x32>(d);
+        auto two = [&](U16x16 s16, U16x16 d16) {
+            return PackPairs(channel(Interleave<0>(s16, d16)), channel(Interleave<4>(s16, d16)));
+        };
+        const U16x16 low = two(Widen<0>(sBytes), Widen<0>(dBytes)), high = two(Widen<8>(sBytes), Widen<8>(dBytes));
+        return reinterpret_cast<U32x8>(Narrow(low, high)) & Splat(0x00FFFFFFu);
+    });
+}
+
+void OpacityPairsRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    (args.pairBias != 0 ? &OpacityPairs565<true> : &OpacityPairs565<false>)(in, out, count, args);
+}
+
+void OpacityPairsRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    (args.pairBias != 0 ? &OpacityPairs888<true> : &OpacityPairs888<false>)(in, out, count, args);
+}
+
+// FitDifference's form: each channel's change from the base, added to the base pixel whole (every
+// channel's result stays within its field, so nothing carries between them). The loops are
+// built apart for forms without shift and bias, the most common.
+template <bool kPlain>
+struct DifferenceForm {
+    U16x16 multiplier, bias;
+    uint32_t up;
+
+    explicit DifferenceForm(const nkDraw::blend::RowArgs& args)
+        : multiplier(Splat16(static_cast<uint16_t>(args.differenceMultiplier))),
+          bias(Splat16(static_cast<uint16_t>(args.differenceBias))),
+          up(args.differenceUp) {}
+    // The change of a channel from its difference other - base.
+    U16x16 operator()(U16x16 difference) const {
+        return MulHighSigned(kPlain ? difference : (difference << up) + bias, multiplier);
+    }
+};
+
+template <bool kFromSource, bool kPlain>
+void OpacityDifference565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    const DifferenceForm<kPlain> change(args);
+    const U16x16 blue = Splat16(31), green = Splat16(0x07E0);
+    RunRow16(in, out, count, args, [&](U16x16 s, U16x16 d) {
+        const U16x16 base = kFromSource ? s : d, other = kFromSource ? d : s;
+        const U16x16 greens = reinterpret_cast<U16x16>(reinterpret_cast<I16x16>((other & green) - (base & green)) >> 5);
+        return base + (change((other >> 11) - (base >> 11)) << 11) + (change(greens) << 5) +
+               change((other & blue) - (base & blue));
+    });
+}
+
+// The fourth byte's result is dropped.
+template <bool kFromSource, bool kPlain>
+void OpacityDifference888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    const DifferenceForm<kPlain> change(args);
+    const U16x16 low = Splat16(255);
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
+        const U16x16 base = reinterpret_cast<U16x16>(kFromSource ? s : d);
+        const U16x16 other = reinterpret_cast<U16x16>(kFromSource ? d : s);
+        const U16x16 sum = base + change((other & low) - (base & low)) + (change((other >> 8) - (base >> 8)) << 8);
+        return reinterpret_cast<U32x8>(sum) & Splat(0x00FFFFFFu);
+    });
+}
+
+template <typename Pixel>
+using DifferenceRows = nkDraw::blend::Row<Pixel>[2][2];  // by differenceFromSource, then plain
+
+constexpr DifferenceRows<uint16_t> kDifference565 = {
+    {&OpacityDifference565<false, false>, &OpacityDifference565<false, true>},
+    {&OpacityDifference565<true, false>, &OpacityDifference565<true, true>}};
+constexpr DifferenceRows<uint32_t> kDifference888 = {
+    {&OpacityDifference888<false, false>, &OpacityDifference888<false, true>},
+    {&OpacityDifference888<true, false>, &OpacityDifference888<true, true>}};
+
+bool PlainDifference(const nkDraw::blend::RowArgs& args) { return args.differenceUp == 0 && args.differenceBias == 0; }
+
+void OpacityDifferenceRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    kDifference565[args.differenceFromSource][PlainDifference(args)](in, out, count, args);
+}
+
+void OpacityDifferenceRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    kDifference888[args.differenceFromSource][PlainDifference(args)](in, out, count, args);
 }
 
 // The pixels at `index` of the lanes below `lanes`; 0 in the others.
@@ -228,6 +564,14 @@ void TurnRowLoop(const Pixel* surface, Pixel* out, int64_t count, const nkDraw::
     for (; i + 8 <= count; i += 8) block(out + i, 8);
     if (i == count) return;
     const int rest = static_cast<int>(count - i);
+    if (count >= 8) {
+        // The last eight pixels, over the block before them: a pixel stored twice by this rule
+        // holds what storing it once gave (the source and the target are never one surface).
+        u -= (8 - rest) * a.cosine;
+        v -= (8 - rest) * a.sine;
+        block(out + count - 8, 8);
+        return;
+    }
     Pixel target[8] = {};
     __builtin_memcpy(target, out + i, static_cast<unsigned long>(rest) * sizeof(Pixel));
     block(target, rest);
@@ -236,9 +580,11 @@ void TurnRowLoop(const Pixel* surface, Pixel* out, int64_t count, const nkDraw::
 
 constexpr nkDraw::blend::RowTable kRows = {
     {&HalfRow16, &AddRow565, &AddFactorRow<Rgb565>, &OpacityRow<Rgb565>, &AddFactorUnitsRow<Rgb565>,
-     &OpacityUnitsRow<Rgb565>},
+     &OpacityUnitsRow<Rgb565>, &AddFactorFormRow565, &OpacityPairsRow565,
+     &OpacityDifferenceRow565},
     {&HalfRow32, &AddRow888, &AddFactorRow<Rgb888>, &OpacityRow<Rgb888>, &AddFactorUnitsRow<Rgb888>,
-     &OpacityUnitsRow<Rgb888>},
+     &OpacityUnitsRow<Rgb888>, &AddFactorFormRow888, &OpacityPairsRow888,
+     &OpacityDifferenceRow888},
     &TurnRowLoop<uint16_t>,
     &TurnRowLoop<uint32_t>,
 };

@@ -11,6 +11,7 @@
 namespace nkDraw::blend {
 
 struct RowArgs {
+    int64_t rows = 1, inPitch = 0, outPitch = 0;
     uint32_t halfMask = 0;      // the 50 % blend's mask for the depth
     double alpha = 0, keep = 0;  // the opacity blend: alpha and 1 - alpha rounded to float
     double factor = 0;           // the additive blend's factor
@@ -18,8 +19,22 @@ struct RowArgs {
     // 2^(24 + alphaShift), keep is keepUnits / 2^24, factor is factorUnits / 2^factorShift.
     uint32_t alphaUnits = 0, alphaShift = 0, keepUnits = 0;
     uint32_t factorUnits = 0, factorShift = 0;
+    // The forms FitPairs and FitFactor found: the opacity rule as
+    // (d x pairKeep + s x pairAlpha + pairBias) >> pairShift in 32-bit lanes, the factor's
+    // product as ((s << factorUp) x factorMultiplier >> 16) >> factorDown in 16-bit lanes.
+    int32_t pairKeep = 0, pairAlpha = 0, pairBias = 0;
+    uint32_t pairShift = 0;
+    uint32_t factorMultiplier = 0, factorUp = 0, factorDown = 0;
+    // FitDifference's: per channel base + ((((other - base) << differenceUp) + differenceBias) x
+    // differenceMultiplier >> 16) in signed 16 bits, base the destination and other the source,
+    // or the other way round with differenceFromSource.
+    int32_t differenceMultiplier = 0, differenceBias = 0;
+    uint32_t differenceUp = 0;
+    bool differenceFromSource = false;
 };
 
+// The rule over `rows` rows of `count` pixels, from in and out, each row inPitch and outPitch
+// pixels after the one before.
 template <typename Pixel>
 using Row = void (*)(const Pixel* in, Pixel* out, int64_t count, const RowArgs& args);
 
@@ -44,6 +59,9 @@ enum RowOp : int32_t {
     ROW_OPACITY,
     ROW_ADD_FACTOR_UNITS,  // the factor in integers
     ROW_OPACITY_UNITS,     // alpha and keep in integers
+    ROW_ADD_FACTOR_FORM,   // the factor's form of FitFactor
+    ROW_OPACITY_PAIRS,     // the opacity form of FitPairs
+    ROW_OPACITY_DIFFERENCE,  // the opacity form of FitDifference
     ROW_OP_COUNT
 };
 
@@ -82,5 +100,21 @@ bool OpacityUnits(double alpha, double keep, RowArgs& args);
 // exact in double, factor is factorUnits / 2^factorShift with factorUnits below 2^24, and
 // s x factorUnits stays below 2^32. False (args untouched) outside that range.
 bool FactorUnits(double factor, RowArgs& args);
+
+// Cheaper forms that hold for one alpha or factor only, looked for against the rule's own
+// results and taken only where they give every one of them. For the opacity rule: its result for
+// every pair of channel values of each width of the format, at [d << bits | s].
+struct PairResults {
+    const uint8_t* values;
+    int32_t bits;
+};
+bool FitPairs(const PairResults* expected, int32_t tables, double alpha, double keep, RowArgs& args);
+// The cheaper form of the two, where d x keep + s x alpha is near d + (s - d) x alpha.
+bool FitDifference(const PairResults* expected, int32_t tables, double alpha, RowArgs& args);
+// trunc(s x factor) for s below `count` (64 or 256); the form holds for narrower channels too.
+bool FitFactor(const uint32_t* expected, int32_t count, RowArgs& args);
+// Forms are looked for once an alpha or factor has drawn enough pixels to pay for the search,
+// or at its first use with this (for the tests).
+inline bool g_formsAtOnce = false;
 
 }  // namespace nkDraw::blend

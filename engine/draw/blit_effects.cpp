@@ -190,6 +190,13 @@ public:
         return area * 3 >= entries;
     }
 
+    // The tables as the expected results of the row loops' forms.
+    std::array<blend::PairResults, 3> Results() const {
+        std::array<blend::PairResults, 3> out{};
+        for (size_t k = 0; k < 3; ++k) out[k] = {tables_[k]->data(), static_cast<int32_t>(channels_[k].bits)};
+        return out;
+    }
+
     uint32_t operator()(uint32_t s, uint32_t d) const {
         return PerChannel(channels_, s, d, [&](size_t k, uint32_t sk, uint32_t dk) {
             return uint32_t{(*tables_[k])[dk << channels_[k].bits | sk]};
@@ -221,6 +228,7 @@ public:
             return std::min(dk + added_[k][sk], channels_[k].max);
         });
     }
+    const std::vector<uint32_t>& Added(size_t k) const { return added_[k]; }
 
 private:
     std::array<ChannelFormat, 3> channels_;
@@ -232,9 +240,40 @@ struct Store {
     uint32_t operator()(uint32_t s, uint32_t) const { return s; }
 };
 
+// ---- Forms of the row loops, kept for the last few alphas and factors ----
+
+enum FormKind : int32_t { FORM_OPACITY, FORM_FACTOR };
+
+struct FormEntry {
+    int32_t kind = -1;
+    uint32_t value = 0;  // the float's bits
+    int32_t bytesPerPixel = 0;
+    int64_t pixels = 0;  // drawn before the form was looked for
+    bool looked = false;
+    blend::RowOp op = blend::ROW_OP_COUNT;  // the loop of the form found, or the plain one
+    blend::RowArgs form;                     // the form's fields
+};
+
+std::array<FormEntry, 8> g_forms;
+size_t g_nextForm = 0;
+
+// The entry of this alpha or factor; a new one in place of the oldest where there is none.
+FormEntry& FormFor(int32_t kind, float value, int32_t bytesPerPixel) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    for (FormEntry& entry : g_forms)
+        if (entry.kind == kind && entry.value == bits && entry.bytesPerPixel == bytesPerPixel) return entry;
+    FormEntry& entry = g_forms[g_nextForm];
+    g_nextForm = (g_nextForm + 1) % g_forms.size();
+    entry = FormEntry{};
+    entry.kind = kind;
+    entry.value = bits;
+    entry.bytesPerPixel = bytesPerPixel;
+    return entry;
+}
+
 // What the walks are given: a maker that hands the walk its rule for the visible area.
 // Each also names its row loop of blend_rows.h, where there is one for the format and the
-// arguments.
+// arguments; `bytesPerPixel` is 0 where the format is not the loops' own, which takes no form.
 template <typename Rule>
 struct Fixed {
     Rule rule;
@@ -242,7 +281,7 @@ struct Fixed {
     void Apply(int64_t, Walk&& walk) const {
         walk(rule);
     }
-    bool RowLoop(blend::RowOp& op, blend::RowArgs& args) const {
+    bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t, int64_t) const {
         if constexpr (std::is_same_v<Rule, AddBlend>) {
             op = blend::ROW_ADD;
             return true;
@@ -266,12 +305,37 @@ struct Opacity {
         else
             walk(DirectOpacity{formula});
     }
-    bool RowLoop(blend::RowOp& op, blend::RowArgs& args) const {
+    // The search checks every pair of channel values, so it waits until as many pixels were drawn.
+    bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t bytesPerPixel, int64_t area) const {
         const OpacityFormula formula(alpha);
         op = blend::ROW_OPACITY;
         args.alpha = formula.alpha;
         args.keep = formula.keep;
         if (blend::OpacityUnits(formula.alpha, formula.keep, args)) op = blend::ROW_OPACITY_UNITS;
+        if (bytesPerPixel != 0) {
+            FormEntry& entry = FormFor(FORM_OPACITY, alpha, bytesPerPixel);
+            if (!entry.looked) entry.pixels += area;
+            if (!entry.looked && (blend::g_formsAtOnce || entry.pixels >= (bytesPerPixel == 2 ? 4096 : 65536))) {
+                entry.looked = true;
+                const TableOpacity table(formula);
+                const std::array<blend::PairResults, 3> results = table.Results();
+                entry.op = blend::FitDifference(results.data(), 3, formula.alpha, entry.form) ? blend::ROW_OPACITY_DIFFERENCE
+                           : blend::FitPairs(results.data(), 3, formula.alpha, formula.keep, entry.form)
+                               ? blend::ROW_OPACITY_PAIRS
+                               : op;
+            }
+            if (entry.looked) {
+                op = entry.op;
+                args.pairKeep = entry.form.pairKeep;
+                args.pairAlpha = entry.form.pairAlpha;
+                args.pairBias = entry.form.pairBias;
+                args.pairShift = entry.form.pairShift;
+                args.differenceMultiplier = entry.form.differenceMultiplier;
+                args.differenceBias = entry.form.differenceBias;
+                args.differenceUp = entry.form.differenceUp;
+                args.differenceFromSource = entry.form.differenceFromSource;
+            }
+        }
         return blend::RowsTakeFactor(formula.alpha) && blend::RowsTakeFactor(formula.keep);
     }
 };
@@ -282,10 +346,27 @@ struct AddFactor {
     void Apply(int64_t, Walk&& walk) const {
         walk(AddFactorBlend(factor));
     }
-    bool RowLoop(blend::RowOp& op, blend::RowArgs& args) const {
+    bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t bytesPerPixel, int64_t) const {
         op = blend::ROW_ADD_FACTOR;
         args.factor = factor;
         if (blend::FactorUnits(args.factor, args)) op = blend::ROW_ADD_FACTOR_UNITS;
+        if (op == blend::ROW_ADD_FACTOR_UNITS && bytesPerPixel != 0) {
+            FormEntry& entry = FormFor(FORM_FACTOR, factor, bytesPerPixel);
+            if (!entry.looked) {
+                entry.looked = true;
+                const AddFactorBlend rule(factor);
+                const std::vector<uint32_t>& widest = rule.Added(1);
+                entry.op = blend::FitFactor(widest.data(), static_cast<int32_t>(widest.size()), entry.form)
+                               ? blend::ROW_ADD_FACTOR_FORM
+                               : op;
+            }
+            if (entry.op == blend::ROW_ADD_FACTOR_FORM) {
+                op = blend::ROW_ADD_FACTOR_FORM;
+                args.factorMultiplier = entry.form.factorMultiplier;
+                args.factorUp = entry.form.factorUp;
+                args.factorDown = entry.form.factorDown;
+            }
+        }
         return blend::RowsTakeFactor(args.factor);
     }
 };
@@ -306,10 +387,12 @@ void BlendPixel(const Rule& rule, Pixel s, Pixel& d) {
 
 // The maker's row loop for this depth, or nothing where the per-pixel rules must run.
 template <typename Pixel, typename Maker>
-blend::Row<Pixel> RowLoopFor(const Maker& maker, blend::RowArgs& args) {
+blend::Row<Pixel> RowLoopFor(const Maker& maker, int64_t area, blend::RowArgs& args) {
     const blend::RowTable* rows = blend::Rows();
+    if (rows == nullptr) return nullptr;
+    const int32_t bytesPerPixel = blend::RowsFitFormat(sizeof(Pixel), blend::ROW_ADD) ? int32_t{sizeof(Pixel)} : 0;
     blend::RowOp op{};
-    if (rows == nullptr || !maker.RowLoop(op, args) || !blend::RowsFitFormat(sizeof(Pixel), op)) return nullptr;
+    if (!maker.RowLoop(op, args, bytesPerPixel, area) || !blend::RowsFitFormat(sizeof(Pixel), op)) return nullptr;
     if constexpr (sizeof(Pixel) == 2)
         return rows->rows16[op];
     else
@@ -355,9 +438,11 @@ int32_t StraightBlit(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t
     height = std::min(height, source.height - top);
     if (width <= 0 || height <= 0) return 1;
     blend::RowArgs args;
-    if (const blend::Row<Pixel> row = RowLoopFor<Pixel>(maker, args)) {
-        for (int64_t r = 0; r < height; ++r)
-            row(source.Row(top + r) + left, locked.Target().Row(atY + r) + atX, width, args);
+    if (const blend::Row<Pixel> rows = RowLoopFor<Pixel>(maker, width * height, args)) {
+        args.rows = height;
+        args.inPitch = source.pitch;
+        args.outPitch = locked.Target().pitch;
+        rows(source.Row(top) + left, locked.Target().Row(atY) + atX, width, args);
         return 1;
     }
     maker.Apply(width * height, [&](const auto& rule) {
@@ -374,52 +459,92 @@ struct Span {
     int64_t first, end;
 };
 
-// The x of [first, end) where low <= f(x) < high, for f monotone there: one span, found by
-// halving. Empty when nothing is inside.
-template <typename F>
-Span InsideSpan(int64_t first, int64_t end, int64_t low, int64_t high, const F& f) {
-    if (first >= end) return {first, first};
-    auto firstWhere = [&](auto holds) {
-        int64_t from = first, to = end;
+// The least k of [0, n] where w0 + k x step >= t, for step > 0 (n where none is): the line's
+// estimate by the step's reciprocal, then corrected by the exact test a step at a time. The
+// callers' values stay far below 2^53, so the estimate is off by one at most.
+int64_t FirstReaching(int64_t w0, int64_t step, double reciprocal, int64_t t, int64_t n) {
+    if (w0 >= t) return 0;
+    if (w0 + n * step < t) return n;
+    int64_t k = std::clamp<int64_t>(base::FloatToInt64(std::ceil(static_cast<double>(t - w0) * reciprocal)), 1, n);
+    while (w0 + (k - 1) * step >= t) --k;  // stops at k = 1, since w0 < t
+    while (w0 + k * step < t) ++k;         // stops at k = n at the latest
+    return k;
+}
+
+// The k of [0, n) where low <= w0 + k x step < high: one span, since the line is monotone.
+Span LineSpan(int64_t w0, int64_t step, double reciprocal, int64_t low, int64_t high, int64_t n) {
+    if (step > 0) return {FirstReaching(w0, step, reciprocal, low, n), FirstReaching(w0, step, reciprocal, high, n)};
+    if (step < 0)
+        return {FirstReaching(-w0, -step, -reciprocal, 1 - high, n), FirstReaching(-w0, -step, -reciprocal, 1 - low, n)};
+    return low <= w0 && w0 < high ? Span{0, n} : Span{0, 0};
+}
+
+// The least w with trunc(w / 360) >= q, for the truncating division of the rotations.
+int64_t TurnThreshold(int64_t q) { return q > 0 ? 360 * q : 360 * q - 359; }
+
+// The rotations' source coordinate of a quotient q: q itself, or q x inverse truncated when
+// zoomed. Within the rows that take spans |q x inverse| < 2^31, where the conversion is a
+// monotone truncation.
+struct SourceScale {
+    bool zoomed;
+    double inverse;
+
+    static constexpr double kLimit = 2147483648.0;
+    static constexpr int64_t kReach = int64_t{1} << 40;  // beyond every quotient of a row
+
+    int64_t operator()(int64_t q) const {
+        return zoomed ? int64_t{base::FloatToInt(static_cast<double>(q) * inverse)} : q;
+    }
+    bool Monotone(int64_t q0, int64_t q1) const {
+        if (!zoomed) return true;
+        return std::fabs(static_cast<double>(q0) * inverse) < kLimit && std::fabs(static_cast<double>(q1) * inverse) < kLimit;
+    }
+    // The test source(q) >= low, taken as saturated beyond 32 bits so that it is monotone in q
+    // everywhere; it is the exact test wherever Monotone holds.
+    bool Reaches(int64_t q, int64_t low) const {
+        const double x = static_cast<double>(q) * inverse;
+        return x >= kLimit || (x > -kLimit && base::FloatToInt(x) >= low);
+    }
+    // The least q of [-kReach, kReach + 1] where Reaches holds (kReach + 1 where it never does),
+    // so that for the quotients of the rows with spans source(q) >= low holds exactly when
+    // q >= the result. Estimated from low / inverse and corrected by the exact test; a far
+    // correction (a zoom so large or small that the estimate says little) halves instead.
+    int64_t FirstReaching(int64_t low) const {
+        if (!zoomed) return low;
+        auto holds = [&](int64_t q) { return Reaches(q, low); };
+        const double boundary = static_cast<double>(low > 0 ? low : low - 1) / inverse;
+        int64_t q = std::isfinite(boundary)
+                        ? std::clamp<int64_t>(base::FloatToInt64(std::ceil(boundary)), -kReach, kReach + 1)
+                        : (boundary > 0 ? kReach + 1 : -kReach);
+        for (int32_t steps = 0; steps < 8; ++steps) {
+            if (q > -kReach && holds(q - 1))
+                --q;
+            else if (q <= kReach && !holds(q))
+                ++q;
+            else
+                return q;
+        }
+        int64_t from = -kReach, to = kReach + 1;
         while (from < to) {
             const int64_t middle = from + (to - from) / 2;
-            if (holds(f(middle)))
+            if (holds(middle))
                 to = middle;
             else
                 from = middle + 1;
         }
         return from;
-    };
-    Span span{};
-    if (f(first) <= f(end - 1))
-        span = {firstWhere([&](int64_t value) { return value >= low; }), firstWhere([&](int64_t value) { return value >= high; })};
-    else
-        span = {firstWhere([&](int64_t value) { return value < high; }), firstWhere([&](int64_t value) { return value < low; })};
-    return {span.first, std::max(span.first, span.end)};
-}
+    }
+};
 
-// A span of a plain or zoomed rotation through the row loop, where all its sums fit 32 bits (the
-// last block's steps beyond the span included): false where they do not.
-template <typename Pixel>
-bool TurnRow(const Pixels<Pixel>& source, Pixel* out, int64_t count, int64_t u, int64_t v, int64_t cosine,
-             int64_t sine, int64_t offsetX, int64_t offsetY, int64_t base, bool zoomed, double inverse) {
-    const blend::RowTable* rows = blend::Rows();
-    constexpr int64_t kLimit = int64_t{1} << 30;
-    auto fits = [&](int64_t value) { return value > -kLimit && value < kLimit; };
-    const int64_t steps = count + 8;
-    if (rows == nullptr || count <= 0 || !fits(u) || !fits(v) || !fits(u + steps * cosine) ||
-        !fits(v + steps * sine) || !fits(offsetX) || !fits(offsetY) || !fits(source.pitch) ||
-        !fits(source.pitch * source.height))
-        return false;
-    const blend::TurnArgs args{static_cast<int32_t>(u), static_cast<int32_t>(v), static_cast<int32_t>(cosine),
-                               static_cast<int32_t>(sine), static_cast<int32_t>(offsetX),
-                               static_cast<int32_t>(offsetY), static_cast<uint32_t>(base),
-                               static_cast<uint32_t>(source.pitch), zoomed, inverse};
-    if constexpr (sizeof(Pixel) == 2)
-        rows->turn16(source.first, out, count, args);
-    else
-        rows->turn32(source.first, out, count, args);
-    return true;
+// The thresholds on the running sum u (or v) of one axis: the source coordinate is inside
+// [low, high) exactly when lowSum <= u < highSum, for the rows with spans.
+struct AxisSums {
+    int64_t lowSum, highSum;
+};
+
+AxisSums InsideSums(const SourceScale& scale, int64_t low, int64_t high, int64_t offset) {
+    if (low >= high) return {0, 0};
+    return {TurnThreshold(scale.FirstReaching(low) + offset), TurnThreshold(scale.FirstReaching(high) + offset)};
 }
 
 struct Rotation {
@@ -428,10 +553,101 @@ struct Rotation {
     double zoom;  // with `zoomed`
 };
 
-// Inverse mapping of every visible destination pixel into the source, by running sums of the
-// sine table's values (sin and cos x 360) and one division by 360 per coordinate. Only the
-// visible window is walked; each row's sums start from their closed form, which the running sums
-// would reach exactly, so huge rectangles cost only what shows.
+// The inverse mapping of a rotation. Destination pixel (x, y), from the rectangle's corner, takes
+// the source pixel (sx, sy) = (toSource(u / 360 - offsetX), toSource(v / 360 - offsetY)) where it
+// exists, u and v being the running sums of the sine table's values (sin and cos x 360) along the
+// row; their closed form at any x is what the running sums reach exactly, so a walk can start
+// anywhere and huge rectangles cost only what shows.
+struct TurnMap {
+    struct Sums {
+        int64_t u, v;
+    };
+
+    int64_t cosine, sine, halfWidth, halfHeight, offsetX, offsetY;
+    int64_t sxLow, sxHigh, syLow, syHigh;  // the source columns and rows that exist
+    SourceScale toSource;
+    bool spans;  // rows may take spans
+    AxisSums across, down;
+    double perCosine, perSine;
+
+    Sums Start(int64_t x, int64_t y) const {
+        return {360 * halfWidth + (x - halfWidth) * cosine - (y - halfHeight) * sine,
+                360 * halfHeight + (x - halfWidth) * sine + (y - halfHeight) * cosine};
+    }
+    void Step(Sums& at, int64_t steps = 1) const {
+        at.u += steps * cosine;
+        at.v += steps * sine;
+    }
+    int64_t SourceX(const Sums& at) const { return toSource(at.u / 360 - offsetX); }
+    int64_t SourceY(const Sums& at) const { return toSource(at.v / 360 - offsetY); }
+    bool Lands(int64_t sx, int64_t sy) const { return sx >= sxLow && sx < sxHigh && sy >= syLow && sy < syHigh; }
+    // The pixels of the `count` from `at` that land inside the source: one span, worked out from
+    // the thresholds of u and v where the mapping cannot wrap along them; false elsewhere.
+    bool InsideSpan(const Sums& at, int64_t count, Span& span) const {
+        if (!spans || count <= 0) return false;
+        const int64_t last = count - 1;
+        if (!toSource.Monotone(at.u / 360 - offsetX, (at.u + last * cosine) / 360 - offsetX) ||
+            !toSource.Monotone(at.v / 360 - offsetY, (at.v + last * sine) / 360 - offsetY))
+            return false;
+        const Span inX = LineSpan(at.u, cosine, perCosine, across.lowSum, across.highSum, count);
+        const Span inY = LineSpan(at.v, sine, perSine, down.lowSum, down.highSum, count);
+        span.first = std::max(inX.first, inY.first);
+        span.end = std::max(span.first, std::min(inX.end, inY.end));
+        return true;
+    }
+};
+
+// A span of a plain or zoomed rotation through the turn loop, its pixels stored where the source
+// is not 0, where all its sums fit 32 bits (the last block's steps beyond the span included):
+// false where they do not.
+template <typename Pixel>
+bool TurnRow(const TurnMap& map, const Pixels<Pixel>& source, int64_t origin, Pixel* out, int64_t count,
+             const TurnMap::Sums& at) {
+    const blend::RowTable* rows = blend::Rows();
+    constexpr int64_t kLimit = int64_t{1} << 30;
+    auto fits = [&](int64_t value) { return value > -kLimit && value < kLimit; };
+    const int64_t steps = count + 8;
+    if (rows == nullptr || count <= 0 || !fits(at.u) || !fits(at.v) || !fits(at.u + steps * map.cosine) ||
+        !fits(at.v + steps * map.sine) || !fits(map.offsetX) || !fits(map.offsetY) || !fits(source.pitch) ||
+        !fits(source.pitch * source.height))
+        return false;
+    const blend::TurnArgs args{static_cast<int32_t>(at.u),       static_cast<int32_t>(at.v),
+                               static_cast<int32_t>(map.cosine), static_cast<int32_t>(map.sine),
+                               static_cast<int32_t>(map.offsetX), static_cast<int32_t>(map.offsetY),
+                               static_cast<uint32_t>(origin),    static_cast<uint32_t>(source.pitch),
+                               map.toSource.zoomed,              map.toSource.inverse};
+    if constexpr (sizeof(Pixel) == 2)
+        rows->turn16(source.first, out, count, args);
+    else
+        rows->turn32(source.first, out, count, args);
+    return true;
+}
+
+// Every pixel of the `count` from column x of row y that lands inside the source:
+// put(i, s) with i counted from x and s the source pixel. A span that turn(i, n, sums) draws
+// whole is left to it.
+template <typename Pixel, typename Put, typename Turn>
+void WalkRow(const TurnMap& map, const Pixels<Pixel>& source, int64_t origin, int64_t x, int64_t y, int64_t count,
+             const Put& put, const Turn& turn) {
+    TurnMap::Sums at = map.Start(x, y);
+    auto sourcePixel = [&](int64_t sx, int64_t sy) { return source.first[origin + sy * source.pitch + sx]; };
+    Span span{};
+    if (map.InsideSpan(at, count, span)) {
+        map.Step(at, span.first);
+        if (turn(span.first, span.end - span.first, at)) return;
+        for (int64_t i = span.first; i < span.end; ++i, map.Step(at)) put(i, sourcePixel(map.SourceX(at), map.SourceY(at)));
+        return;
+    }
+    for (int64_t i = 0; i < count; ++i, map.Step(at)) {
+        const int64_t sx = map.SourceX(at), sy = map.SourceY(at);
+        if (map.Lands(sx, sy)) put(i, sourcePixel(sx, sy));
+    }
+}
+
+// Every visible destination pixel mapped back into the source. The keyed store takes the turn
+// loop on the spans; a blend with a row loop gathers the source pixels of each band of a row
+// into a buffer (0 where none lands, which the loops keep the destination for) and blends it
+// whole, so that no per-pixel rule is made; other blends put pixel by pixel.
 template <typename Pixel, typename Maker>
 int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom, const Rotation& rotation,
                    int32_t obj, int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom,
@@ -451,61 +667,59 @@ int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t ds
 
     const int32_t angle = (rotation.angle % 360 + 360) % 360;
     const int64_t sine = g_sineTable[angle], cosine = g_sineTable[angle + 90];
-    const int64_t halfWidth = rotation.zoomed ? base::FloatToInt(rotation.zoom * static_cast<double>(width >> 1))
-                                              : width >> 1;
-    const int64_t halfHeight = rotation.zoomed ? base::FloatToInt(rotation.zoom * static_cast<double>(height >> 1))
-                                               : height >> 1;
-    const int64_t offsetX = (width - srcWidth) >> 1, offsetY = (height - srcHeight) >> 1;
-    const double inverse = rotation.zoomed ? 1 / rotation.zoom : 1;
+    const SourceScale toSource{rotation.zoomed, rotation.zoomed ? 1 / rotation.zoom : 1};
+    auto half = [&](int64_t side) {
+        return rotation.zoomed ? base::FloatToInt(rotation.zoom * static_cast<double>(side >> 1)) : side >> 1;
+    };
     // Source columns and rows that exist: inside the rectangle and inside the surface.
-    const int64_t sxLow = std::max<int64_t>(0, -int64_t{srcLeft});
-    const int64_t sxHigh = std::min(srcWidth, source.width - srcLeft);
-    const int64_t syLow = std::max<int64_t>(0, -int64_t{srcTop});
-    const int64_t syHigh = std::min(srcHeight, source.height - srcTop);
-    auto toSource = [&](int64_t q) {
-        return rotation.zoomed ? int64_t{base::FloatToInt(static_cast<double>(q) * inverse)} : q;
-    };
-    // With a mapping that cannot wrap, the pixels of a row that land inside the source are one
-    // span, found once per row; the per-pixel test stays for the rest and for comparison.
-    const bool spans = blend::Rows() != nullptr;
-    auto monotone = [&](int64_t q0, int64_t q1) {
-        if (!rotation.zoomed) return true;
-        constexpr double kLimit = 2147483648.0;
-        return std::fabs(static_cast<double>(q0) * inverse) < kLimit && std::fabs(static_cast<double>(q1) * inverse) < kLimit;
-    };
-    maker.Apply((xEnd - xStart) * (yEnd - yStart), [&](const auto& rule) {
+    TurnMap map{.cosine = cosine,
+                .sine = sine,
+                .halfWidth = half(width),
+                .halfHeight = half(height),
+                .offsetX = (width - srcWidth) >> 1,
+                .offsetY = (height - srcHeight) >> 1,
+                .sxLow = std::max<int64_t>(0, -int64_t{srcLeft}),
+                .sxHigh = std::min(srcWidth, source.width - srcLeft),
+                .syLow = std::max<int64_t>(0, -int64_t{srcTop}),
+                .syHigh = std::min(srcHeight, source.height - srcTop),
+                .toSource = toSource,
+                .spans = blend::Rows() != nullptr,
+                .across = {},
+                .down = {},
+                .perCosine = cosine != 0 ? 1.0 / static_cast<double>(cosine) : 0,
+                .perSine = sine != 0 ? 1.0 / static_cast<double>(sine) : 0};
+    map.across = InsideSums(toSource, map.sxLow, map.sxHigh, map.offsetX);
+    map.down = InsideSums(toSource, map.syLow, map.syHigh, map.offsetY);
+    const int64_t origin = int64_t{srcTop} * source.pitch + srcLeft;
+    const int64_t count = xEnd - xStart;
+
+    blend::RowArgs args;
+    if (const blend::Row<Pixel> row = RowLoopFor<Pixel>(maker, count * (yEnd - yStart), args)) {
+        constexpr int64_t kBand = 256;
+        Pixel band[kBand];
         for (int64_t y = yStart; y < yEnd; ++y) {
-            int64_t u = 360 * halfWidth + (xStart - halfWidth) * cosine - (y - halfHeight) * sine;
-            int64_t v = 360 * halfHeight + (xStart - halfWidth) * sine + (y - halfHeight) * cosine;
             Pixel* out = locked.Target().Row(dstTop + y) + dstLeft;
-            const int64_t last = xEnd - 1 - xStart;
-            if (spans && xEnd > xStart && monotone(u / 360 - offsetX, (u + last * cosine) / 360 - offsetX) &&
-                monotone(v / 360 - offsetY, (v + last * sine) / 360 - offsetY)) {
-                const int64_t u0 = u, v0 = v;
-                const Span across = InsideSpan(xStart, xEnd, sxLow, sxHigh, [&](int64_t x) {
-                    return toSource((u0 + (x - xStart) * cosine) / 360 - offsetX);
-                });
-                const Span down = InsideSpan(across.first, across.end, syLow, syHigh, [&](int64_t x) {
-                    return toSource((v0 + (x - xStart) * sine) / 360 - offsetY);
-                });
-                u = u0 + (down.first - xStart) * cosine;
-                v = v0 + (down.first - xStart) * sine;
-                if constexpr (std::is_same_v<Maker, Fixed<Store>>) {
-                    if (TurnRow(source, out + down.first, down.end - down.first, u, v, cosine, sine, offsetX,
-                                offsetY, int64_t{srcTop} * source.pitch + srcLeft, rotation.zoomed, inverse))
-                        continue;
-                }
-                for (int64_t x = down.first; x < down.end; ++x, u += cosine, v += sine) {
-                    const int64_t sx = toSource(u / 360 - offsetX), sy = toSource(v / 360 - offsetY);
-                    BlendPixel(rule, source.Row(srcTop + sy)[srcLeft + sx], out[x]);
-                }
-                continue;
+            for (int64_t x = xStart; x < xEnd; x += kBand) {
+                const int64_t n = std::min(kBand, xEnd - x);
+                std::fill(band, band + n, Pixel{0});
+                WalkRow(map, source, origin, x, y, n, [&](int64_t i, Pixel s) { band[i] = s; },
+                        [&](int64_t i, int64_t span, const TurnMap::Sums& at) {
+                            return TurnRow(map, source, origin, band + i, span, at);
+                        });
+                row(band, out + x, n, args);
             }
-            for (int64_t x = xStart; x < xEnd; ++x, u += cosine, v += sine) {
-                const int64_t sx = toSource(u / 360 - offsetX), sy = toSource(v / 360 - offsetY);
-                if (sx >= sxLow && sx < sxHigh && sy >= syLow && sy < syHigh)
-                    BlendPixel(rule, source.Row(srcTop + sy)[srcLeft + sx], out[x]);
-            }
+        }
+        return 1;
+    }
+    maker.Apply(count * (yEnd - yStart), [&](const auto& rule) {
+        for (int64_t y = yStart; y < yEnd; ++y) {
+            Pixel* out = locked.Target().Row(dstTop + y) + dstLeft + xStart;
+            WalkRow(map, source, origin, xStart, y, count, [&](int64_t i, Pixel s) { BlendPixel(rule, s, out[i]); },
+                    [&](int64_t i, int64_t span, const TurnMap::Sums& at) {
+                        if constexpr (std::is_same_v<Maker, Fixed<Store>>)
+                            return TurnRow(map, source, origin, out + i, span, at);
+                        return false;
+                    });
         }
     });
     return 1;

@@ -25,12 +25,14 @@ void EventTableReplace(std::vector<EventRecord> events) {
     g_storage = std::move(events);
     g_eventTable = g_storage.data();
     g_eventCount = count;
+    ++g_eventTableGeneration;
 }
 
 void EventTableRelease() {
     g_storage = {};
     g_eventTable = nullptr;
     g_eventCount = 0;
+    ++g_eventTableGeneration;
 }
 
 EventRecord* EventAt(int32_t index) {

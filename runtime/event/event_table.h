@@ -12,6 +12,9 @@ namespace runtime {
 // first table is built; only EventTableReplace and EventTableRelease change it.
 inline EventRecord* g_eventTable = nullptr;
 inline int32_t g_eventCount = 0;
+// Bumped by both, so that code holding records across calls that may change the table
+// compares one word.
+inline uint32_t g_eventTableGeneration = 0;
 // The index of the event being updated (script variable cEvtID).
 inline int32_t g_curEvent = 0;
 

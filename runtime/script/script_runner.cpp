@@ -33,8 +33,11 @@ EvCmdHandler CommandAt(int32_t command) {
 
 // Lines of `script` from line 0, each handler called with self, until the PC that handlers
 // leave points outside the script. PC = -1 after a handler is a jump to line 0; anything below
-// ends the run, as does running out of the budget. Self's record is looked up afresh after
-// every line, the script's whenever a command has replaced the table: either may then be gone.
+// ends the run, as does running out of the budget. The PC, the budget and both records stay in
+// registers from line to line; each line's PC and budget are stored where handlers and
+// subroutine runs read them. After a handler the loop only checks that the table, self's PC
+// and the budget are as it left them; when one is not (a new table, a jump, a subroutine run)
+// it takes them afresh and looks both records up again: either may then be gone.
 void RunLines(int32_t self, int32_t script) {
     EventRecord* me = SelfRecord(self);
     const EventRecord* record = EventAt(script);
@@ -42,20 +45,25 @@ void RunLines(int32_t self, int32_t script) {
     me->SetI32(OBJ_PC, 0);
     if (g_runDepth == 0) g_linesLeft = g_scriptLimits.lineBudget;
     ++g_runDepth;
-    const EventRecord* table = g_eventTable;
-    int32_t count = g_eventCount;
+    uint32_t generation = g_eventTableGeneration;
     int32_t pc = 0;
-    while (g_linesLeft > 0) {
-        --g_linesLeft;
+    int64_t left = g_linesLeft;
+    while (left > 0) {
+        g_linesLeft = --left;
         const ScriptLine line = ScriptView(*record).Line(pc);
         CommandAt(line.command)(self, line.a1, line.a2, line.a3, line.a4);
-        if (g_eventTable != table || g_eventCount != count) {
-            table = g_eventTable;
-            count = g_eventCount;
-            if ((record = EventAt(script)) == nullptr) break;
+        // Self's PC is read only while the table stands; PC and budget are tested with bit
+        // operations, so that the compiler goes on with them in registers rather than with
+        // the words just read back.
+        if (g_eventTableGeneration != generation ||
+            (static_cast<uint64_t>(g_linesLeft ^ left) |
+             static_cast<uint32_t>(me->I32(OBJ_PC) ^ pc)) != 0) [[unlikely]] {
+            generation = g_eventTableGeneration;
+            left = g_linesLeft;
+            if ((record = EventAt(script)) == nullptr || (me = SelfRecord(self)) == nullptr) break;
+            pc = me->I32(OBJ_PC);
         }
-        if ((me = SelfRecord(self)) == nullptr) break;
-        pc = base::WrapAdd(me->I32(OBJ_PC), 1);
+        pc = base::WrapAdd(pc, 1);
         me->SetI32(OBJ_PC, pc);
         if (pc < 0 || pc >= SCRIPT_LINE_COUNT) break;
     }

@@ -1,5 +1,5 @@
 // The conversion rules that every variable accessor follows, and the plain accessors of a body
-// word built from them. Used by the accessor files of this folder only.
+// word built from them. Used by the accessor files of this folder and by ReadVar and WriteVar.
 #pragma once
 
 #include <cstddef>
@@ -52,16 +52,27 @@ T ToWord(float value) {
         return ToInt32(value);
 }
 
-// The plain accessors of a body word of type T (float, int32 or int16).
+// The plain rules of a word of type T (float, int32 or int16) at `at` of a body, or of the
+// global integers' bytes.
+template <typename T>
+float ReadWord(const uint8_t* bytes, size_t at) {
+    return static_cast<float>(Load<T>(bytes, at));
+}
+template <typename T>
+void WriteWord(uint8_t* bytes, size_t at, float value) {
+    Store<T>(bytes, at, ToWord<T>(value));
+}
+
+// The plain accessors of a body word of type T.
 template <typename T, size_t Offset>
 float GetWord(const uint8_t* body) {
     static_assert(FitsBody<T, Offset>());
-    return static_cast<float>(Load<T>(body, Offset));
+    return ReadWord<T>(body, Offset);
 }
 template <typename T, size_t Offset>
 void SetWord(uint8_t* body, float value) {
     static_assert(FitsBody<T, Offset>());
-    Store<T>(body, Offset, ToWord<T>(value));
+    WriteWord<T>(body, Offset, value);
 }
 
 }  // namespace runtime::vars

@@ -383,6 +383,27 @@ constexpr std::array<VarSetter, VAR_COUNT> Setters(std::index_sequence<N...>) {
 constexpr auto kGetters = Getters(std::make_index_sequence<VAR_COUNT>{});
 constexpr auto kSetters = Setters(std::make_index_sequence<VAR_COUNT>{});
 
+// The word behind each number whose accessor is the plain one of its word, for the inline
+// path of ReadVar and WriteVar.
+template <typename Accessor>
+constexpr std::array<PlainWord<Accessor>, VAR_COUNT> PlainWords(
+    const std::array<Accessor, VAR_COUNT>& accessors, bool setters) {
+    std::array<PlainWord<Accessor>, VAR_COUNT> words{};
+    for (size_t n = 1; n < kRows.size(); ++n) {
+        const VarRow& row = kRows[n];
+        const bool own = setters ? row.set != nullptr || !row.writable : row.get != nullptr;
+        if (!row.named || own || (row.offset == NO_WORD && row.global < 0)) continue;
+        if (row.global >= 0)
+            words[n] = {accessors[n], int16_t(4 * row.global), WordKind::Global};
+        else
+            words[n] = {accessors[n], row.offset,
+                        row.type == Float   ? WordKind::Float
+                        : row.type == Int16 ? WordKind::Int16
+                                            : WordKind::Int32};
+    }
+    return words;
+}
+
 using VarNameEntry = std::array<char, VAR_NAME_SIZE>;
 constexpr std::array<VarNameEntry, VAR_COUNT> NameTable() {
     std::array<VarNameEntry, VAR_COUNT> names{};
@@ -411,6 +432,11 @@ VarInfo InfoOf(int32_t number) {
 
 constinit std::array<VarGetter, VAR_COUNT> VarGetterTable = Filled<VarGetter>(&GetVarDefault);
 constinit std::array<VarSetter, VAR_COUNT> VarSetterTable = Filled<VarSetter>(&NoOp);
+
+constexpr std::array<PlainWord<VarGetter>, VAR_COUNT> VarPlainGetters =
+    PlainWords(kGetters, false);
+constexpr std::array<PlainWord<VarSetter>, VAR_COUNT> VarPlainSetters =
+    PlainWords(kSetters, true);
 
 void VarInitGetters() {
     VarGetterTable.fill(&GetVarDefault);

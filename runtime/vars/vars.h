@@ -9,6 +9,9 @@
 #include <optional>
 #include <string_view>
 
+#include "runtime/vars/globals.h"
+#include "runtime/vars/var_rules.h"
+
 namespace runtime {
 
 inline constexpr int32_t VAR_COUNT = 680;
@@ -29,15 +32,6 @@ void NoOp(uint8_t* body, float value);     // the setter of read-only and free n
 void VarInitGetters();  // all entries to GetVarDefault, then the getter of every named number
 void VarInitSetters();  // all entries to NoOp, then the setter of every writable number
 
-inline float ReadVar(int32_t number, const uint8_t* body) {
-    if (static_cast<uint32_t>(number) >= static_cast<uint32_t>(VAR_COUNT)) return 0.0f;
-    return VarGetterTable[static_cast<uint32_t>(number)](body);
-}
-inline void WriteVar(int32_t number, uint8_t* body, float value) {
-    if (static_cast<uint32_t>(number) >= static_cast<uint32_t>(VAR_COUNT)) return;
-    VarSetterTable[static_cast<uint32_t>(number)](body, value);
-}
-
 // How a variable's value is stored.
 enum class VarType : uint8_t { None, Float, Int32, Int16, Flag };
 
@@ -49,6 +43,51 @@ struct VarInfo {
     bool writable = false;  // scripts may write it
     bool computed = false;  // its getter or setter does more than load or store that word
 };
+
+// The word behind a variable whose accessors only load and store it: a body word at `at`, or
+// global integer at / 4. `accessor` is that plain accessor; null where there is none.
+enum class WordKind : uint8_t { None, Float, Int32, Int16, Global };
+template <typename Accessor>
+struct PlainWord {
+    Accessor accessor = nullptr;
+    int16_t at = 0;
+    WordKind kind = WordKind::None;
+};
+extern const std::array<PlainWord<VarGetter>, VAR_COUNT> VarPlainGetters;
+extern const std::array<PlainWord<VarSetter>, VAR_COUNT> VarPlainSetters;
+
+inline uint8_t* GlobalVarBytes() { return reinterpret_cast<uint8_t*>(g_globalVars.data()); }
+
+// While a number's slot holds its plain accessor, ReadVar and WriteVar reach the word inline,
+// by the same rules; any other function in the slot (a computed variable's, a default, one
+// swapped in) is called.
+inline float ReadVar(int32_t number, const uint8_t* body) {
+    if (static_cast<uint32_t>(number) >= static_cast<uint32_t>(VAR_COUNT)) return 0.0f;
+    const VarGetter get = VarGetterTable[static_cast<uint32_t>(number)];
+    const PlainWord<VarGetter>& word = VarPlainGetters[static_cast<uint32_t>(number)];
+    if (get == word.accessor) {
+        const size_t at = static_cast<size_t>(word.at);
+        if (word.kind == WordKind::Float) return vars::ReadWord<float>(body, at);
+        if (word.kind == WordKind::Int32) return vars::ReadWord<int32_t>(body, at);
+        if (word.kind == WordKind::Int16) return vars::ReadWord<int16_t>(body, at);
+        if (word.kind == WordKind::Global) return vars::ReadWord<int32_t>(GlobalVarBytes(), at);
+    }
+    return get(body);
+}
+inline void WriteVar(int32_t number, uint8_t* body, float value) {
+    if (static_cast<uint32_t>(number) >= static_cast<uint32_t>(VAR_COUNT)) return;
+    const VarSetter set = VarSetterTable[static_cast<uint32_t>(number)];
+    const PlainWord<VarSetter>& word = VarPlainSetters[static_cast<uint32_t>(number)];
+    if (set == word.accessor) {
+        const size_t at = static_cast<size_t>(word.at);
+        if (word.kind == WordKind::Float) return vars::WriteWord<float>(body, at, value);
+        if (word.kind == WordKind::Int32) return vars::WriteWord<int32_t>(body, at, value);
+        if (word.kind == WordKind::Int16) return vars::WriteWord<int16_t>(body, at, value);
+        if (word.kind == WordKind::Global)
+            return vars::WriteWord<int32_t>(GlobalVarBytes(), at, value);
+    }
+    set(body, value);
+}
 
 // The name of a number: "" for 0, "---" for a free number or one outside 0-679.
 const char* VarName(int32_t number);
