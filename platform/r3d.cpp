@@ -1,7 +1,5 @@
 #include "platform/r3d.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <utility>
 
 #include "base/convert.h"
+#include "platform/r3d_spans.h"
 
 namespace platform::r3d {
 namespace {
@@ -64,21 +63,26 @@ inline uint32_t SamplePoint(const TextureView& t, int64_t u, int64_t v) {
     return FetchArgb<L>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * (v >> 16), static_cast<int32_t>(u >> 16));
 }
 
-// Bilinear filtering samples at u x W - 0.5, wrapping on every side.
-template <PixelLayout L>
-inline uint32_t SampleLinear(const TextureView& t, int64_t u, int64_t v) {
+// Bilinear filtering samples at u x W - 0.5, wrapping on every side: the texels it reads (the
+// top-left one's column, the two rows) and its fractions in 1/256 texel.
+inline TexelRows LinearTap(const TextureView& t, int64_t u, int64_t v) {
     u -= 0x8000;
     v -= 0x8000;
     if (u < 0) u += t.wrapU;
     if (v < 0) v += t.wrapV;
-    const int32_t x0 = static_cast<int32_t>(u >> 16), y0 = static_cast<int32_t>(v >> 16);
-    const int32_t x1 = x0 + 1 == t.width ? 0 : x0 + 1, y1 = y0 + 1 == t.height ? 0 : y0 + 1;
-    const uint32_t fx = static_cast<uint32_t>(u >> 8 & 0xFF), fy = static_cast<uint32_t>(v >> 8 & 0xFF);
-    const uint8_t* row0 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * y0;
-    const uint8_t* row1 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * y1;
-    const uint32_t top = Lerp(FetchArgb<L>(row0, x0), FetchArgb<L>(row0, x1), fx);
-    const uint32_t bottom = Lerp(FetchArgb<L>(row1, x0), FetchArgb<L>(row1, x1), fx);
-    return Lerp(top, bottom, fy);
+    const int32_t y0 = static_cast<int32_t>(v >> 16), y1 = y0 + 1 == t.height ? 0 : y0 + 1;
+    return {t.pixels + static_cast<ptrdiff_t>(t.pitch) * y0, t.pixels + static_cast<ptrdiff_t>(t.pitch) * y1,
+            t.width, static_cast<int32_t>(u >> 16), static_cast<uint32_t>(u >> 8 & 0xFF),
+            static_cast<uint32_t>(v >> 8 & 0xFF)};
+}
+
+template <PixelLayout L>
+inline uint32_t SampleLinear(const TextureView& t, int64_t u, int64_t v) {
+    const TexelRows tap = LinearTap(t, u, v);
+    const int32_t x0 = tap.column, x1 = x0 + 1 == t.width ? 0 : x0 + 1;
+    const uint32_t top = Lerp(FetchArgb<L>(tap.top, x0), FetchArgb<L>(tap.top, x1), tap.fx);
+    const uint32_t bottom = Lerp(FetchArgb<L>(tap.bottom, x0), FetchArgb<L>(tap.bottom, x1), tap.fx);
+    return Lerp(top, bottom, tap.fy);
 }
 
 // Keeps a 16.16 coordinate inside 0..wrap after a step.
@@ -137,19 +141,31 @@ inline uint32_t Modulate(uint32_t texel, uint32_t diffuse, bool alphaModulate) {
            Mul255(texel >> 8 & 0xFF, diffuse >> 8 & 0xFF) << 8 | Mul255(texel & 0xFF, diffuse & 0xFF);
 }
 
-using ShadeFn = void (*)(const TextureView&, SpanStart, int32_t count, bool alphaModulate, uint32_t* out);
+// Shades a span into `out`; `spans` (null for the plain code) computes perspective positions
+// in lanes.
+using ShadeFn = void (*)(const TextureView&, SpanStart, int32_t count, bool alphaModulate, const SpanLoops* spans,
+                         uint32_t* out);
 
 template <PixelLayout L, bool Linear, bool Perspective>
-void ShadeSpan(const TextureView& t, SpanStart s, int32_t count, bool alphaModulate, uint32_t* out) {
+void ShadeSpan(const TextureView& t, SpanStart s, int32_t count, bool alphaModulate, const SpanLoops* spans,
+               uint32_t* out) {
     // A constant diffuse of white colour modulates the alpha alone: x 255 / 255 keeps a channel.
     const uint32_t constant = s.white ? 0xFFFFFFFFu : DiffuseAt(s);
     const bool whiteColour = !s.gouraud && (constant & 0x00FFFFFFu) == 0x00FFFFFFu;
+    const PerspectiveRow planes{s.q, s.uq, s.vq, s.dq, s.duq, s.dvq, t.width, t.height};
+    int32_t laneU[kPerspectiveChunk], laneV[kPerspectiveChunk];
     for (int32_t i = 0; i < count; ++i) {
         int64_t u = s.u, v = s.v;
         if constexpr (Perspective) {
-            const double q = s.q + s.dq * i;
-            u = WrappedFixed((s.uq + s.duq * i) / q, t.width);
-            v = WrappedFixed((s.vq + s.dvq * i) / q, t.height);
+            const int32_t k = i % kPerspectiveChunk;
+            if (spans && k == 0) spans->perspective(planes, i, std::min(count - i, kPerspectiveChunk), laneU, laneV);
+            if (spans && laneU[k] >= 0 && laneV[k] >= 0) {
+                u = laneU[k], v = laneV[k];
+            } else {
+                const double q = s.q + s.dq * i;
+                u = WrappedFixed((s.uq + s.duq * i) / q, t.width);
+                v = WrappedFixed((s.vq + s.dvq * i) / q, t.height);
+            }
         }
         const uint32_t texel = Linear ? SampleLinear<L>(t, u, v) : SamplePoint<L>(t, u, v);
         if (s.white) {
@@ -171,7 +187,8 @@ void ShadeSpan(const TextureView& t, SpanStart s, int32_t count, bool alphaModul
 
 // No texture: opaque white modulated by the diffuse colour, which is the diffuse colour itself
 // (its alpha only when the alpha is modulated).
-void ShadeUntextured(const TextureView&, SpanStart s, int32_t count, bool alphaModulate, uint32_t* out) {
+void ShadeUntextured(const TextureView&, SpanStart s, int32_t count, bool alphaModulate, const SpanLoops*,
+                     uint32_t* out) {
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t diffuse = DiffuseAt(s);
         out[i] = alphaModulate ? diffuse : diffuse | 0xFF000000u;
@@ -288,266 +305,45 @@ bool AlphaOnly(BlendFactor f, AlphaFactor& out) {
     }
 }
 
-// x * f / 255 rounded, in every 16-bit lane: the same steps as Mul255, which all fit a lane.
-inline __m128i Mul255Lanes(__m128i x, __m128i f) {
-    __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(128));
-    t = _mm_add_epi16(t, _mm_srli_epi16(t, 8));
-    return _mm_srli_epi16(t, 8);
-}
-
-// (a x (256 - f) + b x f) / 256 in every 16-bit lane, as Lerp does per channel.
-inline __m128i LerpLanes(__m128i a, __m128i b, int32_t f) {
-    const __m128i g = _mm_set1_epi16(static_cast<int16_t>(256 - f)), h = _mm_set1_epi16(static_cast<int16_t>(f));
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, h)), 8);
-}
-
 using BlendLinearFn = void (*)(const TextureView&, const SpanStart&, uint32_t diffuseAlpha, bool alphaModulate,
                                AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count);
 
-// How many pixels from `value` on, stepping by `step`, stay in [low, high): none when it starts
-// outside, `limit` at most.
-inline int32_t PixelsInside(int64_t value, int64_t step, int64_t low, int64_t high, int32_t limit) {
-    if (value < low || value >= high) return 0;
-    if (step == 0) return limit;
-    const int64_t steps = step > 0 ? (high - 1 - value) / step : (value - low) / -step;
+// Spans that step about one texel a pixel along a texture row: from a 16.16 position stepping by
+// `drift` more than a whole number of texels, how many pixels keep the position's bits from
+// `unit` up stepping by that whole number (the bits below stay in one unit): `limit` at most.
+// Within such a run the texel column advances by one a pixel and the row stays, and for units of
+// 1/256 texel the bilinear fractions stay the same too.
+inline int32_t SteadyPixels(int64_t position, int64_t drift, int64_t unit, int32_t limit) {
+    const int64_t within = position & (unit - 1);
+    const int64_t steps = drift > 0 ? (unit - 1 - within) / drift : drift < 0 ? within / -drift : limit;
     return static_cast<int32_t>(std::min<int64_t>(steps + 1, limit));
 }
 
-// 16-bit texels in every lane as their 8-bit channels (the widening of FetchArgb).
-struct ChannelLanes {
-    __m128i b, g, r, a;
-};
-
-template <PixelLayout L>
-inline ChannelLanes WidenLanes(__m128i p) {
-    const __m128i five = _mm_set1_epi16(31);
-    const auto expand5 = [](__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 3), _mm_srli_epi16(v, 2)); };
-    if constexpr (L == PixelLayout::Rgb565) {
-        const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(63));
-        return {expand5(_mm_and_si128(p, five)), _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4)),
-                expand5(_mm_srli_epi16(p, 11)), _mm_set1_epi16(255)};
-    } else if constexpr (L == PixelLayout::Argb4444) {
-        const __m128i four = _mm_set1_epi16(15), k17 = _mm_set1_epi16(17);
-        return {_mm_mullo_epi16(_mm_and_si128(p, four), k17),
-                _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(p, 4), four), k17),
-                _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(p, 8), four), k17), _mm_mullo_epi16(_mm_srli_epi16(p, 12), k17)};
-    } else {
-        const __m128i alpha = L == PixelLayout::Rgb555 ? _mm_set1_epi16(255) : _mm_srli_epi16(_mm_srai_epi16(p, 15), 8);
-        return {expand5(_mm_and_si128(p, five)), expand5(_mm_and_si128(_mm_srli_epi16(p, 5), five)),
-                expand5(_mm_and_si128(_mm_srli_epi16(p, 10), five)), alpha};
-    }
-}
-
-inline int32_t Load32(const uint8_t* at) {
-    int32_t value;
-    std::memcpy(&value, at, 4);
-    return value;
-}
-
-// The four texels around two neighbouring bilinear samples, lanes 0-3 the first pixel's
-// channels, 4-7 the second's.
-struct TexelPairs {
-    __m128i topLeft, topRight, bottomLeft, bottomRight;
-};
-
-template <PixelLayout L>
-inline TexelPairs FetchPairs(const uint8_t* p0, const uint8_t* p1, const uint8_t* q0, const uint8_t* q1) {
-    const __m128i zero = _mm_setzero_si128();
-    if constexpr (L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888) {
-        const auto load = [](const uint8_t* a, const uint8_t* b) {
-            const __m128i both = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
-            return L == PixelLayout::Xrgb8888 ? _mm_or_si128(both, _mm_set1_epi32(int32_t(0xFF000000u))) : both;
-        };
-        const __m128i top = load(p0, q0), bottom = load(p1, q1);  // left, left, right, right
-        return {_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero),
-                _mm_unpackhi_epi8(bottom, zero)};
-    } else {
-        // Lanes: p top left, q top left, p top right, q top right, then the bottom row's.
-        __m128i texels = _mm_set_epi32(Load32(q1), Load32(p1), Load32(q0), Load32(p0));
-        texels = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texels, 0xD8), 0xD8);
-        const ChannelLanes c = WidenLanes<L>(texels);
-        const __m128i bgLow = _mm_unpacklo_epi16(c.b, c.g), raLow = _mm_unpacklo_epi16(c.r, c.a);
-        const __m128i bgHigh = _mm_unpackhi_epi16(c.b, c.g), raHigh = _mm_unpackhi_epi16(c.r, c.a);
-        return {_mm_unpacklo_epi32(bgLow, raLow), _mm_unpackhi_epi32(bgLow, raLow), _mm_unpacklo_epi32(bgHigh, raHigh),
-                _mm_unpackhi_epi32(bgHigh, raHigh)};
-    }
-}
-
-// Two neighbouring pixels inside the texture (no wrap, no edge column or row): the plain
-// sampler's lerps with each pixel's fractions in its own lanes.
-template <PixelLayout L>
-inline __m128i SamplePair(const TextureView& t, int64_t su0, int64_t sv0, int64_t su1, int64_t sv1) {
-    constexpr size_t kBytes = L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888 ? 4 : 2;
-    const uint8_t* p0 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (sv0 >> 16) + size_t(su0 >> 16) * kBytes;
-    const uint8_t* q0 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (sv1 >> 16) + size_t(su1 >> 16) * kBytes;
-    const TexelPairs x = FetchPairs<L>(p0, p0 + t.pitch, q0, q0 + t.pitch);
-    const auto halves = [](int64_t a, int64_t b) {
-        const int16_t fa = static_cast<int16_t>(a >> 8 & 0xFF), fb = static_cast<int16_t>(b >> 8 & 0xFF);
-        return _mm_set_epi16(fb, fb, fb, fb, fa, fa, fa, fa);
-    };
-    const __m128i fx = halves(su0, su1), fy = halves(sv0, sv1), full = _mm_set1_epi16(256);
-    const __m128i gx = _mm_sub_epi16(full, fx), gy = _mm_sub_epi16(full, fy);
-    const __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x.topLeft, gx), _mm_mullo_epi16(x.topRight, fx)), 8);
-    const __m128i bottom =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x.bottomLeft, gx), _mm_mullo_epi16(x.bottomRight, fx)), 8);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, gy), _mm_mullo_epi16(bottom, fy)), 8);
-}
-
-template <bool Target32>
-inline __m128i ReadTargetPair(const uint8_t* row, int32_t x) {
-    const __m128i zero = _mm_setzero_si128();
-    if constexpr (Target32) {
-        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + size_t(x) * 4)), zero);
-    } else {
-        const ChannelLanes c = WidenLanes<PixelLayout::Rgb565>(_mm_cvtsi32_si128(Load32(row + size_t(x) * 2)));
-        return _mm_unpacklo_epi32(_mm_unpacklo_epi16(c.b, c.g), _mm_unpacklo_epi16(c.r, zero));
-    }
-}
-
-// One pixel anywhere in the texture: the plain sampler with its wraps, blended.
-template <PixelLayout L, bool Target32>
-inline void BlendLinearPixel(const TextureView& t, int64_t u, int64_t v, uint32_t diffuseAlpha, bool alphaModulate,
-                             AlphaFactor source, AlphaFactor dest, uint8_t* row, int32_t x) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i texel = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(SampleLinear<L>(t, u, v))), zero);
-    const uint32_t texelAlpha = static_cast<uint32_t>(_mm_extract_epi16(texel, 3));
-    const uint32_t alpha = alphaModulate ? Mul255(texelAlpha, diffuseAlpha) : texelAlpha;
-    const __m128i target = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(ReadTarget<Target32>(row, x))), zero);
-    const __m128i sum = _mm_add_epi16(Mul255Lanes(texel, _mm_set1_epi16(static_cast<int16_t>(source.At(alpha)))),
-                                      Mul255Lanes(target, _mm_set1_epi16(static_cast<int16_t>(dest.At(alpha)))));
-    const uint32_t rgb = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_min_epi16(sum, _mm_set1_epi16(255)), zero)));
-    WriteTarget<Target32>(row, x, rgb & 0x00FFFFFFu);
-}
-
-bool CpuHasAvx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
-// `count` (a multiple of four) pixels of a run inside the texture, four a step in the AVX2
-// lanes: each 128-bit half holds two pixels laid out as the two-pixel steps hold them, and the
-// arithmetic is theirs, so the pixels are the same. The build targets baseline x86-64; this is
-// called only where the processor has AVX2.
-template <PixelLayout L, bool Target32>
-__attribute__((target("avx2"))) void BlendLinearFours(const TextureView& t, int64_t& u, int64_t& v, int64_t du,
-                                                      int64_t dv, __m128i diffuse128, bool alphaModulate,
-                                                      AlphaFactor source, AlphaFactor dest, uint8_t* row, int32_t x,
-                                                      int32_t count) {
-    constexpr size_t kBytes = L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888 ? 4 : 2;
-    const __m256i zero = _mm256_setzero_si256(), max = _mm256_set1_epi16(255), full = _mm256_set1_epi16(256);
-    const __m256i round = _mm256_set1_epi16(128), diffuse = _mm256_broadcastsi128_si256(diffuse128);
-    const __m256i sourceK0 = _mm256_set1_epi16(static_cast<int16_t>(source.k0));
-    const __m256i sourceK1 = _mm256_set1_epi16(static_cast<int16_t>(source.k1));
-    const __m256i destK0 = _mm256_set1_epi16(static_cast<int16_t>(dest.k0));
-    const __m256i destK1 = _mm256_set1_epi16(static_cast<int16_t>(dest.k1));
-    for (int32_t i = 0; i < count; i += 4) {
-        int64_t su[4], sv[4];
-        const uint8_t* at[4];
-        for (int32_t k = 0; k < 4; ++k) {
-            su[k] = u + k * du - 0x8000, sv[k] = v + k * dv - 0x8000;
-            at[k] = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (sv[k] >> 16) + size_t(su[k] >> 16) * kBytes;
-        }
-        const TexelPairs a = FetchPairs<L>(at[0], at[0] + t.pitch, at[1], at[1] + t.pitch);
-        const TexelPairs b = FetchPairs<L>(at[2], at[2] + t.pitch, at[3], at[3] + t.pitch);
-        int16_t f[8];
-        for (int32_t k = 0; k < 4; ++k)
-            f[k] = static_cast<int16_t>(su[k] >> 8 & 0xFF), f[4 + k] = static_cast<int16_t>(sv[k] >> 8 & 0xFF);
-        const __m256i fx = _mm256_set_epi16(f[3], f[3], f[3], f[3], f[2], f[2], f[2], f[2], f[1], f[1], f[1], f[1], f[0],
-                                            f[0], f[0], f[0]);
-        const __m256i fy = _mm256_set_epi16(f[7], f[7], f[7], f[7], f[6], f[6], f[6], f[6], f[5], f[5], f[5], f[5], f[4],
-                                            f[4], f[4], f[4]);
-        const __m256i gx = _mm256_sub_epi16(full, fx), gy = _mm256_sub_epi16(full, fy);
-        const __m256i topLeft = _mm256_set_m128i(b.topLeft, a.topLeft), topRight = _mm256_set_m128i(b.topRight, a.topRight);
-        const __m256i bottomLeft = _mm256_set_m128i(b.bottomLeft, a.bottomLeft);
-        const __m256i bottomRight = _mm256_set_m128i(b.bottomRight, a.bottomRight);
-        const __m256i top =
-            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(topLeft, gx), _mm256_mullo_epi16(topRight, fx)), 8);
-        const __m256i bottom =
-            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(bottomLeft, gx), _mm256_mullo_epi16(bottomRight, fx)), 8);
-        const __m256i texel =
-            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, gy), _mm256_mullo_epi16(bottom, fy)), 8);
-        __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(texel, 0xFF), 0xFF);
-        // x * f / 255 rounded, as Mul255Lanes.
-        __m256i m;
-        if (alphaModulate) {
-            m = _mm256_add_epi16(_mm256_mullo_epi16(alpha, diffuse), round);
-            alpha = _mm256_srli_epi16(_mm256_add_epi16(m, _mm256_srli_epi16(m, 8)), 8);
-        }
-        const __m256i sf = _mm256_add_epi16(sourceK0, _mm256_mullo_epi16(sourceK1, alpha));
-        const __m256i df = _mm256_add_epi16(destK0, _mm256_mullo_epi16(destK1, alpha));
-        const __m256i target =
-            _mm256_set_m128i(ReadTargetPair<Target32>(row, x + i + 2), ReadTargetPair<Target32>(row, x + i));
-        m = _mm256_add_epi16(_mm256_mullo_epi16(texel, sf), round);
-        const __m256i weighedSource = _mm256_srli_epi16(_mm256_add_epi16(m, _mm256_srli_epi16(m, 8)), 8);
-        m = _mm256_add_epi16(_mm256_mullo_epi16(target, df), round);
-        const __m256i weighedTarget = _mm256_srli_epi16(_mm256_add_epi16(m, _mm256_srli_epi16(m, 8)), 8);
-        const __m256i rgb =
-            _mm256_packus_epi16(_mm256_min_epi16(_mm256_add_epi16(weighedSource, weighedTarget), max), zero);
-        const __m128i low = _mm256_castsi256_si128(rgb), high = _mm256_extracti128_si256(rgb, 1);
-        if constexpr (Target32) {
-            const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + size_t(x + i) * 4), _mm_and_si128(low, mask));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + size_t(x + i + 2) * 4), _mm_and_si128(high, mask));
-        } else {
-            WriteTarget<false>(row, x + i, static_cast<uint32_t>(_mm_cvtsi128_si32(low)));
-            WriteTarget<false>(row, x + i + 1, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(low, 4))));
-            WriteTarget<false>(row, x + i + 2, static_cast<uint32_t>(_mm_cvtsi128_si32(high)));
-            WriteTarget<false>(row, x + i + 3, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(high, 4))));
-        }
-        u += 4 * du, v += 4 * dv;
-    }
+// Steps within 1/256 texel of one texel a pixel along a row: their runs are long.
+inline bool NearlyOneTexelAPixel(int64_t du, int64_t dv) {
+    return du > 0x10000 - 0x100 && du < 0x10000 + 0x100 && dv > -0x100 && dv < 0x100;
 }
 
 // An affine, bilinear span of white diffuse colour blended by factors of the source alpha: the
-// plain sampler, modulation and blend fused with the same arithmetic, so the same pixels. Where
-// a run of pixels samples inside the texture (no wrap, no edge texel), two are done a step.
+// plain sampler, modulation and blend fused in lanes with the same arithmetic, so the same
+// pixels. Runs of one texel a pixel along a texture row keep their fractions and read texel
+// rows in place.
 template <PixelLayout L, bool Target32>
 void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
                      AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count) {
-    const __m128i zero = _mm_setzero_si128(), max = _mm_set1_epi16(255);
-    const __m128i sourceK0 = _mm_set1_epi16(static_cast<int16_t>(source.k0)), sourceK1 = _mm_set1_epi16(static_cast<int16_t>(source.k1));
-    const __m128i destK0 = _mm_set1_epi16(static_cast<int16_t>(dest.k0)), destK1 = _mm_set1_epi16(static_cast<int16_t>(dest.k1));
-    const __m128i diffuse = _mm_set1_epi16(static_cast<int16_t>(diffuseAlpha));
-    // Sample positions (u, v less half a texel) that need neither a wrap nor the next texel's.
-    const int64_t highU = t.wrapU - 0x10000, highV = t.wrapV - 0x10000;
-    int64_t u = s.u, v = s.v;
-    int32_t i = 0;
-    while (i < count) {
-        const int32_t left = count - i;
-        const int32_t run = std::min(PixelsInside(u - 0x8000, s.du, 0, highU, left),
-                                     PixelsInside(v - 0x8000, s.dv, 0, highV, left));
-        const int32_t end = i + (run & ~1);
-        if (wide && end - i >= 4) {
-            const int32_t fours = (end - i) & ~3;
-            BlendLinearFours<L, Target32>(t, u, v, s.du, s.dv, diffuse, alphaModulate, source, dest, row, x0 + i, fours);
-            i += fours;
-        }
-        for (; i < end; i += 2) {
-            const int64_t su = u - 0x8000, sv = v - 0x8000;
-            __m128i texel = SamplePair<L>(t, su, sv, su + s.du, sv + s.dv);
-            __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texel, 0xFF), 0xFF);
-            if (alphaModulate) alpha = Mul255Lanes(alpha, diffuse);
-            const __m128i sf = _mm_add_epi16(sourceK0, _mm_mullo_epi16(sourceK1, alpha));
-            const __m128i df = _mm_add_epi16(destK0, _mm_mullo_epi16(destK1, alpha));
-            const __m128i sum = _mm_add_epi16(Mul255Lanes(texel, sf), Mul255Lanes(ReadTargetPair<Target32>(row, x0 + i), df));
-            const __m128i rgb = _mm_packus_epi16(_mm_min_epi16(sum, max), zero);
-            if constexpr (Target32) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + size_t(x0 + i) * 4),
-                                 _mm_and_si128(rgb, _mm_set1_epi32(0x00FFFFFF)));
-            } else {
-                WriteTarget<false>(row, x0 + i, static_cast<uint32_t>(_mm_cvtsi128_si32(rgb)));
-                WriteTarget<false>(row, x0 + i + 1, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(rgb, 4))));
-            }
-            u += 2 * s.du, v += 2 * s.dv;
-        }
-        u = Wrap(u, t.wrapU), v = Wrap(v, t.wrapV);  // past a run's end, as the plain steps wrap
-        if (i == count) break;
-        // A pixel at the texture's edge (or the odd one of a run): the plain steps.
-        BlendLinearPixel<L, Target32>(t, u, v, diffuseAlpha, alphaModulate, source, dest, row, x0 + i);
-        u = Wrap(u + s.du, t.wrapU);
-        v = Wrap(v + s.dv, t.wrapV);
-        ++i;
+    const AlphaBlend blend{source.k0, source.k1, dest.k0, dest.k1, diffuseAlpha, alphaModulate};
+    const SpanLoops& spans = SpansFor(wide);
+    if (!NearlyOneTexelAPixel(s.du, s.dv)) {
+        spans.blendSpan[static_cast<int32_t>(L)][Target32]({t.pixels, t.pitch, t.width, t.height}, {s.u, s.v, s.du, s.dv},
+                                                            blend, row, x0, count);
+        return;
+    }
+    const BlendRowFn blendRow = spans.blend[static_cast<int32_t>(L)][Target32];
+    for (int64_t u = s.u, v = s.v; count > 0;) {
+        const int32_t run = std::min(SteadyPixels(u, s.du - 0x10000, 0x100, count), SteadyPixels(v, s.dv, 0x100, count));
+        blendRow(LinearTap(t, u, v), blend, row, x0, run);
+        x0 += run, count -= run;
+        u = Wrap(u + run * s.du, t.wrapU), v = Wrap(v + run * s.dv, t.wrapV);
     }
 }
 
@@ -572,51 +368,21 @@ BlendLinearFn BlendLinearFor(PixelLayout layout, bool target32) {
 
 // An affine, point-sampled span of opaque white diffuse drawn without blending is its texels
 // converted: the same pixels as shading them into the span and writing them one by one. A span
-// of one texel a pixel along a texture row copies runs between the wraps.
+// of about one texel a pixel along a texture row copies runs.
 using CopyFn = void (*)(const TextureView&, const SpanStart&, bool wide, uint8_t* row, int32_t x0, int32_t count);
-
-// `count` texels from `texelX` to the pixels from x0. The 16-bit layouts into 565 are the
-// conversion through 8-bit channels worked out on the bits: the same pixels.
-template <PixelLayout L, bool Target32>
-inline void CopyRun(const uint8_t* texels, int32_t texelX, uint8_t* row, int32_t x0, int32_t count) {
-    if constexpr (!Target32 && L == PixelLayout::Rgb565) {
-        std::memcpy(row + size_t(x0) * 2, texels + size_t(texelX) * 2, size_t(count) * 2);
-    } else if constexpr (!Target32 && (L == PixelLayout::Rgb555 || L == PixelLayout::Argb1555)) {
-        const auto* in = reinterpret_cast<const uint16_t*>(texels) + texelX;
-        auto* out = reinterpret_cast<uint16_t*>(row) + x0;
-        for (int32_t i = 0; i < count; ++i) {
-            const uint32_t p = in[i];
-            out[i] = static_cast<uint16_t>((p & 0x7FE0) << 1 | (p >> 4 & 0x20) | (p & 0x1F));
-        }
-    } else if constexpr (Target32 && (L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888)) {
-        const auto* in = reinterpret_cast<const uint32_t*>(texels) + texelX;
-        auto* out = reinterpret_cast<uint32_t*>(row) + x0;
-        for (int32_t i = 0; i < count; ++i) out[i] = in[i] & 0x00FFFFFFu;
-    } else {
-        for (int32_t i = 0; i < count; ++i) WriteTarget<Target32>(row, x0 + i, FetchArgb<L>(texels, texelX + i));
-    }
-}
-
-// The same loops built for AVX2, called only where the processor has it.
-template <PixelLayout L, bool Target32>
-__attribute__((target("avx2"))) void CopyRunAvx2(const uint8_t* texels, int32_t texelX, uint8_t* row, int32_t x0,
-                                                 int32_t count) {
-    CopyRun<L, Target32>(texels, texelX, row, x0, count);
-}
 
 template <PixelLayout L, bool Target32>
 void CopyTexels(const TextureView& t, const SpanStart& s, bool wide, uint8_t* row, int32_t x0, int32_t count) {
-    if (s.du == 0x10000 && s.dv == 0) {
-        const uint8_t* texels = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (s.v >> 16);
-        int32_t texelX = static_cast<int32_t>(s.u >> 16);
-        while (count > 0) {
-            const int32_t run = std::min(count, t.width - texelX);
-            if (wide) {
-                CopyRunAvx2<L, Target32>(texels, texelX, row, x0, run);
-            } else {
-                CopyRun<L, Target32>(texels, texelX, row, x0, run);
-            }
-            x0 += run, count -= run, texelX = 0;
+    if (NearlyOneTexelAPixel(s.du, s.dv)) {
+        // Runs of one texel a pixel along a texture row.
+        const CopyRowFn copyRow = SpansFor(wide).copy[static_cast<int32_t>(L)][Target32];
+        for (int64_t u = s.u, v = s.v; count > 0;) {
+            const int32_t run =
+                std::min(SteadyPixels(u, s.du - 0x10000, 0x10000, count), SteadyPixels(v, s.dv, 0x10000, count));
+            copyRow(t.pixels + static_cast<ptrdiff_t>(t.pitch) * (v >> 16), t.width, static_cast<int32_t>(u >> 16), row,
+                    x0, run);
+            x0 += run, count -= run;
+            u = Wrap(u + run * s.du, t.wrapU), v = Wrap(v + run * s.dv, t.wrapV);
         }
         return;
     }
@@ -773,6 +539,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
                                           ? BlendLinearFor(texture_->Format().layout, target_->Format().bits == 32)
                                           : nullptr;
     const bool wide = wideSteps && CpuHasAvx2();
+    const SpanLoops* const spans = fastPaths ? &SpansFor(wide) : nullptr;
     if (span_.size() < static_cast<size_t>(clip.Width())) span_.resize(static_cast<size_t>(clip.Width()));
     uint32_t* const span = span_.data();
 
@@ -851,7 +618,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
                 counters.pixels += static_cast<uint64_t>(count);
                 continue;
             }
-            shade(view, s, count, state.alphaModulate, span);
+            shade(view, s, count, state.alphaModulate, spans, span);
             blend(target_->Row(y), x0, span, count);
             counters.pixels += static_cast<uint64_t>(count);
         }

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -144,10 +148,58 @@ private:
     int64_t step_, stepRest_, denominator_, quotient_, rest_;
 };
 
+// A band's columns as byte shuffles: block j of the 16 bytes at 16 x j of a row takes the source
+// bytes from first[j] moved by control[j]. Built where every block's columns lie within the 16
+// bytes from its first (always so where the stretch does not shrink); the band's last pixels
+// that fill no whole block keep the column table.
+struct ShuffleBlocks {
+    static constexpr int32_t kMax = 64;
+    int32_t count = 0;
+    int32_t first[kMax];
+    uint8_t control[kMax][16];
+
+    template <typename Pixel>
+    bool Build(const int32_t* columns, int32_t width) {
+        constexpr int32_t perBlock = 16 / sizeof(Pixel);
+        count = 0;
+        for (int32_t j = 0; j < width / perBlock && j < kMax; ++j) {
+            const int32_t* block = columns + j * perBlock;
+            for (int32_t k = 0; k < perBlock; ++k) {
+                const int32_t step = block[k] - block[0];
+                if (step < 0 || step >= perBlock) return false;
+                for (int32_t b = 0; b < int32_t{sizeof(Pixel)}; ++b)
+                    control[j][k * sizeof(Pixel) + b] = static_cast<uint8_t>(step * sizeof(Pixel) + b);
+            }
+            first[j] = block[0] * int32_t{sizeof(Pixel)};
+            ++count;
+        }
+        return true;
+    }
+};
+
+#if defined(__x86_64__)
+[[gnu::target("ssse3")]] void ShuffleRow(uint8_t* out, const uint8_t* in, const ShuffleBlocks& blocks) {
+    for (int32_t j = 0; j < blocks.count; ++j) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + blocks.first[j]));
+        const __m128i control = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks.control[j]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * j), _mm_shuffle_epi8(pixels, control));
+    }
+}
+
+bool CanShuffle() {
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return ssse3;
+}
+#else
+void ShuffleRow(uint8_t*, const uint8_t*, const ShuffleBlocks&) {}
+bool CanShuffle() { return false; }
+#endif
+
 // Nearest-pixel stretch: destination column c takes source column c x sourceWidth / destWidth,
 // rows alike. The columns are worked out once for a band of up to kBand of them, and the rows
-// of the band then read them from that table; a row that takes the same source row as the one
-// above is a copy of it.
+// of the band then read them from that table, or as shuffles where the processor has them and
+// a row's 16-byte reads stay inside the source's pixels; a row that takes the same source row as
+// the one above is a copy of it.
 template <typename Pixel>
 void StretchRows(const LockInfo& target, const base::Rect& dest, const LockInfo& source,
                  const base::Rect& sourceRect) {
@@ -155,12 +207,16 @@ void StretchRows(const LockInfo& target, const base::Rect& dest, const LockInfo&
     if (visible.Empty()) return;
     const int64_t destWidth = int64_t{dest.right} - dest.left, destHeight = int64_t{dest.bottom} - dest.top;
     const int64_t sourceWidth = sourceRect.Width(), sourceHeight = sourceRect.Height();
-    constexpr int32_t kBand = 512;
+    const ptrdiff_t sourceBytes = static_cast<ptrdiff_t>(source.pitch) * source.height;
+    constexpr int32_t kBand = ShuffleBlocks::kMax * 16 / sizeof(Pixel);
     int32_t columns[kBand];
+    ShuffleBlocks blocks;
     for (int32_t bandLeft = visible.left; bandLeft < visible.right; bandLeft += kBand) {
         const int32_t width = std::min(kBand, visible.right - bandLeft);
         Stepper column(int64_t{bandLeft} - dest.left, sourceWidth, destWidth);
         for (int32_t i = 0; i < width; ++i, column.Next()) columns[i] = static_cast<int32_t>(column.Value());
+        const bool shuffles = CanShuffle() && blocks.Build<Pixel>(columns, width);
+        const int32_t shuffled = shuffles ? blocks.count * int32_t{16 / sizeof(Pixel)} : 0;
         const size_t rowBytes = static_cast<size_t>(width) * sizeof(Pixel);
         Stepper row(int64_t{visible.top} - dest.top, sourceHeight, destHeight);
         const Pixel* previous = nullptr;
@@ -175,7 +231,13 @@ void StretchRows(const LockInfo& target, const base::Rect& dest, const LockInfo&
             const auto* in =
                 reinterpret_cast<const Pixel*>(source.pixels + static_cast<ptrdiff_t>(source.pitch) * sourceRow) +
                 sourceRect.left;
-            for (int32_t i = 0; i < width; ++i) out[i] = in[columns[i]];
+            int32_t i = 0;
+            const auto* inBytes = reinterpret_cast<const uint8_t*>(in);
+            if (shuffled > 0 && (inBytes - source.pixels) + blocks.first[blocks.count - 1] + 16 <= sourceBytes) {
+                ShuffleRow(reinterpret_cast<uint8_t*>(out), inBytes, blocks);
+                i = shuffled;
+            }
+            for (; i < width; ++i) out[i] = in[columns[i]];
             previous = out;
             previousRow = row.Value();
         }

@@ -5,6 +5,7 @@
 // including file alone, and inlined, so the vector types never cross a call between files.
 
 using U32x8 = uint32_t __attribute__((vector_size(32)));
+using I16x16 = int16_t __attribute__((vector_size(32)));
 using I32x8 = int32_t __attribute__((vector_size(32)));
 using U16x8 = uint16_t __attribute__((vector_size(16)));
 using U16x16 = uint16_t __attribute__((vector_size(32)));
@@ -67,23 +68,37 @@ U32x8 MinUnsigned(U32x8 value, U32x8 max) { return Select(reinterpret_cast<U32x8
 U32x8 Truncate(F64x8 value) { return reinterpret_cast<U32x8>(__builtin_convertvector(value, I32x8)); }
 F64x8 ToDouble(U32x8 value) { return __builtin_convertvector(reinterpret_cast<I32x8>(value), F64x8); }
 
+// Each row of the blit through `block` (which stores the rule's results of one block of `kSize`
+// pixels): a row of at least one block ends with a block over the one before, worked out from
+// the first values before any is stored, so that it stores what the block before stored there; a
+// shorter row goes through one block padded with sources of 0.
+template <int kSize, typename Pixel, typename Block>
+void RunRows(const Pixel* in, Pixel* out, int64_t count, const nkDraw::blend::RowArgs& args, const Block& block) {
+    for (int64_t row = 0; row < args.rows; ++row, in += args.inPitch, out += args.outPitch) {
+        if (count < kSize) {
+            const unsigned long rest = static_cast<unsigned long>(count) * sizeof(Pixel);
+            Pixel source[kSize] = {}, target[kSize] = {};
+            __builtin_memcpy(source, in, rest);
+            __builtin_memcpy(target, out, rest);
+            block(source, target, target);
+            __builtin_memcpy(out, target, rest);
+            continue;
+        }
+        const bool overlaps = count % kSize != 0;
+        Pixel last[kSize];
+        if (overlaps) block(in + count - kSize, out + count - kSize, last);
+        for (int64_t i = 0; i + kSize <= count; i += kSize) block(in + i, out + i, out + i);
+        if (overlaps) __builtin_memcpy(out + count - kSize, last, sizeof last);
+    }
+}
+
 // The block's new destination: the rule where the source is not 0.
 template <typename Pixel, typename Rule>
-void RunRow(const Pixel* in, Pixel* out, int64_t count, const Rule& rule) {
-    int64_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const U32x8 s = LoadBlock(in + i), d = LoadBlock(out + i);
-        StoreBlock(out + i, Select(reinterpret_cast<U32x8>(s == 0), d, rule(s, d)));
-    }
-    if (i == count) return;
-    // The rest through one block padded with sources of 0, so that it takes the same operations.
-    const int64_t rest = count - i;
-    Pixel source[8] = {}, target[8] = {};
-    __builtin_memcpy(source, in + i, static_cast<unsigned long>(rest) * sizeof(Pixel));
-    __builtin_memcpy(target, out + i, static_cast<unsigned long>(rest) * sizeof(Pixel));
-    const U32x8 s = LoadBlock(source), d = LoadBlock(target);
-    StoreBlock(target, Select(reinterpret_cast<U32x8>(s == 0), d, rule(s, d)));
-    __builtin_memcpy(out + i, target, static_cast<unsigned long>(rest) * sizeof(Pixel));
+void RunRow(const Pixel* in, Pixel* out, int64_t count, const nkDraw::blend::RowArgs& args, const Rule& rule) {
+    RunRows<8>(in, out, count, args, [&](const Pixel* source, const Pixel* target, Pixel* result) {
+        const U32x8 s = LoadBlock(source), d = LoadBlock(target);
+        StoreBlock(result, Select(reinterpret_cast<U32x8>(s == 0), d, rule(s, d)));
+    });
 }
 
 // The channel rule's results, cut to each channel's max unless the rule never exceeds it.
@@ -275,34 +290,25 @@ U16x16 AddSaturated565(U16x16 s, U16x16 d) {
 // RunRow for rules that work on 16-bit pixels in 16-bit lanes, sixteen at a time; without
 // kKeepWhereZero for rules that give d themselves where s is 0.
 template <bool kKeepWhereZero = true, typename Rule>
-void RunRow16(const uint16_t* in, uint16_t* out, int64_t count, const Rule& rule) {
-    auto block = [&](const uint16_t* source, uint16_t* target) {
+void RunRow16(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args, const Rule& rule) {
+    RunRows<16>(in, out, count, args, [&](const uint16_t* source, const uint16_t* target, uint16_t* into) {
         U16x16 s, d;
         __builtin_memcpy(&s, source, sizeof s);
         __builtin_memcpy(&d, target, sizeof d);
         const U16x16 result = kKeepWhereZero ? Select(reinterpret_cast<U16x16>(s == 0), d, rule(s, d)) : rule(s, d);
-        __builtin_memcpy(target, &result, sizeof result);
-    };
-    int64_t i = 0;
-    for (; i + 16 <= count; i += 16) block(in + i, out + i);
-    if (i == count) return;
-    const unsigned long rest = static_cast<unsigned long>(count - i) * sizeof(uint16_t);
-    uint16_t source[16] = {}, target[16] = {};
-    __builtin_memcpy(source, in + i, rest);
-    __builtin_memcpy(target, out + i, rest);
-    block(source, target);
-    __builtin_memcpy(out + i, target, rest);
+        __builtin_memcpy(into, &result, sizeof result);
+    });
 }
 
 // The sum is taken in the pixel's width, as the pixel it is stored in keeps it.
 void HalfRow16(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
     const U16x16 mask = U16x16{} + static_cast<uint16_t>(args.halfMask);
-    RunRow16(in, out, count, [&](U16x16 s, U16x16 d) { return ((s >> 1) & mask) + ((d >> 1) & mask); });
+    RunRow16(in, out, count, args, [&](U16x16 s, U16x16 d) { return ((s >> 1) & mask) + ((d >> 1) & mask); });
 }
 
 void HalfRow32(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
     const U32x8 mask = Splat(args.halfMask);
-    RunRow(in, out, count, [&](U32x8 s, U32x8 d) { return ((s >> 1) & mask) + ((d >> 1) & mask); });
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) { return ((s >> 1) & mask) + ((d >> 1) & mask); });
 }
 
 // min(trunc(d x keep + s x alpha), max) per channel.
@@ -310,7 +316,7 @@ template <typename Format>
 void OpacityRow(const typename Format::Pixel* in, typename Format::Pixel* out, int64_t count,
                 const nkDraw::blend::RowArgs& args) {
     const F64x8 alpha = SplatDouble(args.alpha), keep = SplatDouble(args.keep);
-    RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
         return PerChannel<Format>(s, d, [&](U32x8 sk, U32x8 dk) {
             const F64x8 product = ToDouble(dk) * keep;
             return Truncate(product + ToDouble(sk) * alpha);
@@ -323,7 +329,7 @@ template <typename Format>
 void AddFactorRow(const typename Format::Pixel* in, typename Format::Pixel* out, int64_t count,
                   const nkDraw::blend::RowArgs& args) {
     const F64x8 factor = SplatDouble(args.factor);
-    RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
         return PerChannel<Format>(s, d, [&](U32x8 sk, U32x8 dk) { return dk + Truncate(ToDouble(sk) * factor); });
     });
 }
@@ -334,7 +340,7 @@ void OpacityUnitsRow(const typename Format::Pixel* in, typename Format::Pixel* o
                      const nkDraw::blend::RowArgs& args) {
     const U32x8 alpha = Splat(args.alphaUnits), keep = Splat(args.keepUnits);
     const uint32_t shift = args.alphaShift;
-    RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
         return PerChannel<Format, true>(s, d, [&](U32x8 sk, U32x8 dk) { return (dk * keep + (sk * alpha >> shift)) >> 24; });
     });
 }
@@ -344,17 +350,17 @@ void AddFactorUnitsRow(const typename Format::Pixel* in, typename Format::Pixel*
                        const nkDraw::blend::RowArgs& args) {
     const U32x8 factor = Splat(args.factorUnits);
     const uint32_t shift = args.factorShift;
-    RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
         return PerChannel<Format>(s, d, [&](U32x8 sk, U32x8 dk) { return dk + (sk * factor >> shift); });
     });
 }
 
-void AddRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs&) {
-    RunRow16<false>(in, out, count, [](U16x16 s, U16x16 d) { return AddSaturated565(s, d); });
+void AddRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    RunRow16<false>(in, out, count, args, [](U16x16 s, U16x16 d) { return AddSaturated565(s, d); });
 }
 
-void AddRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs&) {
-    RunRow(in, out, count, [](U32x8 s, U32x8 d) {
+void AddRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    RunRow(in, out, count, args, [](U32x8 s, U32x8 d) {
         const U8x32 a = reinterpret_cast<U8x32>(s), b = reinterpret_cast<U8x32>(d);
         const U8x32 sum = a + b;
         const U8x32 carried = reinterpret_cast<U8x32>(sum < a);
@@ -362,36 +368,54 @@ void AddRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::b
     });
 }
 
-// The forms of FitFactor and FitPairs. The factor's product of each channel value, cut to the
-// channel's max (the sum saturates there anyway), then the saturating sum.
+// The forms of FitFactor and FitPairs. The factor's product of channel values at bit 0; the
+// loops are built apart for forms without shifts, the most common.
+template <bool kShifts>
 struct FactorForm {
     U16x16 multiplier;
     uint32_t up, down;
 
     explicit FactorForm(const nkDraw::blend::RowArgs& args)
         : multiplier(Splat16(static_cast<uint16_t>(args.factorMultiplier))), up(args.factorUp), down(args.factorDown) {}
-    U16x16 operator()(U16x16 value, uint16_t max) const {
-        return MinUnsigned16(MulHigh(value << up, multiplier) >> down, Splat16(max));
+    U16x16 operator()(U16x16 value) const {
+        return kShifts ? MulHigh(value << up, multiplier) >> down : MulHigh(value, multiplier);
     }
 };
 
-void AddFactorFormRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    const FactorForm added(args);
-    RunRow16<false>(in, out, count, [&](U16x16 s, U16x16 d) {
-        const U16x16 sum = added(s >> 11, 31) << 11 | added(s >> 5 & Splat16(63), 63) << 5 | added(s & Splat16(31), 31);
-        return AddSaturated565(sum, d);
+// The products stay below 64 x 256, so each channel's sum fits before its minimum; where s is 0
+// they give d.
+template <bool kShifts>
+void AddFactorForm565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    const FactorForm<kShifts> product(args);
+    const U16x16 five = Splat16(31), six = Splat16(63);
+    RunRow16<false>(in, out, count, args, [&](U16x16 s, U16x16 d) {
+        const U16x16 red = MinUnsigned16(product(s >> 11) + (d >> 11), five) << 11;
+        const U16x16 green = MinUnsigned16(product(s >> 5 & six) + (d >> 5 & six), six) << 5;
+        return red | green | MinUnsigned16(product(s & five) + (d & five), five);
     });
 }
 
-// The fourth byte's product is dropped with the sum's fourth byte.
-void AddFactorFormRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    const FactorForm added(args);
-    RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
+// The products cut to 255, then saturating byte sums; the fourth byte is dropped.
+template <bool kShifts>
+void AddFactorForm888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    const FactorForm<kShifts> product(args);
+    const U16x16 low = Splat16(255);
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
         const U16x16 v = reinterpret_cast<U16x16>(s);
-        const U16x16 sum = added(v & Splat16(255), 255) | added(v >> 8, 255) << 8;
-        const U8x32 total = AddSaturated(reinterpret_cast<U8x32>(sum), reinterpret_cast<U8x32>(d));
+        const U16x16 added = MinUnsigned16(product(v & low), low) | MinUnsigned16(product(v >> 8), low) << 8;
+        const U8x32 total = AddSaturated(reinterpret_cast<U8x32>(added), reinterpret_cast<U8x32>(d));
         return reinterpret_cast<U32x8>(total) & Splat(0x00FFFFFFu);
     });
+}
+
+void AddFactorFormRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    (args.factorUp != 0 || args.factorDown != 0 ? &AddFactorForm565<true> : &AddFactorForm565<false>)(in, out, count,
+                                                                                                   args);
+}
+
+void AddFactorFormRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
+    (args.factorUp != 0 || args.factorDown != 0 ? &AddFactorForm888<true> : &AddFactorForm888<false>)(in, out, count,
+                                                                                                   args);
 }
 
 // Each channel as (s, d) pairs of 16-bit lanes, multiplied and added with (alpha, keep); the
@@ -417,7 +441,7 @@ void OpacityPairs565(const uint16_t* in, uint16_t* out, int64_t count, const nkD
     auto pixels = [&](U16x16 pairs) {
         return channel(pairs >> 11) << 11 | channel(pairs >> 5 & Splat16(63)) << 5 | channel(pairs & Splat16(31));
     };
-    RunRow16(in, out, count, [&](U16x16 s, U16x16 d) {
+    RunRow16(in, out, count, args, [&](U16x16 s, U16x16 d) {
         return PackPairs(pixels(Interleave<0>(s, d)), pixels(Interleave<4>(s, d)));
     });
 }
@@ -426,7 +450,7 @@ void OpacityPairs565(const uint16_t* in, uint16_t* out, int64_t count, const nkD
 template <bool kBias>
 void OpacityPairs888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
     const PairForm<kBias> channel(args);
-    RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
         const U8x32 sBytes = reinterpret_cast<U8x32>(s), dBytes = reinterpret_cast<U8x32>(d);
         auto two = [&](U16x16 s16, U16x16 d16) {
             return PackPairs(channel(Interleave<0>(s16, d16)), channel(Interleave<4>(s16, d16)));
@@ -445,7 +469,9 @@ void OpacityPairsRow888(const uint32_t* in, uint32_t* out, int64_t count, const 
 }
 
 // FitDifference's form: each channel's change from the base, added to the base pixel whole (every
-// channel's result stays within its field, so nothing carries between them).
+// channel's result stays within its field, so nothing carries between them). The loops are
+// built apart for forms without shift and bias, the most common.
+template <bool kPlain>
 struct DifferenceForm {
     U16x16 multiplier, bias;
     uint32_t up;
@@ -454,39 +480,55 @@ struct DifferenceForm {
         : multiplier(Splat16(static_cast<uint16_t>(args.differenceMultiplier))),
           bias(Splat16(static_cast<uint16_t>(args.differenceBias))),
           up(args.differenceUp) {}
-    U16x16 operator()(U16x16 other, U16x16 base) const { return MulHighSigned(((other - base) << up) + bias, multiplier); }
+    // The change of a channel from its difference other - base.
+    U16x16 operator()(U16x16 difference) const {
+        return MulHighSigned(kPlain ? difference : (difference << up) + bias, multiplier);
+    }
 };
 
-template <bool kFromSource>
+template <bool kFromSource, bool kPlain>
 void OpacityDifference565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    const DifferenceForm change(args);
-    const U16x16 five = Splat16(31), six = Splat16(63);
-    RunRow16(in, out, count, [&](U16x16 s, U16x16 d) {
+    const DifferenceForm<kPlain> change(args);
+    const U16x16 blue = Splat16(31), green = Splat16(0x07E0);
+    RunRow16(in, out, count, args, [&](U16x16 s, U16x16 d) {
         const U16x16 base = kFromSource ? s : d, other = kFromSource ? d : s;
-        return base + (change(other >> 11, base >> 11) << 11) + (change(other >> 5 & six, base >> 5 & six) << 5) +
-               change(other & five, base & five);
+        const U16x16 greens = reinterpret_cast<U16x16>(reinterpret_cast<I16x16>((other & green) - (base & green)) >> 5);
+        return base + (change((other >> 11) - (base >> 11)) << 11) + (change(greens) << 5) +
+               change((other & blue) - (base & blue));
     });
 }
 
 // The fourth byte's result is dropped.
-template <bool kFromSource>
+template <bool kFromSource, bool kPlain>
 void OpacityDifference888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    const DifferenceForm change(args);
+    const DifferenceForm<kPlain> change(args);
     const U16x16 low = Splat16(255);
-    RunRow(in, out, count, [&](U32x8 s, U32x8 d) {
+    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
         const U16x16 base = reinterpret_cast<U16x16>(kFromSource ? s : d);
         const U16x16 other = reinterpret_cast<U16x16>(kFromSource ? d : s);
-        const U16x16 sum = base + change(other & low, base & low) + (change(other >> 8, base >> 8) << 8);
+        const U16x16 sum = base + change((other & low) - (base & low)) + (change((other >> 8) - (base >> 8)) << 8);
         return reinterpret_cast<U32x8>(sum) & Splat(0x00FFFFFFu);
     });
 }
 
+template <typename Pixel>
+using DifferenceRows = nkDraw::blend::Row<Pixel>[2][2];  // by differenceFromSource, then plain
+
+constexpr DifferenceRows<uint16_t> kDifference565 = {
+    {&OpacityDifference565<false, false>, &OpacityDifference565<false, true>},
+    {&OpacityDifference565<true, false>, &OpacityDifference565<true, true>}};
+constexpr DifferenceRows<uint32_t> kDifference888 = {
+    {&OpacityDifference888<false, false>, &OpacityDifference888<false, true>},
+    {&OpacityDifference888<true, false>, &OpacityDifference888<true, true>}};
+
+bool PlainDifference(const nkDraw::blend::RowArgs& args) { return args.differenceUp == 0 && args.differenceBias == 0; }
+
 void OpacityDifferenceRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    (args.differenceFromSource ? &OpacityDifference565<true> : &OpacityDifference565<false>)(in, out, count, args);
+    kDifference565[args.differenceFromSource][PlainDifference(args)](in, out, count, args);
 }
 
 void OpacityDifferenceRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    (args.differenceFromSource ? &OpacityDifference888<true> : &OpacityDifference888<false>)(in, out, count, args);
+    kDifference888[args.differenceFromSource][PlainDifference(args)](in, out, count, args);
 }
 
 // The pixels at `index` of the lanes below `lanes`; 0 in the others.

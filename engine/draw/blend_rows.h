@@ -11,6 +11,7 @@
 namespace nkDraw::blend {
 
 struct RowArgs {
+    int64_t rows = 1, inPitch = 0, outPitch = 0;
     uint32_t halfMask = 0;      // the 50 % blend's mask for the depth
     double alpha = 0, keep = 0;  // the opacity blend: alpha and 1 - alpha rounded to float
     double factor = 0;           // the additive blend's factor
@@ -32,6 +33,8 @@ struct RowArgs {
     bool differenceFromSource = false;
 };
 
+// The rule over `rows` rows of `count` pixels, from in and out, each row inPitch and outPitch
+// pixels after the one before.
 template <typename Pixel>
 using Row = void (*)(const Pixel* in, Pixel* out, int64_t count, const RowArgs& args);
 

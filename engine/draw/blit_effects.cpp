@@ -438,9 +438,11 @@ int32_t StraightBlit(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t
     height = std::min(height, source.height - top);
     if (width <= 0 || height <= 0) return 1;
     blend::RowArgs args;
-    if (const blend::Row<Pixel> row = RowLoopFor<Pixel>(maker, width * height, args)) {
-        for (int64_t r = 0; r < height; ++r)
-            row(source.Row(top + r) + left, locked.Target().Row(atY + r) + atX, width, args);
+    if (const blend::Row<Pixel> rows = RowLoopFor<Pixel>(maker, width * height, args)) {
+        args.rows = height;
+        args.inPitch = source.pitch;
+        args.outPitch = locked.Target().pitch;
+        rows(source.Row(top) + left, locked.Target().Row(atY) + atX, width, args);
         return 1;
     }
     maker.Apply(width * height, [&](const auto& rule) {
