@@ -305,6 +305,16 @@ bool AlphaOnly(BlendFactor f, AlphaFactor& out) {
     }
 }
 
+// The factors of a blend of the source alpha alone; no blending is one of them (the source
+// weighed by one, the target by zero: the shaded colour written as it is).
+bool AlphaOnlyBlend(const RenderState& state, AlphaFactor& source, AlphaFactor& dest) {
+    if (!state.alphaBlend) {
+        source = {255, 0}, dest = {0, 0};
+        return true;
+    }
+    return AlphaOnly(state.source, source) && AlphaOnly(state.dest, dest);
+}
+
 using BlendLinearFn = void (*)(const TextureView&, const SpanStart&, uint32_t diffuseAlpha, bool alphaModulate,
                                AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count);
 
@@ -324,10 +334,10 @@ inline bool NearlyOneTexelAPixel(int64_t du, int64_t dv) {
     return du > 0x10000 - 0x100 && du < 0x10000 + 0x100 && dv > -0x100 && dv < 0x100;
 }
 
-// An affine, bilinear span of white diffuse colour blended by factors of the source alpha: the
-// plain sampler, modulation and blend fused in lanes with the same arithmetic, so the same
-// pixels. Runs of one texel a pixel along a texture row keep their fractions and read texel
-// rows in place.
+// An affine, bilinear span of white diffuse colour, blended by factors of the source alpha or
+// not blended: the plain sampler, modulation and blend fused in lanes with the same arithmetic,
+// so the same pixels. Runs of one texel a pixel along a texture row keep their fractions and
+// read texel rows in place.
 template <PixelLayout L, bool Target32>
 void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
                      AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count) {
@@ -534,8 +544,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
                             ? CopyFor(texture_->Format().layout, target_->Format().bits == 32)
                             : nullptr;
     AlphaFactor sourceFactor, destFactor;
-    const BlendLinearFn blendLinear = textured && fastPaths && state.alphaBlend && AlphaOnly(state.source, sourceFactor) &&
-                                              AlphaOnly(state.dest, destFactor)
+    const BlendLinearFn blendLinear = textured && fastPaths && AlphaOnlyBlend(state, sourceFactor, destFactor)
                                           ? BlendLinearFor(texture_->Format().layout, target_->Format().bits == 32)
                                           : nullptr;
     const bool wide = wideSteps && CpuHasAvx2();
