@@ -141,6 +141,28 @@ inline uint32_t Modulate(uint32_t texel, uint32_t diffuse, bool alphaModulate) {
            Mul255(texel >> 8 & 0xFF, diffuse >> 8 & 0xFF) << 8 | Mul255(texel & 0xFF, diffuse & 0xFF);
 }
 
+// The 16.16 texel position of pixel i of a perspective span.
+inline void PerspectivePosition(const TextureView& t, const SpanStart& s, int32_t i, int64_t& u, int64_t& v) {
+    const double q = s.q + s.dq * i;
+    u = WrappedFixed((s.uq + s.duq * i) / q, t.width);
+    v = WrappedFixed((s.vq + s.dvq * i) / q, t.height);
+}
+
+// The positions of pixels first..first + n - 1 (n at most kPerspectiveChunk): from the lanes
+// where they need no wrap, by the plain formula elsewhere.
+void PerspectiveAt(const TextureView& t, const SpanStart& s, const SpanLoops& spans, int32_t first, int32_t n,
+                   int64_t* u, int64_t* v) {
+    int32_t laneU[kPerspectiveChunk], laneV[kPerspectiveChunk];
+    spans.perspective({s.q, s.uq, s.vq, s.dq, s.duq, s.dvq, t.width, t.height}, first, n, laneU, laneV);
+    for (int32_t k = 0; k < n; ++k) {
+        if (laneU[k] >= 0 && laneV[k] >= 0) {
+            u[k] = laneU[k], v[k] = laneV[k];
+        } else {
+            PerspectivePosition(t, s, first + k, u[k], v[k]);
+        }
+    }
+}
+
 // Shades a span into `out`; `spans` (null for the plain code) computes perspective positions
 // in lanes.
 using ShadeFn = void (*)(const TextureView&, SpanStart, int32_t count, bool alphaModulate, const SpanLoops* spans,
@@ -152,19 +174,16 @@ void ShadeSpan(const TextureView& t, SpanStart s, int32_t count, bool alphaModul
     // A constant diffuse of white colour modulates the alpha alone: x 255 / 255 keeps a channel.
     const uint32_t constant = s.white ? 0xFFFFFFFFu : DiffuseAt(s);
     const bool whiteColour = !s.gouraud && (constant & 0x00FFFFFFu) == 0x00FFFFFFu;
-    const PerspectiveRow planes{s.q, s.uq, s.vq, s.dq, s.duq, s.dvq, t.width, t.height};
-    int32_t laneU[kPerspectiveChunk], laneV[kPerspectiveChunk];
+    int64_t chunkU[kPerspectiveChunk], chunkV[kPerspectiveChunk];
     for (int32_t i = 0; i < count; ++i) {
         int64_t u = s.u, v = s.v;
         if constexpr (Perspective) {
             const int32_t k = i % kPerspectiveChunk;
-            if (spans && k == 0) spans->perspective(planes, i, std::min(count - i, kPerspectiveChunk), laneU, laneV);
-            if (spans && laneU[k] >= 0 && laneV[k] >= 0) {
-                u = laneU[k], v = laneV[k];
+            if (!spans) {
+                PerspectivePosition(t, s, i, u, v);
             } else {
-                const double q = s.q + s.dq * i;
-                u = WrappedFixed((s.uq + s.duq * i) / q, t.width);
-                v = WrappedFixed((s.vq + s.dvq * i) / q, t.height);
+                if (k == 0) PerspectiveAt(t, s, *spans, i, std::min(count - i, kPerspectiveChunk), chunkU, chunkV);
+                u = chunkU[k], v = chunkV[k];
             }
         }
         const uint32_t texel = Linear ? SampleLinear<L>(t, u, v) : SamplePoint<L>(t, u, v);
@@ -357,12 +376,31 @@ void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseA
     }
 }
 
-template <PixelLayout L>
-BlendLinearFn BlendLinearFor(bool target32) {
-    return target32 ? &BlendLinearSpan<L, true> : &BlendLinearSpan<L, false>;
+// The same for a perspective span, a chunk of positions at a time.
+template <PixelLayout L, bool Target32>
+void BlendLinearPerspective(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
+                            AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count) {
+    const AlphaBlend blend{source.k0, source.k1, dest.k0, dest.k1, diffuseAlpha, alphaModulate};
+    const SpanLoops& spans = SpansFor(wide);
+    int64_t u[kPerspectiveChunk], v[kPerspectiveChunk];
+    for (int32_t i = 0; i < count; i += kPerspectiveChunk) {
+        const int32_t n = std::min(count - i, kPerspectiveChunk);
+        PerspectiveAt(t, s, spans, i, n, u, v);
+        spans.blendAt[static_cast<int32_t>(L)][Target32]({t.pixels, t.pitch, t.width, t.height}, u, v, blend, row,
+                                                         x0 + i, n);
+    }
 }
 
-BlendLinearFn BlendLinearFor(PixelLayout layout, bool target32) {
+// Affine and perspective.
+using BlendLinearFns = std::array<BlendLinearFn, 2>;
+
+template <PixelLayout L>
+BlendLinearFns BlendLinearFor(bool target32) {
+    if (target32) return {&BlendLinearSpan<L, true>, &BlendLinearPerspective<L, true>};
+    return {&BlendLinearSpan<L, false>, &BlendLinearPerspective<L, false>};
+}
+
+BlendLinearFns BlendLinearFor(PixelLayout layout, bool target32) {
     switch (layout) {
     case PixelLayout::Rgb565: return BlendLinearFor<PixelLayout::Rgb565>(target32);
     case PixelLayout::Rgb555: return BlendLinearFor<PixelLayout::Rgb555>(target32);
@@ -404,12 +442,28 @@ void CopyTexels(const TextureView& t, const SpanStart& s, bool wide, uint8_t* ro
     }
 }
 
-template <PixelLayout L>
-CopyFn CopyFor(bool target32) {
-    return target32 ? &CopyTexels<L, true> : &CopyTexels<L, false>;
+// The same for a perspective span, a chunk of positions at a time.
+template <PixelLayout L, bool Target32>
+void CopyPerspective(const TextureView& t, const SpanStart& s, bool wide, uint8_t* row, int32_t x0, int32_t count) {
+    const SpanLoops& spans = SpansFor(wide);
+    int64_t u[kPerspectiveChunk], v[kPerspectiveChunk];
+    for (int32_t i = 0; i < count; i += kPerspectiveChunk) {
+        const int32_t n = std::min(count - i, kPerspectiveChunk);
+        PerspectiveAt(t, s, spans, i, n, u, v);
+        spans.copyAt[static_cast<int32_t>(L)][Target32]({t.pixels, t.pitch, t.width, t.height}, u, v, row, x0 + i, n);
+    }
 }
 
-CopyFn CopyFor(PixelLayout layout, bool target32) {
+// Affine and perspective.
+using CopyFns = std::array<CopyFn, 2>;
+
+template <PixelLayout L>
+CopyFns CopyFor(bool target32) {
+    if (target32) return {&CopyTexels<L, true>, &CopyPerspective<L, true>};
+    return {&CopyTexels<L, false>, &CopyPerspective<L, false>};
+}
+
+CopyFns CopyFor(PixelLayout layout, bool target32) {
     switch (layout) {
     case PixelLayout::Rgb565: return CopyFor<PixelLayout::Rgb565>(target32);
     case PixelLayout::Rgb555: return CopyFor<PixelLayout::Rgb555>(target32);
@@ -540,13 +594,13 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
     }
     const bool textured = view.pixels != nullptr;
     const BlendFn blend = BlendFor(state, target_->Format().bits == 32);
-    const CopyFn copy = textured && fastPaths && !state.alphaBlend
-                            ? CopyFor(texture_->Format().layout, target_->Format().bits == 32)
-                            : nullptr;
+    const CopyFns copy = textured && fastPaths && !state.alphaBlend
+                             ? CopyFor(texture_->Format().layout, target_->Format().bits == 32)
+                             : CopyFns{};
     AlphaFactor sourceFactor, destFactor;
-    const BlendLinearFn blendLinear = textured && fastPaths && AlphaOnlyBlend(state, sourceFactor, destFactor)
-                                          ? BlendLinearFor(texture_->Format().layout, target_->Format().bits == 32)
-                                          : nullptr;
+    const BlendLinearFns blendLinear = textured && fastPaths && AlphaOnlyBlend(state, sourceFactor, destFactor)
+                                           ? BlendLinearFor(texture_->Format().layout, target_->Format().bits == 32)
+                                           : BlendLinearFns{};
     const bool wide = wideSteps && CpuHasAvx2();
     const SpanLoops* const spans = fastPaths ? &SpansFor(wide) : nullptr;
     if (span_.size() < static_cast<size_t>(clip.Width())) span_.resize(static_cast<size_t>(clip.Width()));
@@ -616,13 +670,13 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
             s.gouraud = gouraud;
             s.white = !gouraud && a.diffuse == 0xFFFFFFFFu;
             const bool point = (minified ? state.minFilter : state.magFilter) == Filter::Point;
-            if (copy && s.white && point && !perspective) {
-                copy(view, s, wide, target_->Row(y), x0, count);
+            if (copy[0] && s.white && point) {
+                copy[perspective](view, s, wide, target_->Row(y), x0, count);
                 counters.pixels += static_cast<uint64_t>(count);
                 continue;
             }
-            if (blendLinear && !point && !perspective && !gouraud && (a.diffuse & 0x00FFFFFFu) == 0x00FFFFFFu) {
-                blendLinear(view, s, a.diffuse >> 24, state.alphaModulate, sourceFactor, destFactor, wide, target_->Row(y),
+            if (blendLinear[0] && !point && !gouraud && (a.diffuse & 0x00FFFFFFu) == 0x00FFFFFFu) {
+                blendLinear[perspective](view, s, a.diffuse >> 24, state.alphaModulate, sourceFactor, destFactor, wide, target_->Row(y),
                             x0, count);
                 counters.pixels += static_cast<uint64_t>(count);
                 continue;
