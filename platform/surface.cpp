@@ -231,6 +231,7 @@ void StretchRows(const LockInfo& target, const base::Rect& dest, const LockInfo&
             const auto* in =
                 reinterpret_cast<const Pixel*>(source.pixels + static_cast<ptrdiff_t>(source.pitch) * sourceRow) +
                 sourceRect.left;
+            // The columns never go back, so the last block reads furthest.
             int32_t i = 0;
             const auto* inBytes = reinterpret_cast<const uint8_t*>(in);
             if (shuffled > 0 && (inBytes - source.pixels) + blocks.first[blocks.count - 1] + 16 <= sourceBytes) {
