@@ -1,5 +1,7 @@
 // Frame pacing on the real clock over 600 frames for each sleep mode, against the 17, 16, 17 ms
-// schedule itself: 600 frames should take 10,000 ms.
+// schedule itself: 600 frames should take 10,000 ms. Beside the intervals' errors, the frames
+// that end more than 0.5 ms after their place in the schedule are counted: one such frame makes
+// two interval errors (its own and the next one's, which takes the time back).
 
 #include "runtime/shell/frame_pacing.h"
 
@@ -43,6 +45,8 @@ void Pacing(benchmark::State& state) {
     for (auto _ : state) {
         g_framePacing = {};
         std::vector<double> intervals, errors;
+        double scheduleMs = 0;
+        int32_t lateFrames = 0;
         const double cpuStart = CpuSeconds();
         AppPaceFrame(platform::GetClock());  // the first frame starts the schedule
         auto last = Clock::now();
@@ -52,6 +56,8 @@ void Pacing(benchmark::State& state) {
             const auto now = Clock::now();
             intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
             errors.push_back(std::abs(intervals.back() - g_frameInterval));
+            scheduleMs += g_frameInterval;
+            if (std::chrono::duration<double, std::milli>(now - start).count() > scheduleMs + 0.5) ++lateFrames;
             last = now;
         }
         const double totalMs = std::chrono::duration<double, std::milli>(last - start).count();
@@ -70,6 +76,7 @@ void Pacing(benchmark::State& state) {
         state.counters["max_ms"] = sorted.back();
         std::sort(errors.begin(), errors.end());
         state.counters["p99_error_ms"] = errors[errors.size() * 99 / 100];  // against 17/16/17
+        state.counters["late_frames"] = lateFrames;
         state.counters["drift_ms"] = totalMs - kTargetMs;
         state.counters["ratio"] = totalMs / kTargetMs;  // against the schedule itself
         state.counters["cpu_percent"] = 100.0 * cpu / (totalMs / 1000.0);

@@ -1,8 +1,9 @@
 // The pixel drawing on the locked screen at 16 and 32 bits: 1M PutPixel and AddPixel calls at
-// random points inside the clip, in ns per call (target: below 5), against a plain loop that
-// writes the same points (reads and writes them, for AddPixel); 10k lines of length 100 with clipEach 0 and 1, and 1k ellipses of
-// radius 50, against a plain loop writing as many pixels; and one line between ends a billion
-// pixels apart with clipEach 1 (it must take microseconds: the walk starts at the clip).
+// random points inside the clip, in ns per call (goal: 3 at most), against the same points
+// written by a bare call each (read and written, for AddPixel); 10k lines of length 100 with
+// clipEach 0 and 1, and 1k ellipses of radius 50, against a plain loop writing as many pixels;
+// and one line between ends a billion pixels apart with clipEach 1 (it must take microseconds:
+// the walk starts at the clip).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -48,6 +49,23 @@ void PlainWrites(std::vector<Pixel>& buffer, const Points& points, Pixel value, 
 
 constexpr size_t kPixelCalls = 1000000;
 
+// The pixel calls' reference: a call per point, as opaque to the loop as a pixel routine, that
+// reads the buffer's start and pitch as one must and writes the point (adds to it, for `kAdd`).
+// Against a loop the compiler sees whole, which keeps both in registers and packs several points
+// into the processor's window at once, the ratio would count what no call can have.
+struct BarePixels {
+    void* pixels = nullptr;
+    int32_t pitch = 0;
+};
+BarePixels g_bare;
+
+template <typename Pixel, bool kAdd>
+[[gnu::noinline]] int32_t BarePixel(int32_t x, int32_t y, uint32_t value) {
+    Pixel& pixel = static_cast<Pixel*>(g_bare.pixels)[int64_t{x} + int64_t{y} * g_bare.pitch];
+    pixel = static_cast<Pixel>(kAdd ? pixel + value : value);
+    return 1;
+}
+
 // range(0): depth; range(1): 1 for AddPixel.
 void Pixels(benchmark::State& state) {
     const auto depth = static_cast<int32_t>(state.range(0));
@@ -56,20 +74,18 @@ void Pixels(benchmark::State& state) {
     const Points points = RandomPoints(kPixelCalls, bench::kScreenWidth, bench::kScreenHeight);
     std::vector<uint16_t> plain16(static_cast<size_t>(bench::kScreenWidth) * bench::kScreenHeight);
     std::vector<uint32_t> plain32(plain16.size());
+    g_bare = {depth == 16 ? static_cast<void*>(plain16.data()) : plain32.data(), bench::kScreenWidth};
     auto (*put)(int32_t, int32_t, uint32_t) = depth == 16 ? (add ? nkDraw::AddPixel16 : nkDraw::PutPixel16)
                                                           : (add ? nkDraw::AddPixel32 : nkDraw::PutPixel32);
+    auto (*bare)(int32_t, int32_t, uint32_t) = depth == 16 ? (add ? BarePixel<uint16_t, true> : BarePixel<uint16_t, false>)
+                                                           : (add ? BarePixel<uint32_t, true> : BarePixel<uint32_t, false>);
+    benchmark::DoNotOptimize(put);
+    benchmark::DoNotOptimize(bare);
+    auto run = [&](auto* call, uint32_t value) {
+        for (size_t i = 0; i < kPixelCalls; ++i) call(points.x[i], points.y[i], value);
+    };
     bench::MeasureAgainst(
-        state,
-        [&] {
-            for (size_t i = 0; i < kPixelCalls; ++i) put(points.x[i], points.y[i], 0x00102030);
-        },
-        [&] {
-            if (depth == 16)
-                PlainWrites<uint16_t>(plain16, points, 0x1234, add);
-            else
-                PlainWrites<uint32_t>(plain32, points, 0x123456, add);
-        },
-        kPixelCalls);
+        state, [&] { run(put, 0x00102030); }, [&] { run(bare, depth == 16 ? 0x1234 : 0x123456); }, kPixelCalls);
     nkDraw::UnlockBackBuffer();
     benchmark::DoNotOptimize(plain16.data());
     benchmark::DoNotOptimize(plain32.data());

@@ -22,9 +22,11 @@ public:
     virtual uint32_t NowMs() = 0;
     virtual void SleepMs(uint32_t ms) = 0;
     // Microseconds on the same clock, for pacing; a clock that only counts milliseconds gives
-    // those, and sleeps whole milliseconds.
+    // those, and sleeps whole milliseconds (none for less than one).
     virtual uint64_t NowUs() { return static_cast<uint64_t>(NowMs()) * 1000; }
-    virtual void SleepUs(uint64_t us) { SleepMs(static_cast<uint32_t>(us / 1000)); }
+    virtual void SleepUs(uint64_t us) {
+        if (us >= 1000) SleepMs(static_cast<uint32_t>(us / 1000));
+    }
     virtual LocalTime LocalNow() = 0;
     // Seconds since 1970-01-01 UTC, as the C library's time().
     virtual int64_t UnixTime() { return static_cast<int64_t>(std::time(nullptr)); }

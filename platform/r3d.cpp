@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/convert.h"
+#include "platform/r3d_spans.h"
 
 namespace platform::r3d {
 namespace {
@@ -64,21 +65,26 @@ inline uint32_t SamplePoint(const TextureView& t, int64_t u, int64_t v) {
     return FetchArgb<L>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * (v >> 16), static_cast<int32_t>(u >> 16));
 }
 
-// Bilinear filtering samples at u x W - 0.5, wrapping on every side.
-template <PixelLayout L>
-inline uint32_t SampleLinear(const TextureView& t, int64_t u, int64_t v) {
+// Bilinear filtering samples at u x W - 0.5, wrapping on every side: the texels it reads (the
+// top-left one's column, the two rows) and its fractions in 1/256 texel.
+inline TexelRows LinearTap(const TextureView& t, int64_t u, int64_t v) {
     u -= 0x8000;
     v -= 0x8000;
     if (u < 0) u += t.wrapU;
     if (v < 0) v += t.wrapV;
-    const int32_t x0 = static_cast<int32_t>(u >> 16), y0 = static_cast<int32_t>(v >> 16);
-    const int32_t x1 = x0 + 1 == t.width ? 0 : x0 + 1, y1 = y0 + 1 == t.height ? 0 : y0 + 1;
-    const uint32_t fx = static_cast<uint32_t>(u >> 8 & 0xFF), fy = static_cast<uint32_t>(v >> 8 & 0xFF);
-    const uint8_t* row0 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * y0;
-    const uint8_t* row1 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * y1;
-    const uint32_t top = Lerp(FetchArgb<L>(row0, x0), FetchArgb<L>(row0, x1), fx);
-    const uint32_t bottom = Lerp(FetchArgb<L>(row1, x0), FetchArgb<L>(row1, x1), fx);
-    return Lerp(top, bottom, fy);
+    const int32_t y0 = static_cast<int32_t>(v >> 16), y1 = y0 + 1 == t.height ? 0 : y0 + 1;
+    return {t.pixels + static_cast<ptrdiff_t>(t.pitch) * y0, t.pixels + static_cast<ptrdiff_t>(t.pitch) * y1,
+            t.width, static_cast<int32_t>(u >> 16), static_cast<uint32_t>(u >> 8 & 0xFF),
+            static_cast<uint32_t>(v >> 8 & 0xFF)};
+}
+
+template <PixelLayout L>
+inline uint32_t SampleLinear(const TextureView& t, int64_t u, int64_t v) {
+    const TexelRows tap = LinearTap(t, u, v);
+    const int32_t x0 = tap.column, x1 = x0 + 1 == t.width ? 0 : x0 + 1;
+    const uint32_t top = Lerp(FetchArgb<L>(tap.top, x0), FetchArgb<L>(tap.top, x1), tap.fx);
+    const uint32_t bottom = Lerp(FetchArgb<L>(tap.bottom, x0), FetchArgb<L>(tap.bottom, x1), tap.fx);
+    return Lerp(top, bottom, tap.fy);
 }
 
 // Keeps a 16.16 coordinate inside 0..wrap after a step.
@@ -94,13 +100,31 @@ inline int64_t Wrap(int64_t value, int64_t wrap) {
     return value;
 }
 
+[[gnu::noinline]] int64_t WrappedFixedOutside(double texels, int32_t side) {
+    texels -= std::floor(texels / side) * side;
+    const int64_t fixed = base::FloatToInt(texels * 65536.0);
+    return std::clamp<int64_t>(fixed, 0, (int64_t{side} << 16) - 1);
+}
+
 // A texture coordinate (0..1 over the side) as a wrapped 16.16 texel position.
-inline int64_t WrappedFixed(double coordinate, int32_t side) {
-    double texels = coordinate * side;
+[[gnu::always_inline]] inline int64_t WrappedFixed(double coordinate, int32_t side) {
+    const double texels = coordinate * side;
     // Inside [0, side - 1] the quotient is below 1 even rounded, so nothing is taken off: the
     // division and the floor are needed only outside.
-    if (!(texels >= 0 && texels <= side - 1)) texels -= std::floor(texels / side) * side;
+    if (!(texels >= 0 && texels <= side - 1)) return WrappedFixedOutside(texels, side);
     const int64_t fixed = base::FloatToInt(texels * 65536.0);
+    return std::clamp<int64_t>(fixed, 0, (int64_t{side} << 16) - 1);
+}
+
+// WrappedFixed's value with no division for texels in [0, 2 x side), where the edges of a flat
+// sample (coordinates up to 1): their quotient by the side rounds into [0, 1) or [1, 2) as it
+// lies, because texels, a multiple of its ulp below the integer (k + 1) x side, is more than
+// 2^-53 x (k + 1) below it relatively, less than half the spacing of doubles there. So the plain
+// formula takes 0 or exactly one side off, and that subtraction is exact.
+[[gnu::always_inline]] inline int64_t WrappedFixedNear(double coordinate, int32_t side) {
+    const double texels = coordinate * side;
+    if (!(texels >= 0 && texels < 2.0 * side)) return WrappedFixed(coordinate, side);
+    const int64_t fixed = base::FloatToInt((texels < side ? texels : texels - side) * 65536.0);
     return std::clamp<int64_t>(fixed, 0, (int64_t{side} << 16) - 1);
 }
 
@@ -137,19 +161,31 @@ inline uint32_t Modulate(uint32_t texel, uint32_t diffuse, bool alphaModulate) {
            Mul255(texel >> 8 & 0xFF, diffuse >> 8 & 0xFF) << 8 | Mul255(texel & 0xFF, diffuse & 0xFF);
 }
 
-using ShadeFn = void (*)(const TextureView&, SpanStart, int32_t count, bool alphaModulate, uint32_t* out);
+// Shades a span into `out`; `spans` (null for the plain code) computes perspective positions
+// in lanes.
+using ShadeFn = void (*)(const TextureView&, SpanStart, int32_t count, bool alphaModulate, const SpanLoops* spans,
+                         uint32_t* out);
 
 template <PixelLayout L, bool Linear, bool Perspective>
-void ShadeSpan(const TextureView& t, SpanStart s, int32_t count, bool alphaModulate, uint32_t* out) {
+void ShadeSpan(const TextureView& t, SpanStart s, int32_t count, bool alphaModulate, const SpanLoops* spans,
+               uint32_t* out) {
     // A constant diffuse of white colour modulates the alpha alone: x 255 / 255 keeps a channel.
     const uint32_t constant = s.white ? 0xFFFFFFFFu : DiffuseAt(s);
     const bool whiteColour = !s.gouraud && (constant & 0x00FFFFFFu) == 0x00FFFFFFu;
+    const PerspectiveRow planes{s.q, s.uq, s.vq, s.dq, s.duq, s.dvq, t.width, t.height};
+    int32_t laneU[kPerspectiveChunk], laneV[kPerspectiveChunk];
     for (int32_t i = 0; i < count; ++i) {
         int64_t u = s.u, v = s.v;
         if constexpr (Perspective) {
-            const double q = s.q + s.dq * i;
-            u = WrappedFixed((s.uq + s.duq * i) / q, t.width);
-            v = WrappedFixed((s.vq + s.dvq * i) / q, t.height);
+            const int32_t k = i % kPerspectiveChunk;
+            if (spans && k == 0) spans->perspective(planes, i, std::min(count - i, kPerspectiveChunk), laneU, laneV);
+            if (spans && laneU[k] >= 0 && laneV[k] >= 0) {
+                u = laneU[k], v = laneV[k];
+            } else {
+                const double q = s.q + s.dq * i;
+                u = WrappedFixed((s.uq + s.duq * i) / q, t.width);
+                v = WrappedFixed((s.vq + s.dvq * i) / q, t.height);
+            }
         }
         const uint32_t texel = Linear ? SampleLinear<L>(t, u, v) : SamplePoint<L>(t, u, v);
         if (s.white) {
@@ -171,7 +207,8 @@ void ShadeSpan(const TextureView& t, SpanStart s, int32_t count, bool alphaModul
 
 // No texture: opaque white modulated by the diffuse colour, which is the diffuse colour itself
 // (its alpha only when the alpha is modulated).
-void ShadeUntextured(const TextureView&, SpanStart s, int32_t count, bool alphaModulate, uint32_t* out) {
+void ShadeUntextured(const TextureView&, SpanStart s, int32_t count, bool alphaModulate, const SpanLoops*,
+                     uint32_t* out) {
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t diffuse = DiffuseAt(s);
         out[i] = alphaModulate ? diffuse : diffuse | 0xFF000000u;
@@ -288,266 +325,45 @@ bool AlphaOnly(BlendFactor f, AlphaFactor& out) {
     }
 }
 
-// x * f / 255 rounded, in every 16-bit lane: the same steps as Mul255, which all fit a lane.
-inline __m128i Mul255Lanes(__m128i x, __m128i f) {
-    __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(128));
-    t = _mm_add_epi16(t, _mm_srli_epi16(t, 8));
-    return _mm_srli_epi16(t, 8);
-}
-
-// (a x (256 - f) + b x f) / 256 in every 16-bit lane, as Lerp does per channel.
-inline __m128i LerpLanes(__m128i a, __m128i b, int32_t f) {
-    const __m128i g = _mm_set1_epi16(static_cast<int16_t>(256 - f)), h = _mm_set1_epi16(static_cast<int16_t>(f));
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, h)), 8);
-}
-
 using BlendLinearFn = void (*)(const TextureView&, const SpanStart&, uint32_t diffuseAlpha, bool alphaModulate,
                                AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count);
 
-// How many pixels from `value` on, stepping by `step`, stay in [low, high): none when it starts
-// outside, `limit` at most.
-inline int32_t PixelsInside(int64_t value, int64_t step, int64_t low, int64_t high, int32_t limit) {
-    if (value < low || value >= high) return 0;
-    if (step == 0) return limit;
-    const int64_t steps = step > 0 ? (high - 1 - value) / step : (value - low) / -step;
+// Spans that step about one texel a pixel along a texture row: from a 16.16 position stepping by
+// `drift` more than a whole number of texels, how many pixels keep the position's bits from
+// `unit` up stepping by that whole number (the bits below stay in one unit): `limit` at most.
+// Within such a run the texel column advances by one a pixel and the row stays, and for units of
+// 1/256 texel the bilinear fractions stay the same too.
+inline int32_t SteadyPixels(int64_t position, int64_t drift, int64_t unit, int32_t limit) {
+    const int64_t within = position & (unit - 1);
+    const int64_t steps = drift > 0 ? (unit - 1 - within) / drift : drift < 0 ? within / -drift : limit;
     return static_cast<int32_t>(std::min<int64_t>(steps + 1, limit));
 }
 
-// 16-bit texels in every lane as their 8-bit channels (the widening of FetchArgb).
-struct ChannelLanes {
-    __m128i b, g, r, a;
-};
-
-template <PixelLayout L>
-inline ChannelLanes WidenLanes(__m128i p) {
-    const __m128i five = _mm_set1_epi16(31);
-    const auto expand5 = [](__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 3), _mm_srli_epi16(v, 2)); };
-    if constexpr (L == PixelLayout::Rgb565) {
-        const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(63));
-        return {expand5(_mm_and_si128(p, five)), _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4)),
-                expand5(_mm_srli_epi16(p, 11)), _mm_set1_epi16(255)};
-    } else if constexpr (L == PixelLayout::Argb4444) {
-        const __m128i four = _mm_set1_epi16(15), k17 = _mm_set1_epi16(17);
-        return {_mm_mullo_epi16(_mm_and_si128(p, four), k17),
-                _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(p, 4), four), k17),
-                _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(p, 8), four), k17), _mm_mullo_epi16(_mm_srli_epi16(p, 12), k17)};
-    } else {
-        const __m128i alpha = L == PixelLayout::Rgb555 ? _mm_set1_epi16(255) : _mm_srli_epi16(_mm_srai_epi16(p, 15), 8);
-        return {expand5(_mm_and_si128(p, five)), expand5(_mm_and_si128(_mm_srli_epi16(p, 5), five)),
-                expand5(_mm_and_si128(_mm_srli_epi16(p, 10), five)), alpha};
-    }
-}
-
-inline int32_t Load32(const uint8_t* at) {
-    int32_t value;
-    std::memcpy(&value, at, 4);
-    return value;
-}
-
-// The four texels around two neighbouring bilinear samples, lanes 0-3 the first pixel's
-// channels, 4-7 the second's.
-struct TexelPairs {
-    __m128i topLeft, topRight, bottomLeft, bottomRight;
-};
-
-template <PixelLayout L>
-inline TexelPairs FetchPairs(const uint8_t* p0, const uint8_t* p1, const uint8_t* q0, const uint8_t* q1) {
-    const __m128i zero = _mm_setzero_si128();
-    if constexpr (L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888) {
-        const auto load = [](const uint8_t* a, const uint8_t* b) {
-            const __m128i both = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
-            return L == PixelLayout::Xrgb8888 ? _mm_or_si128(both, _mm_set1_epi32(int32_t(0xFF000000u))) : both;
-        };
-        const __m128i top = load(p0, q0), bottom = load(p1, q1);  // left, left, right, right
-        return {_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero),
-                _mm_unpackhi_epi8(bottom, zero)};
-    } else {
-        // Lanes: p top left, q top left, p top right, q top right, then the bottom row's.
-        __m128i texels = _mm_set_epi32(Load32(q1), Load32(p1), Load32(q0), Load32(p0));
-        texels = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texels, 0xD8), 0xD8);
-        const ChannelLanes c = WidenLanes<L>(texels);
-        const __m128i bgLow = _mm_unpacklo_epi16(c.b, c.g), raLow = _mm_unpacklo_epi16(c.r, c.a);
-        const __m128i bgHigh = _mm_unpackhi_epi16(c.b, c.g), raHigh = _mm_unpackhi_epi16(c.r, c.a);
-        return {_mm_unpacklo_epi32(bgLow, raLow), _mm_unpackhi_epi32(bgLow, raLow), _mm_unpacklo_epi32(bgHigh, raHigh),
-                _mm_unpackhi_epi32(bgHigh, raHigh)};
-    }
-}
-
-// Two neighbouring pixels inside the texture (no wrap, no edge column or row): the plain
-// sampler's lerps with each pixel's fractions in its own lanes.
-template <PixelLayout L>
-inline __m128i SamplePair(const TextureView& t, int64_t su0, int64_t sv0, int64_t su1, int64_t sv1) {
-    constexpr size_t kBytes = L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888 ? 4 : 2;
-    const uint8_t* p0 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (sv0 >> 16) + size_t(su0 >> 16) * kBytes;
-    const uint8_t* q0 = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (sv1 >> 16) + size_t(su1 >> 16) * kBytes;
-    const TexelPairs x = FetchPairs<L>(p0, p0 + t.pitch, q0, q0 + t.pitch);
-    const auto halves = [](int64_t a, int64_t b) {
-        const int16_t fa = static_cast<int16_t>(a >> 8 & 0xFF), fb = static_cast<int16_t>(b >> 8 & 0xFF);
-        return _mm_set_epi16(fb, fb, fb, fb, fa, fa, fa, fa);
-    };
-    const __m128i fx = halves(su0, su1), fy = halves(sv0, sv1), full = _mm_set1_epi16(256);
-    const __m128i gx = _mm_sub_epi16(full, fx), gy = _mm_sub_epi16(full, fy);
-    const __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x.topLeft, gx), _mm_mullo_epi16(x.topRight, fx)), 8);
-    const __m128i bottom =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x.bottomLeft, gx), _mm_mullo_epi16(x.bottomRight, fx)), 8);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, gy), _mm_mullo_epi16(bottom, fy)), 8);
-}
-
-template <bool Target32>
-inline __m128i ReadTargetPair(const uint8_t* row, int32_t x) {
-    const __m128i zero = _mm_setzero_si128();
-    if constexpr (Target32) {
-        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + size_t(x) * 4)), zero);
-    } else {
-        const ChannelLanes c = WidenLanes<PixelLayout::Rgb565>(_mm_cvtsi32_si128(Load32(row + size_t(x) * 2)));
-        return _mm_unpacklo_epi32(_mm_unpacklo_epi16(c.b, c.g), _mm_unpacklo_epi16(c.r, zero));
-    }
-}
-
-// One pixel anywhere in the texture: the plain sampler with its wraps, blended.
-template <PixelLayout L, bool Target32>
-inline void BlendLinearPixel(const TextureView& t, int64_t u, int64_t v, uint32_t diffuseAlpha, bool alphaModulate,
-                             AlphaFactor source, AlphaFactor dest, uint8_t* row, int32_t x) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i texel = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(SampleLinear<L>(t, u, v))), zero);
-    const uint32_t texelAlpha = static_cast<uint32_t>(_mm_extract_epi16(texel, 3));
-    const uint32_t alpha = alphaModulate ? Mul255(texelAlpha, diffuseAlpha) : texelAlpha;
-    const __m128i target = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(ReadTarget<Target32>(row, x))), zero);
-    const __m128i sum = _mm_add_epi16(Mul255Lanes(texel, _mm_set1_epi16(static_cast<int16_t>(source.At(alpha)))),
-                                      Mul255Lanes(target, _mm_set1_epi16(static_cast<int16_t>(dest.At(alpha)))));
-    const uint32_t rgb = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_min_epi16(sum, _mm_set1_epi16(255)), zero)));
-    WriteTarget<Target32>(row, x, rgb & 0x00FFFFFFu);
-}
-
-bool CpuHasAvx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
-// `count` (a multiple of four) pixels of a run inside the texture, four a step in the AVX2
-// lanes: each 128-bit half holds two pixels laid out as the two-pixel steps hold them, and the
-// arithmetic is theirs, so the pixels are the same. The build targets baseline x86-64; this is
-// called only where the processor has AVX2.
-template <PixelLayout L, bool Target32>
-__attribute__((target("avx2"))) void BlendLinearFours(const TextureView& t, int64_t& u, int64_t& v, int64_t du,
-                                                      int64_t dv, __m128i diffuse128, bool alphaModulate,
-                                                      AlphaFactor source, AlphaFactor dest, uint8_t* row, int32_t x,
-                                                      int32_t count) {
-    constexpr size_t kBytes = L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888 ? 4 : 2;
-    const __m256i zero = _mm256_setzero_si256(), max = _mm256_set1_epi16(255), full = _mm256_set1_epi16(256);
-    const __m256i round = _mm256_set1_epi16(128), diffuse = _mm256_broadcastsi128_si256(diffuse128);
-    const __m256i sourceK0 = _mm256_set1_epi16(static_cast<int16_t>(source.k0));
-    const __m256i sourceK1 = _mm256_set1_epi16(static_cast<int16_t>(source.k1));
-    const __m256i destK0 = _mm256_set1_epi16(static_cast<int16_t>(dest.k0));
-    const __m256i destK1 = _mm256_set1_epi16(static_cast<int16_t>(dest.k1));
-    for (int32_t i = 0; i < count; i += 4) {
-        int64_t su[4], sv[4];
-        const uint8_t* at[4];
-        for (int32_t k = 0; k < 4; ++k) {
-            su[k] = u + k * du - 0x8000, sv[k] = v + k * dv - 0x8000;
-            at[k] = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (sv[k] >> 16) + size_t(su[k] >> 16) * kBytes;
-        }
-        const TexelPairs a = FetchPairs<L>(at[0], at[0] + t.pitch, at[1], at[1] + t.pitch);
-        const TexelPairs b = FetchPairs<L>(at[2], at[2] + t.pitch, at[3], at[3] + t.pitch);
-        int16_t f[8];
-        for (int32_t k = 0; k < 4; ++k)
-            f[k] = static_cast<int16_t>(su[k] >> 8 & 0xFF), f[4 + k] = static_cast<int16_t>(sv[k] >> 8 & 0xFF);
-        const __m256i fx = _mm256_set_epi16(f[3], f[3], f[3], f[3], f[2], f[2], f[2], f[2], f[1], f[1], f[1], f[1], f[0],
-                                            f[0], f[0], f[0]);
-        const __m256i fy = _mm256_set_epi16(f[7], f[7], f[7], f[7], f[6], f[6], f[6], f[6], f[5], f[5], f[5], f[5], f[4],
-                                            f[4], f[4], f[4]);
-        const __m256i gx = _mm256_sub_epi16(full, fx), gy = _mm256_sub_epi16(full, fy);
-        const __m256i topLeft = _mm256_set_m128i(b.topLeft, a.topLeft), topRight = _mm256_set_m128i(b.topRight, a.topRight);
-        const __m256i bottomLeft = _mm256_set_m128i(b.bottomLeft, a.bottomLeft);
-        const __m256i bottomRight = _mm256_set_m128i(b.bottomRight, a.bottomRight);
-        const __m256i top =
-            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(topLeft, gx), _mm256_mullo_epi16(topRight, fx)), 8);
-        const __m256i bottom =
-            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(bottomLeft, gx), _mm256_mullo_epi16(bottomRight, fx)), 8);
-        const __m256i texel =
-            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, gy), _mm256_mullo_epi16(bottom, fy)), 8);
-        __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(texel, 0xFF), 0xFF);
-        // x * f / 255 rounded, as Mul255Lanes.
-        __m256i m;
-        if (alphaModulate) {
-            m = _mm256_add_epi16(_mm256_mullo_epi16(alpha, diffuse), round);
-            alpha = _mm256_srli_epi16(_mm256_add_epi16(m, _mm256_srli_epi16(m, 8)), 8);
-        }
-        const __m256i sf = _mm256_add_epi16(sourceK0, _mm256_mullo_epi16(sourceK1, alpha));
-        const __m256i df = _mm256_add_epi16(destK0, _mm256_mullo_epi16(destK1, alpha));
-        const __m256i target =
-            _mm256_set_m128i(ReadTargetPair<Target32>(row, x + i + 2), ReadTargetPair<Target32>(row, x + i));
-        m = _mm256_add_epi16(_mm256_mullo_epi16(texel, sf), round);
-        const __m256i weighedSource = _mm256_srli_epi16(_mm256_add_epi16(m, _mm256_srli_epi16(m, 8)), 8);
-        m = _mm256_add_epi16(_mm256_mullo_epi16(target, df), round);
-        const __m256i weighedTarget = _mm256_srli_epi16(_mm256_add_epi16(m, _mm256_srli_epi16(m, 8)), 8);
-        const __m256i rgb =
-            _mm256_packus_epi16(_mm256_min_epi16(_mm256_add_epi16(weighedSource, weighedTarget), max), zero);
-        const __m128i low = _mm256_castsi256_si128(rgb), high = _mm256_extracti128_si256(rgb, 1);
-        if constexpr (Target32) {
-            const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + size_t(x + i) * 4), _mm_and_si128(low, mask));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + size_t(x + i + 2) * 4), _mm_and_si128(high, mask));
-        } else {
-            WriteTarget<false>(row, x + i, static_cast<uint32_t>(_mm_cvtsi128_si32(low)));
-            WriteTarget<false>(row, x + i + 1, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(low, 4))));
-            WriteTarget<false>(row, x + i + 2, static_cast<uint32_t>(_mm_cvtsi128_si32(high)));
-            WriteTarget<false>(row, x + i + 3, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(high, 4))));
-        }
-        u += 4 * du, v += 4 * dv;
-    }
+// Steps within 1/256 texel of one texel a pixel along a row: their runs are long.
+inline bool NearlyOneTexelAPixel(int64_t du, int64_t dv) {
+    return du > 0x10000 - 0x100 && du < 0x10000 + 0x100 && dv > -0x100 && dv < 0x100;
 }
 
 // An affine, bilinear span of white diffuse colour blended by factors of the source alpha: the
-// plain sampler, modulation and blend fused with the same arithmetic, so the same pixels. Where
-// a run of pixels samples inside the texture (no wrap, no edge texel), two are done a step.
+// plain sampler, modulation and blend fused in lanes with the same arithmetic, so the same
+// pixels. Runs of one texel a pixel along a texture row keep their fractions and read texel
+// rows in place.
 template <PixelLayout L, bool Target32>
 void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
                      AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count) {
-    const __m128i zero = _mm_setzero_si128(), max = _mm_set1_epi16(255);
-    const __m128i sourceK0 = _mm_set1_epi16(static_cast<int16_t>(source.k0)), sourceK1 = _mm_set1_epi16(static_cast<int16_t>(source.k1));
-    const __m128i destK0 = _mm_set1_epi16(static_cast<int16_t>(dest.k0)), destK1 = _mm_set1_epi16(static_cast<int16_t>(dest.k1));
-    const __m128i diffuse = _mm_set1_epi16(static_cast<int16_t>(diffuseAlpha));
-    // Sample positions (u, v less half a texel) that need neither a wrap nor the next texel's.
-    const int64_t highU = t.wrapU - 0x10000, highV = t.wrapV - 0x10000;
-    int64_t u = s.u, v = s.v;
-    int32_t i = 0;
-    while (i < count) {
-        const int32_t left = count - i;
-        const int32_t run = std::min(PixelsInside(u - 0x8000, s.du, 0, highU, left),
-                                     PixelsInside(v - 0x8000, s.dv, 0, highV, left));
-        const int32_t end = i + (run & ~1);
-        if (wide && end - i >= 4) {
-            const int32_t fours = (end - i) & ~3;
-            BlendLinearFours<L, Target32>(t, u, v, s.du, s.dv, diffuse, alphaModulate, source, dest, row, x0 + i, fours);
-            i += fours;
-        }
-        for (; i < end; i += 2) {
-            const int64_t su = u - 0x8000, sv = v - 0x8000;
-            __m128i texel = SamplePair<L>(t, su, sv, su + s.du, sv + s.dv);
-            __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texel, 0xFF), 0xFF);
-            if (alphaModulate) alpha = Mul255Lanes(alpha, diffuse);
-            const __m128i sf = _mm_add_epi16(sourceK0, _mm_mullo_epi16(sourceK1, alpha));
-            const __m128i df = _mm_add_epi16(destK0, _mm_mullo_epi16(destK1, alpha));
-            const __m128i sum = _mm_add_epi16(Mul255Lanes(texel, sf), Mul255Lanes(ReadTargetPair<Target32>(row, x0 + i), df));
-            const __m128i rgb = _mm_packus_epi16(_mm_min_epi16(sum, max), zero);
-            if constexpr (Target32) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + size_t(x0 + i) * 4),
-                                 _mm_and_si128(rgb, _mm_set1_epi32(0x00FFFFFF)));
-            } else {
-                WriteTarget<false>(row, x0 + i, static_cast<uint32_t>(_mm_cvtsi128_si32(rgb)));
-                WriteTarget<false>(row, x0 + i + 1, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(rgb, 4))));
-            }
-            u += 2 * s.du, v += 2 * s.dv;
-        }
-        u = Wrap(u, t.wrapU), v = Wrap(v, t.wrapV);  // past a run's end, as the plain steps wrap
-        if (i == count) break;
-        // A pixel at the texture's edge (or the odd one of a run): the plain steps.
-        BlendLinearPixel<L, Target32>(t, u, v, diffuseAlpha, alphaModulate, source, dest, row, x0 + i);
-        u = Wrap(u + s.du, t.wrapU);
-        v = Wrap(v + s.dv, t.wrapV);
-        ++i;
+    const AlphaBlend blend{source.k0, source.k1, dest.k0, dest.k1, diffuseAlpha, alphaModulate};
+    const SpanLoops& spans = SpansFor(wide);
+    if (!NearlyOneTexelAPixel(s.du, s.dv)) {
+        spans.blendSpan[static_cast<int32_t>(L)][Target32]({t.pixels, t.pitch, t.width, t.height}, {s.u, s.v, s.du, s.dv},
+                                                            blend, row, x0, count);
+        return;
+    }
+    const BlendRowFn blendRow = spans.blend[static_cast<int32_t>(L)][Target32];
+    for (int64_t u = s.u, v = s.v; count > 0;) {
+        const int32_t run = std::min(SteadyPixels(u, s.du - 0x10000, 0x100, count), SteadyPixels(v, s.dv, 0x100, count));
+        blendRow(LinearTap(t, u, v), blend, row, x0, run);
+        x0 += run, count -= run;
+        u = Wrap(u + run * s.du, t.wrapU), v = Wrap(v + run * s.dv, t.wrapV);
     }
 }
 
@@ -572,51 +388,21 @@ BlendLinearFn BlendLinearFor(PixelLayout layout, bool target32) {
 
 // An affine, point-sampled span of opaque white diffuse drawn without blending is its texels
 // converted: the same pixels as shading them into the span and writing them one by one. A span
-// of one texel a pixel along a texture row copies runs between the wraps.
+// of about one texel a pixel along a texture row copies runs.
 using CopyFn = void (*)(const TextureView&, const SpanStart&, bool wide, uint8_t* row, int32_t x0, int32_t count);
-
-// `count` texels from `texelX` to the pixels from x0. The 16-bit layouts into 565 are the
-// conversion through 8-bit channels worked out on the bits: the same pixels.
-template <PixelLayout L, bool Target32>
-inline void CopyRun(const uint8_t* texels, int32_t texelX, uint8_t* row, int32_t x0, int32_t count) {
-    if constexpr (!Target32 && L == PixelLayout::Rgb565) {
-        std::memcpy(row + size_t(x0) * 2, texels + size_t(texelX) * 2, size_t(count) * 2);
-    } else if constexpr (!Target32 && (L == PixelLayout::Rgb555 || L == PixelLayout::Argb1555)) {
-        const auto* in = reinterpret_cast<const uint16_t*>(texels) + texelX;
-        auto* out = reinterpret_cast<uint16_t*>(row) + x0;
-        for (int32_t i = 0; i < count; ++i) {
-            const uint32_t p = in[i];
-            out[i] = static_cast<uint16_t>((p & 0x7FE0) << 1 | (p >> 4 & 0x20) | (p & 0x1F));
-        }
-    } else if constexpr (Target32 && (L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888)) {
-        const auto* in = reinterpret_cast<const uint32_t*>(texels) + texelX;
-        auto* out = reinterpret_cast<uint32_t*>(row) + x0;
-        for (int32_t i = 0; i < count; ++i) out[i] = in[i] & 0x00FFFFFFu;
-    } else {
-        for (int32_t i = 0; i < count; ++i) WriteTarget<Target32>(row, x0 + i, FetchArgb<L>(texels, texelX + i));
-    }
-}
-
-// The same loops built for AVX2, called only where the processor has it.
-template <PixelLayout L, bool Target32>
-__attribute__((target("avx2"))) void CopyRunAvx2(const uint8_t* texels, int32_t texelX, uint8_t* row, int32_t x0,
-                                                 int32_t count) {
-    CopyRun<L, Target32>(texels, texelX, row, x0, count);
-}
 
 template <PixelLayout L, bool Target32>
 void CopyTexels(const TextureView& t, const SpanStart& s, bool wide, uint8_t* row, int32_t x0, int32_t count) {
-    if (s.du == 0x10000 && s.dv == 0) {
-        const uint8_t* texels = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (s.v >> 16);
-        int32_t texelX = static_cast<int32_t>(s.u >> 16);
-        while (count > 0) {
-            const int32_t run = std::min(count, t.width - texelX);
-            if (wide) {
-                CopyRunAvx2<L, Target32>(texels, texelX, row, x0, run);
-            } else {
-                CopyRun<L, Target32>(texels, texelX, row, x0, run);
-            }
-            x0 += run, count -= run, texelX = 0;
+    if (NearlyOneTexelAPixel(s.du, s.dv)) {
+        // Runs of one texel a pixel along a texture row.
+        const CopyRowFn copyRow = SpansFor(wide).copy[static_cast<int32_t>(L)][Target32];
+        for (int64_t u = s.u, v = s.v; count > 0;) {
+            const int32_t run =
+                std::min(SteadyPixels(u, s.du - 0x10000, 0x10000, count), SteadyPixels(v, s.dv, 0x10000, count));
+            copyRow(t.pixels + static_cast<ptrdiff_t>(t.pitch) * (v >> 16), t.width, static_cast<int32_t>(u >> 16), row,
+                    x0, run);
+            x0 += run, count -= run;
+            u = Wrap(u + run * s.du, t.wrapU), v = Wrap(v + run * s.dv, t.wrapV);
         }
         return;
     }
@@ -670,28 +456,429 @@ bool Usable(const TLVertex& v) {
 // edge itself only for top edges (horizontal, the inside below) and left edges (going up).
 struct Edge {
     double ax, ay, dx, dy;
+    double dyax;  // dy x ax, the same on every row
     bool inclusive;
+    // For the fast cut: 1 / -dy where that is a normal number (else NaN, which always falls
+    // back to the division), and for an edge with dx 0 its bound, the same on every row.
+    double reciprocal;
+    bool vertical;
+    double bound;
 };
+
+// The bound on a row that the edge crossing it at t gives: the first pixel inside where the
+// inside is to the right (a > 0), else the last.
+[[gnu::always_inline]] inline double Bound(const Edge& e, double t) {
+    if (-e.dy > 0) return e.inclusive ? std::ceil(t) : std::floor(t) + 1;
+    return e.inclusive ? std::floor(t) : std::ceil(t) - 1;
+}
 
 Edge MakeEdge(double ax, double ay, double bx, double by) {
     const double dx = bx - ax, dy = by - ay;
-    return {ax, ay, dx, dy, dy < 0 || (dy == 0 && dx > 0)};
+    Edge e{ax, ay, dx, dy, dy * ax, dy < 0 || (dy == 0 && dx > 0), std::nan(""), false, 0};
+    const double a = std::abs(dy);
+    if (a >= 0x1p-500 && a <= 0x1p500) e.reciprocal = 1 / -dy;
+    // With dx 0, b is dy x ax (or a zero of either sign) on every row: one bound, the same
+    // integer whatever the zero's sign.
+    if (dx == 0 && dy != 0) e.vertical = true, e.bound = Bound(e, -e.dyax / -dy);
+    return e;
 }
 
 // Cuts [left, right] on row y to the pixels inside the edge; false when none remain.
-bool CutSpan(const Edge& e, double y, double& left, double& right) {
-    const double a = -e.dy, b = e.dx * (y - e.ay) + e.dy * e.ax;  // inside: a x + b > 0
+[[gnu::always_inline]] inline bool CutSpan(const Edge& e, double y, double& left, double& right) {
+    const double a = -e.dy, b = e.dx * (y - e.ay) + e.dyax;  // inside: a x + b > 0
     if (a == 0) return b > 0 || (b == 0 && e.inclusive);
-    const double t = -b / a;
+    const double bound = Bound(e, -b / a);
     if (a > 0) {
-        left = std::max(left, e.inclusive ? std::ceil(t) : std::floor(t) + 1);
+        left = std::max(left, bound);
     } else {
-        right = std::min(right, e.inclusive ? std::floor(t) : std::ceil(t) - 1);
+        right = std::min(right, bound);
+    }
+    return left <= right;
+}
+
+// CutSpan's cut without its division where that gives the same bound. t' = -b x (1 / a) is
+// within 3 x 2^-53 |t| of the plain t = -b / a (three roundings; 1 / a is normal, and an
+// overflow gives no finite t'), so t lies within m = 2^-48 |t'| + 2^-1000 of t', even with
+// t' -+ m rounded. When k = floor(t' + m) is below t' - m, t is strictly between k and k + 1:
+// the first pixel inside is k + 1 (ceil t, or floor t + 1), the last is k. Otherwise (t near an
+// integer, or not finite) the division decides.
+[[gnu::always_inline]] inline bool CutSpanFast(const Edge& e, double y, double& left, double& right) {
+    const double a = -e.dy, b = e.dx * (y - e.ay) + e.dyax;
+    if (a == 0) return b > 0 || (b == 0 && e.inclusive);
+    double bound = e.bound;
+    if (!e.vertical) {
+        const double t = -b * e.reciprocal, m = std::abs(t) * 0x1p-48 + 0x1p-1000, k = std::floor(t + m);
+        bound = k < t - m ? (a > 0 ? k + 1 : k) : Bound(e, -b / a);
+    }
+    if (a > 0) {
+        left = std::max(left, bound);
+    } else {
+        right = std::min(right, bound);
     }
     return left <= right;
 }
 
 uint32_t Component(uint32_t argb, int32_t c) { return argb >> (24 - 8 * c) & 0xFF; }
+
+// How a triangle's rows are drawn: texels copied, blended bilinear in one pass, or shaded into
+// the span and then written.
+enum class Route { Copy, BlendLinear, Shade };
+
+// What one draw call draws with: the texture, the chosen span routines and the target.
+struct Raster {
+    TextureView view;
+    bool textured = false, alphaModulate = true, wide = false;
+    bool fast = false;  // the fast paths are taken
+    Filter minFilter = Filter::Point, magFilter = Filter::Point;
+    ShadeMode shadeMode = ShadeMode::Gouraud;
+    ShadeFn shadeAffine = &ShadeUntextured, shadePerspective = &ShadeUntextured;
+    ShadeFn shadeAffineMin = &ShadeUntextured, shadePerspectiveMin = &ShadeUntextured;
+    BlendFn blend = nullptr;
+    CopyFn copy = nullptr;
+    BlendLinearFn blendLinear = nullptr;
+    const SpanLoops* spans = nullptr;  // the fast paths' loops, null for the plain code
+    AlphaFactor sourceFactor, destFactor;
+    base::Rect clip;
+    Surface* target = nullptr;
+    uint32_t* span = nullptr;
+    uint64_t pixels = 0;
+};
+
+// A triangle set up once for all its rows: its edges, its values over the screen, its rows and
+// the route its spans take.
+struct Triangle {
+    Setup setup;
+    Edge edges[3];
+    Plane u, v, q, uq, vq;
+    std::array<Plane, 4> color;
+    int64_t du = 0, dv = 0;  // the texture steps along a row
+    int32_t top = 0, last = -1;
+    uint32_t diffuse = 0;  // the first vertex's colour, the triangle's unless Gouraud shaded
+    bool perspective = false, gouraud = false;
+    Route route = Route::Shade;
+    ShadeFn shade = nullptr;
+    SpanStart start;  // what every row's start shares: the steps and a constant colour
+};
+
+// Sets up triangle a, b, c: false when it draws nothing (unusable vertices, culled, degenerate).
+// It has no rows when it lies outside the clip.
+bool SetUpTriangle(const Raster& r, const TLVertex& a, const TLVertex& b, const TLVertex& c, Triangle& t) {
+    if (!Usable(a) || !Usable(b) || !Usable(c)) return false;
+    t.setup = {a.x, a.y, b.x, b.y, c.x, c.y, 0};
+    Setup& setup = t.setup;
+    setup.area2 = (setup.x1 - setup.x0) * (setup.y2 - setup.y0) - (setup.x2 - setup.x0) * (setup.y1 - setup.y0);
+    // Anticlockwise on the screen (y down) is culled; a degenerate triangle covers nothing.
+    if (!(setup.area2 > 0) || !std::isfinite(setup.area2)) return false;
+    t.edges[0] = MakeEdge(a.x, a.y, b.x, b.y);
+    t.edges[1] = MakeEdge(b.x, b.y, c.x, c.y);
+    t.edges[2] = MakeEdge(c.x, c.y, a.x, a.y);
+
+    t.perspective = !(a.rhw == b.rhw && b.rhw == c.rhw);
+    t.u = setup.Of(a.tu, b.tu, c.tu), t.v = setup.Of(a.tv, b.tv, c.tv);
+    if (t.perspective) {
+        t.q = setup.Of(a.rhw, b.rhw, c.rhw);
+        t.uq = setup.Of(double{a.tu} * a.rhw, double{b.tu} * b.rhw, double{c.tu} * c.rhw);
+        t.vq = setup.Of(double{a.tv} * a.rhw, double{b.tv} * b.rhw, double{c.tv} * c.rhw);
+    }
+    // Minification when one pixel covers more than one texel.
+    const double texelsPerPixel = std::abs(t.u.dx * t.v.dy - t.u.dy * t.v.dx) * r.view.width * r.view.height;
+    const bool minified = r.textured && texelsPerPixel > 1.0;
+    t.shade = t.perspective ? (minified ? r.shadePerspectiveMin : r.shadePerspective)
+                            : (minified ? r.shadeAffineMin : r.shadeAffine);
+
+    // Flat shading takes the first vertex's colour; so does a triangle of one colour.
+    t.diffuse = a.diffuse;
+    t.gouraud = r.shadeMode == ShadeMode::Gouraud && !(a.diffuse == b.diffuse && b.diffuse == c.diffuse);
+    if (t.gouraud)
+        for (int32_t ch = 0; ch < 4; ++ch)
+            t.color[size_t(ch)] = setup.Of(Component(a.diffuse, ch), Component(b.diffuse, ch), Component(c.diffuse, ch));
+
+    t.du = FixedStep(t.u.dx, r.view.width), t.dv = FixedStep(t.v.dx, r.view.height);
+    const bool point = (minified ? r.minFilter : r.magFilter) == Filter::Point;
+    const bool white = !t.gouraud && a.diffuse == 0xFFFFFFFFu;
+    t.route = Route::Shade;
+    if (r.copy && white && point && !t.perspective) t.route = Route::Copy;
+    else if (r.blendLinear && !point && !t.perspective && !t.gouraud && (a.diffuse & 0x00FFFFFFu) == 0x00FFFFFFu)
+        t.route = Route::BlendLinear;
+
+    SpanStart& s = t.start;
+    s = SpanStart{};
+    if (r.textured && !t.perspective) {
+        s.du = t.du, s.dv = t.dv;
+    } else if (r.textured) {
+        s.dq = t.q.dx, s.duq = t.uq.dx, s.dvq = t.vq.dx;
+    }
+    if (t.gouraud) {
+        for (size_t ch = 0; ch < 4; ++ch)
+            s.dcolor[ch] = base::FloatToInt(std::clamp(t.color[ch].dx, -256.0, 256.0) * 65536.0);
+    } else {
+        for (int32_t ch = 0; ch < 4; ++ch) s.color[size_t(ch)] = int32_t(Component(a.diffuse, ch) << 16);
+    }
+    s.gouraud = t.gouraud;
+    s.white = white;
+
+    const double top = std::max<double>(r.clip.top, std::ceil(std::min({a.y, b.y, c.y})));
+    const double bottom = std::min<double>(r.clip.bottom - 1, std::floor(std::max({a.y, b.y, c.y})));
+    t.top = 0, t.last = -1;
+    if (top <= bottom) t.top = base::FloatToInt(top), t.last = base::FloatToInt(bottom);
+    return true;
+}
+
+// The pixels of row y inside the triangle and the clip, from x0: false when there are none.
+template <bool Fast>
+[[gnu::always_inline]] inline bool RowSpan(const Raster& r, const Triangle& t, int32_t y, int32_t& x0, int32_t& count) {
+    if (y < t.top || y > t.last) return false;
+    double left = r.clip.left, right = r.clip.right - 1;
+    for (const Edge& e : t.edges)
+        if (!(Fast ? CutSpanFast(e, y, left, right) : CutSpan(e, y, left, right))) return false;
+    x0 = base::FloatToInt(left), count = base::FloatToInt(right) - x0 + 1;
+    return true;
+}
+
+// The values at pixel (x0, y) of the triangle and their steps along the row, all but an
+// affine texture position.
+[[gnu::always_inline]] inline SpanStart StartBase(const Raster& r, const Triangle& t, int32_t x0, int32_t y) {
+    SpanStart s = t.start;
+    if (r.textured && t.perspective) {
+        s.q = t.setup.At(t.q, x0, y);
+        s.uq = t.setup.At(t.uq, x0, y);
+        s.vq = t.setup.At(t.vq, x0, y);
+    }
+    if (t.gouraud)
+        for (size_t ch = 0; ch < 4; ++ch)
+            s.color[ch] = base::FloatToInt(std::clamp(t.setup.At(t.color[ch], x0, y), -1.0, 256.0) * 65536.0);
+    return s;
+}
+
+bool AffineTexture(const Raster& r, const Triangle& t) { return r.textured && !t.perspective; }
+
+// The values at pixel (x0, y) of the triangle and their steps along the row.
+SpanStart StartOf(const Raster& r, const Triangle& t, int32_t x0, int32_t y) {
+    SpanStart s = StartBase(r, t, x0, y);
+    if (AffineTexture(r, t)) {
+        s.u = WrappedFixed(t.setup.At(t.u, x0, y), r.view.width);
+        s.v = WrappedFixed(t.setup.At(t.v, x0, y), r.view.height);
+    }
+    return s;
+}
+
+void DrawSpan(Raster& r, const Triangle& t, const SpanStart& s, int32_t y, int32_t x0, int32_t count) {
+    uint8_t* row = r.target->Row(y);
+    switch (t.route) {
+    case Route::Copy: r.copy(r.view, s, r.wide, row, x0, count); break;
+    case Route::BlendLinear:
+        r.blendLinear(r.view, s, t.diffuse >> 24, r.alphaModulate, r.sourceFactor, r.destFactor, r.wide, row, x0, count);
+        break;
+    case Route::Shade:
+        t.shade(r.view, s, count, r.alphaModulate, r.spans, r.span);
+        r.blend(row, x0, r.span, count);
+        break;
+    }
+    r.pixels += static_cast<uint64_t>(count);
+}
+
+void DrawTriangle(Raster& r, const Triangle& t) {
+    for (int32_t y = t.top; y <= t.last; ++y) {
+        int32_t x0 = 0, count = 0;
+        if (RowSpan<false>(r, t, y, x0, count)) DrawSpan(r, t, StartOf(r, t, x0, y), y, x0, count);
+    }
+}
+
+// Spans of the two triangles can be drawn as one where they meet: affine, one colour, the same
+// route and steps (as the two triangles of a flat are).
+bool Joinable(const Triangle& a, const Triangle& b) {
+    constexpr int64_t kStepLimit = int64_t{1} << 31;  // keeps a span's steps within 64 bits
+    return !a.perspective && !b.perspective && !a.gouraud && !b.gouraud && a.route == b.route && a.shade == b.shade &&
+           a.diffuse == b.diffuse && a.du == b.du && a.dv == b.dv && std::abs(a.du) <= kStepLimit &&
+           std::abs(a.dv) <= kStepLimit;
+}
+
+// The span `s` of `count` pixels, stepped on, arrives at `next`'s texture position: every pixel
+// of the two then samples where it would alone.
+bool Continues(const Raster& r, const SpanStart& s, int32_t count, const SpanStart& next) {
+    return Wrap(s.u + count * s.du, r.view.wrapU) == next.u && Wrap(s.v + count * s.dv, r.view.wrapV) == next.v;
+}
+
+// The spans of a run of rows of one triangle: x0 and count of row first + i, count 0 where the
+// row has none, and for an affine texture the start's texture position.
+constexpr int32_t kBatchRows = 64;
+constexpr int32_t kLaneSide = 1 << 14;  // the largest texture side of WrappedFixedLanes
+struct RowSpans {
+    int32_t x0[kBatchRows], count[kBatchRows];
+    int64_t u[kBatchRows], v[kBatchRows];
+};
+
+// Marks the rows of [first, first + rows) outside the triangle's and returns those inside.
+inline bool RowsInside(const Triangle& t, int32_t first, int32_t rows, RowSpans& out, int32_t& from, int32_t& to) {
+    std::fill_n(out.count, rows, 0);
+    from = std::max(first, t.top), to = std::min(first + rows - 1, t.last);
+    return from <= to;
+}
+
+// The start of row y (at index i of the batch).
+[[gnu::always_inline]] inline SpanStart RowStart(const Raster& r, const Triangle& t, const RowSpans& spans, size_t i,
+                                                 int32_t y) {
+    SpanStart s = StartBase(r, t, spans.x0[i], y);
+    if (AffineTexture(r, t)) s.u = spans.u[i], s.v = spans.v[i];
+    return s;
+}
+
+// The rows one at a time, with the fast cut.
+void CutRows(const Raster& r, const Triangle& t, int32_t first, int32_t rows, RowSpans& out) {
+    int32_t from, to;
+    if (!RowsInside(t, first, rows, out, from, to)) return;
+    for (int32_t y = from; y <= to; ++y) {
+        const auto i = size_t(y - first);
+        if (!RowSpan<true>(r, t, y, out.x0[i], out.count[i])) {
+            out.count[i] = 0;
+        } else if (AffineTexture(r, t)) {
+            out.u[i] = WrappedFixedNear(t.setup.At(t.u, out.x0[i], y), r.view.width);
+            out.v[i] = WrappedFixedNear(t.setup.At(t.v, out.x0[i], y), r.view.height);
+        }
+    }
+}
+
+// WrappedFixedNear in AVX2 lanes, for sides up to 2^14 (twice the side in 16.16 then fits 31
+// bits, so the truncation to 32 bits is FloatToInt's): the same operations lane by lane; a lane
+// outside [0, 2 x side) takes the plain function.
+[[gnu::target("avx2")]] inline void WrappedFixedLanes(__m256d coordinate, int32_t side, int32_t rows, int64_t* out) {
+    const __m256d sides = _mm256_set1_pd(side);
+    const __m256d texels = _mm256_mul_pd(coordinate, sides);
+    const __m256d near = _mm256_and_pd(_mm256_cmp_pd(texels, _mm256_setzero_pd(), _CMP_GE_OQ),
+                                       _mm256_cmp_pd(texels, _mm256_set1_pd(2.0 * side), _CMP_LT_OQ));
+    const __m256d past = _mm256_cmp_pd(texels, sides, _CMP_NLT_UQ);
+    const __m256d inside = _mm256_sub_pd(texels, _mm256_and_pd(past, sides));
+    __m128i fixed = _mm256_cvttpd_epi32(_mm256_mul_pd(inside, _mm256_set1_pd(65536.0)));
+    fixed = _mm_min_epi32(_mm_max_epi32(fixed, _mm_setzero_si128()), _mm_set1_epi32((side << 16) - 1));
+    const int32_t nearBits = _mm256_movemask_pd(near);
+    if (rows == 4 && nearBits == 15) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_cvtepi32_epi64(fixed));
+        return;
+    }
+    alignas(32) double coordinates[4];
+    alignas(16) int32_t values[4];
+    _mm256_store_pd(coordinates, coordinate);
+    _mm_store_si128(reinterpret_cast<__m128i*>(values), fixed);
+    for (int32_t k = 0; k < rows; ++k) out[k] = nearBits >> k & 1 ? values[k] : WrappedFixed(coordinates[k], side);
+}
+
+// Setup::At in AVX2 lanes, the same operations in the same order.
+[[gnu::target("avx2")]] inline __m256d PlaneAtLanes(const Setup& setup, const Plane& p, __m256d x, __m256d y) {
+    const __m256d along = _mm256_mul_pd(_mm256_set1_pd(p.dx), _mm256_sub_pd(x, _mm256_set1_pd(setup.x0)));
+    const __m256d down = _mm256_mul_pd(_mm256_set1_pd(p.dy), _mm256_sub_pd(y, _mm256_set1_pd(setup.y0)));
+    return _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(p.at0), along), down);
+}
+
+// Four rows a step in AVX2 lanes: every lane does CutSpanFast's arithmetic (the same IEEE
+// operations; max and min keep the old bound over a NaN as std::max and std::min do), and a
+// row where any edge's crossing is too near an integer is cut again with the plain cuts. The
+// texture positions follow, four rows a step too.
+[[gnu::target("avx2")]] void CutRowsAvx2(const Raster& r, const Triangle& t, int32_t first, int32_t rows, RowSpans& out) {
+    int32_t from, to;
+    if (!RowsInside(t, first, rows, out, from, to)) return;
+    const __m256d zero = _mm256_setzero_pd(), lanes = _mm256_set_pd(3, 2, 1, 0);
+    const __m256d sign = _mm256_set1_pd(-0.0), margin = _mm256_set1_pd(0x1p-48), tiny = _mm256_set1_pd(0x1p-1000);
+    for (int32_t y = from; y <= to; y += 4) {
+        const __m256d row = _mm256_add_pd(_mm256_set1_pd(y), lanes);
+        __m256d left = _mm256_set1_pd(r.clip.left), right = _mm256_set1_pd(r.clip.right - 1);
+        __m256d outside = zero, unsure = zero;  // lane masks
+        for (const Edge& e : t.edges) {
+            const __m256d b = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(e.dx), _mm256_sub_pd(row, _mm256_set1_pd(e.ay))),
+                                            _mm256_set1_pd(e.dyax));
+            if (e.dy == 0) {
+                __m256d inside = _mm256_cmp_pd(b, zero, _CMP_GT_OQ);
+                if (e.inclusive) inside = _mm256_or_pd(inside, _mm256_cmp_pd(b, zero, _CMP_EQ_OQ));
+                outside = _mm256_or_pd(outside, _mm256_xor_pd(inside, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))));
+                continue;
+            }
+            __m256d bound = _mm256_set1_pd(e.bound);
+            if (!e.vertical) {
+                const __m256d tq = _mm256_mul_pd(_mm256_xor_pd(b, sign), _mm256_set1_pd(e.reciprocal));
+                const __m256d m = _mm256_add_pd(_mm256_mul_pd(_mm256_andnot_pd(sign, tq), margin), tiny);
+                const __m256d k = _mm256_floor_pd(_mm256_add_pd(tq, m));
+                unsure = _mm256_or_pd(unsure, _mm256_cmp_pd(k, _mm256_sub_pd(tq, m), _CMP_NLT_UQ));
+                bound = -e.dy > 0 ? _mm256_add_pd(k, _mm256_set1_pd(1)) : k;
+            }
+            if (-e.dy > 0) {
+                left = _mm256_max_pd(bound, left);
+            } else {
+                right = _mm256_min_pd(bound, right);
+            }
+        }
+        const __m256d empty = _mm256_or_pd(outside, _mm256_cmp_pd(left, right, _CMP_NLE_UQ));
+        alignas(32) double lefts[4], rights[4];
+        _mm256_store_pd(lefts, left);
+        _mm256_store_pd(rights, right);
+        const int32_t unsureBits = _mm256_movemask_pd(unsure), emptyBits = _mm256_movemask_pd(empty);
+        const int32_t count = std::min(4, to - y + 1);
+        const auto i = size_t(y - first);
+        for (int32_t k = 0; k < count; ++k) {
+            if (unsureBits >> k & 1) {
+                if (!RowSpan<false>(r, t, y + k, out.x0[i + k], out.count[i + k])) out.count[i + k] = 0;
+            } else if (!(emptyBits >> k & 1)) {
+                out.x0[i + k] = base::FloatToInt(lefts[k]), out.count[i + k] = base::FloatToInt(rights[k]) - out.x0[i + k] + 1;
+            }
+        }
+        if (!AffineTexture(r, t)) continue;
+        // The spans' first pixels (a zero made positive, as the integer's conversion gives it);
+        // rows without one take the clip's left, rows cut again theirs.
+        __m256d x = _mm256_blendv_pd(_mm256_add_pd(left, zero), _mm256_set1_pd(r.clip.left), empty);
+        if (unsureBits != 0) {
+            alignas(32) double x0s[4];
+            _mm256_store_pd(x0s, x);
+            for (int32_t k = 0; k < count; ++k)
+                if (unsureBits >> k & 1) x0s[k] = out.count[i + size_t(k)] > 0 ? out.x0[i + size_t(k)] : r.clip.left;
+            x = _mm256_load_pd(x0s);
+        }
+        if (r.view.width <= kLaneSide && r.view.height <= kLaneSide) {
+            WrappedFixedLanes(PlaneAtLanes(t.setup, t.u, x, row), r.view.width, count, out.u + i);
+            WrappedFixedLanes(PlaneAtLanes(t.setup, t.v, x, row), r.view.height, count, out.v + i);
+        } else {
+            for (int32_t k = 0; k < count; ++k) {
+                out.u[i + k] = WrappedFixedNear(t.setup.At(t.u, out.x0[i + k], y + k), r.view.width);
+                out.v[i + k] = WrappedFixedNear(t.setup.At(t.v, out.x0[i + k], y + k), r.view.height);
+            }
+        }
+    }
+}
+
+// Two triangles a row at a time: each row's span of the first, then the second's. A pixel's
+// result depends only on what was drawn on it before, so with the order kept on every row the
+// pixels are those of drawing one triangle after the other. Spans that meet end to end (they
+// share no pixel then) and continue each other's values are drawn as one.
+template <bool Avx2>
+[[gnu::always_inline]] inline void DrawPairRows(Raster& r, const Triangle& a, const Triangle& b) {
+    const bool joinable = Joinable(a, b);
+    const int32_t top = a.last < a.top ? b.top : b.last < b.top ? a.top : std::min(a.top, b.top);
+    const int32_t last = std::max(a.last, b.last);
+    RowSpans spansA, spansB;
+    for (int32_t first = top; first <= last; first += kBatchRows) {
+        const int32_t rows = std::min(kBatchRows, last - first + 1);
+        (Avx2 ? CutRowsAvx2 : CutRows)(r, a, first, rows, spansA);
+        (Avx2 ? CutRowsAvx2 : CutRows)(r, b, first, rows, spansB);
+        for (int32_t i = 0; i < rows; ++i) {
+            const int32_t y = first + i, ax = spansA.x0[i], acount = spansA.count[i];
+            const int32_t bx = spansB.x0[i], bcount = spansB.count[i];
+            if (acount > 0 && bcount > 0 && joinable && (ax + acount == bx || bx + bcount == ax)) {
+                const SpanStart sa = RowStart(r, a, spansA, size_t(i), y), sb = RowStart(r, b, spansB, size_t(i), y);
+                if (ax < bx ? Continues(r, sa, acount, sb) : Continues(r, sb, bcount, sa)) {
+                    DrawSpan(r, a, ax < bx ? sa : sb, y, std::min(ax, bx), acount + bcount);
+                    continue;
+                }
+                DrawSpan(r, a, sa, y, ax, acount);
+                DrawSpan(r, b, sb, y, bx, bcount);
+                continue;
+            }
+            if (acount > 0) DrawSpan(r, a, RowStart(r, a, spansA, size_t(i), y), y, ax, acount);
+            if (bcount > 0) DrawSpan(r, b, RowStart(r, b, spansB, size_t(i), y), y, bx, bcount);
+        }
+    }
+}
+
+void DrawPair(Raster& r, const Triangle& a, const Triangle& b) { DrawPairRows<false>(r, a, b); }
+
+// The same built for AVX2, where the processor has it.
+[[gnu::target("avx2")]] void DrawPairAvx2(Raster& r, const Triangle& a, const Triangle& b) { DrawPairRows<true>(r, a, b); }
 
 }  // namespace
 
@@ -747,115 +934,57 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
         targetLayout != PixelLayout::Argb8888)
         return;
     ++counters.draws;
-    const base::Rect clip = base::Intersect(viewport_, target_->Bounds());
-    if (clip.Empty()) return;
+    Raster r;
+    r.clip = base::Intersect(viewport_, target_->Bounds());
+    if (r.clip.Empty()) return;
 
-    TextureView view;
-    ShadeFn shadeAffine = &ShadeUntextured, shadePerspective = &ShadeUntextured;
-    ShadeFn shadeAffineMin = &ShadeUntextured, shadePerspectiveMin = &ShadeUntextured;
     if (texture_ && texture_->Width() > 0) {
-        view = {texture_->Row(0), texture_->Pitch(), texture_->Width(), texture_->Height(),
-                int64_t{texture_->Width()} << 16, int64_t{texture_->Height()} << 16};
+        r.view = {texture_->Row(0), texture_->Pitch(), texture_->Width(), texture_->Height(),
+                  int64_t{texture_->Width()} << 16, int64_t{texture_->Height()} << 16};
         const PixelLayout layout = texture_->Format().layout;
-        shadeAffine = ShadeFor(layout, state.magFilter == Filter::Linear, false);
-        shadePerspective = ShadeFor(layout, state.magFilter == Filter::Linear, true);
-        shadeAffineMin = ShadeFor(layout, state.minFilter == Filter::Linear, false);
-        shadePerspectiveMin = ShadeFor(layout, state.minFilter == Filter::Linear, true);
+        r.shadeAffine = ShadeFor(layout, state.magFilter == Filter::Linear, false);
+        r.shadePerspective = ShadeFor(layout, state.magFilter == Filter::Linear, true);
+        r.shadeAffineMin = ShadeFor(layout, state.minFilter == Filter::Linear, false);
+        r.shadePerspectiveMin = ShadeFor(layout, state.minFilter == Filter::Linear, true);
     }
-    const bool textured = view.pixels != nullptr;
-    const BlendFn blend = BlendFor(state, target_->Format().bits == 32);
-    const CopyFn copy = textured && fastPaths && !state.alphaBlend
-                            ? CopyFor(texture_->Format().layout, target_->Format().bits == 32)
-                            : nullptr;
-    AlphaFactor sourceFactor, destFactor;
-    const BlendLinearFn blendLinear = textured && fastPaths && state.alphaBlend && AlphaOnly(state.source, sourceFactor) &&
-                                              AlphaOnly(state.dest, destFactor)
-                                          ? BlendLinearFor(texture_->Format().layout, target_->Format().bits == 32)
-                                          : nullptr;
-    const bool wide = wideSteps && CpuHasAvx2();
-    if (span_.size() < static_cast<size_t>(clip.Width())) span_.resize(static_cast<size_t>(clip.Width()));
-    uint32_t* const span = span_.data();
+    r.textured = r.view.pixels != nullptr;
+    r.alphaModulate = state.alphaModulate;
+    r.minFilter = state.minFilter, r.magFilter = state.magFilter;
+    r.shadeMode = state.shade;
+    const bool target32 = target_->Format().bits == 32;
+    r.blend = BlendFor(state, target32);
+    if (r.textured && fastPaths && !state.alphaBlend) r.copy = CopyFor(texture_->Format().layout, target32);
+    if (r.textured && fastPaths && state.alphaBlend && AlphaOnly(state.source, r.sourceFactor) &&
+        AlphaOnly(state.dest, r.destFactor))
+        r.blendLinear = BlendLinearFor(texture_->Format().layout, target32);
+    r.fast = fastPaths;
+    r.wide = wideSteps && CpuHasAvx2();
+    r.spans = fastPaths ? &SpansFor(r.wide) : nullptr;
+    r.target = target_;
+    if (span_.size() < static_cast<size_t>(r.clip.Width())) span_.resize(static_cast<size_t>(r.clip.Width()));
+    r.span = span_.data();
 
-    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() || indices[t + 2] >= vertices.size())
+    // The plain path draws triangle after triangle; the fast one draws them in pairs (a flat's
+    // two), row by row.
+    Triangle triangles[2];
+    size_t pending = 0;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
             continue;
-        const TLVertex& a = vertices[indices[t]];
-        const TLVertex& b = vertices[indices[t + 1]];
-        const TLVertex& c = vertices[indices[t + 2]];
-        if (!Usable(a) || !Usable(b) || !Usable(c)) continue;
-        Setup setup{a.x, a.y, b.x, b.y, c.x, c.y, 0};
-        setup.area2 = (setup.x1 - setup.x0) * (setup.y2 - setup.y0) - (setup.x2 - setup.x0) * (setup.y1 - setup.y0);
-        // Anticlockwise on the screen (y down) is culled; a degenerate triangle covers nothing.
-        if (!(setup.area2 > 0) || !std::isfinite(setup.area2)) continue;
+        Triangle& t = triangles[pending];
+        if (!SetUpTriangle(r, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], t)) continue;
         ++counters.triangles;
-        const Edge edges[3] = {MakeEdge(a.x, a.y, b.x, b.y), MakeEdge(b.x, b.y, c.x, c.y), MakeEdge(c.x, c.y, a.x, a.y)};
-
-        const bool perspective = !(a.rhw == b.rhw && b.rhw == c.rhw);
-        const Plane u = setup.Of(a.tu, b.tu, c.tu), v = setup.Of(a.tv, b.tv, c.tv);
-        const Plane q = setup.Of(a.rhw, b.rhw, c.rhw);
-        const Plane uq = setup.Of(double{a.tu} * a.rhw, double{b.tu} * b.rhw, double{c.tu} * c.rhw);
-        const Plane vq = setup.Of(double{a.tv} * a.rhw, double{b.tv} * b.rhw, double{c.tv} * c.rhw);
-        // Minification when one pixel covers more than one texel.
-        const double texelsPerPixel =
-            std::abs(u.dx * v.dy - u.dy * v.dx) * view.width * view.height;
-        const bool minified = textured && texelsPerPixel > 1.0;
-        const ShadeFn shade = perspective ? (minified ? shadePerspectiveMin : shadePerspective)
-                                          : (minified ? shadeAffineMin : shadeAffine);
-
-        // Flat shading takes the first vertex's colour; so does a triangle of one colour.
-        const bool gouraud = state.shade == ShadeMode::Gouraud && !(a.diffuse == b.diffuse && b.diffuse == c.diffuse);
-        std::array<Plane, 4> color;
-        for (int32_t ch = 0; ch < 4; ++ch)
-            color[ch] = gouraud ? setup.Of(Component(a.diffuse, ch), Component(b.diffuse, ch), Component(c.diffuse, ch))
-                                : Plane{double(Component(a.diffuse, ch)), 0, 0};
-
-        // The steps along a row are the triangle's.
-        const int64_t du = FixedStep(u.dx, view.width), dv = FixedStep(v.dx, view.height);
-        const double top = std::max<double>(clip.top, std::ceil(std::min({a.y, b.y, c.y})));
-        const double bottom = std::min<double>(clip.bottom - 1, std::floor(std::max({a.y, b.y, c.y})));
-        if (top > bottom) continue;
-        for (int32_t y = base::FloatToInt(top), last = base::FloatToInt(bottom); y <= last; ++y) {
-            double left = clip.left, right = clip.right - 1;
-            bool any = true;
-            for (const Edge& e : edges) any = any && CutSpan(e, y, left, right);
-            if (!any) continue;
-            const int32_t x0 = base::FloatToInt(left), count = base::FloatToInt(right) - x0 + 1;
-            SpanStart s;
-            if (textured && !perspective) {
-                s.u = WrappedFixed(setup.At(u, x0, y), view.width);
-                s.v = WrappedFixed(setup.At(v, x0, y), view.height);
-                s.du = du, s.dv = dv;
-            } else if (textured) {
-                s.q = setup.At(q, x0, y);
-                s.uq = setup.At(uq, x0, y);
-                s.vq = setup.At(vq, x0, y);
-                s.dq = q.dx, s.duq = uq.dx, s.dvq = vq.dx;
-            }
-            for (size_t ch = 0; ch < 4 && gouraud; ++ch) {
-                s.color[ch] = base::FloatToInt(std::clamp(setup.At(color[ch], x0, y), -1.0, 256.0) * 65536.0);
-                s.dcolor[ch] = base::FloatToInt(std::clamp(color[ch].dx, -256.0, 256.0) * 65536.0);
-            }
-            if (!gouraud)
-                for (int32_t ch = 0; ch < 4; ++ch) s.color[size_t(ch)] = int32_t(Component(a.diffuse, ch) << 16);
-            s.gouraud = gouraud;
-            s.white = !gouraud && a.diffuse == 0xFFFFFFFFu;
-            const bool point = (minified ? state.minFilter : state.magFilter) == Filter::Point;
-            if (copy && s.white && point && !perspective) {
-                copy(view, s, wide, target_->Row(y), x0, count);
-                counters.pixels += static_cast<uint64_t>(count);
-                continue;
-            }
-            if (blendLinear && !point && !perspective && !gouraud && (a.diffuse & 0x00FFFFFFu) == 0x00FFFFFFu) {
-                blendLinear(view, s, a.diffuse >> 24, state.alphaModulate, sourceFactor, destFactor, wide, target_->Row(y),
-                            x0, count);
-                counters.pixels += static_cast<uint64_t>(count);
-                continue;
-            }
-            shade(view, s, count, state.alphaModulate, span);
-            blend(target_->Row(y), x0, span, count);
-            counters.pixels += static_cast<uint64_t>(count);
+        if (!fastPaths) {
+            DrawTriangle(r, t);
+        } else if (pending == 1) {
+            (r.wide ? DrawPairAvx2 : DrawPair)(r, triangles[0], t);
+            pending = 0;
+        } else {
+            pending = 1;
         }
     }
+    if (pending == 1) DrawTriangle(r, triangles[0]);
+    counters.pixels += r.pixels;
 }
 
 }  // namespace platform::r3d

@@ -275,6 +275,48 @@ TEST_P(PrimitivesTest, PixelCallsMatchTheirColoursConvertedEachTime) {
     EXPECT_EQ(All(Screen()), expected);
 }
 
+// The additive pixels over random pixels (the top byte too, at 32 bits) in random colours, runs
+// of one and changes, against the per-channel saturated sum by the format's masks. The screens
+// here have the common layouts, which the sums take in their own forms.
+TEST_P(PrimitivesTest, AdditivePixelsMatchThePlainSumOnRandomPixels) {
+    const nkDraw::PixelFormatInfo& f = nkDraw::g_pixelFormat;
+    ASSERT_TRUE(Is16() ? nkDraw::IsRgb565(f) : nkDraw::IsRgb888(f));
+    auto sum = [&](uint32_t a, uint32_t b) {
+        uint32_t out = 0;
+        for (const uint32_t m : {f.redMask, f.greenMask, f.blueMask}) out |= std::min((a & m) + (b & m), m);
+        return out;
+    };
+    base::Random random;
+    random.Seed(38);
+    auto next = [&] { return static_cast<uint32_t>(random.Next()); };
+    auto any = [&] { return next() << 30 ^ next() << 15 ^ next(); };
+    uint32_t colorref = 0;
+    for (int32_t round = 0; round < 20; ++round) {
+        Paint(Screen(), [&](int32_t, int32_t) { return any(); });
+        std::vector<uint32_t> expected = All(Screen());
+        ASSERT_TRUE(Lock());
+        for (size_t at = 0; at < expected.size(); ++at) {
+            if (next() % 4 == 0) colorref = next() % 8 == 0 ? next() % 2 * kWhite : any();
+            const auto x = static_cast<int32_t>(at % 64), y = static_cast<int32_t>(at / 64);
+            const uint32_t pixel = Color(colorref);
+            switch (next() % 3) {
+            case 0:
+                ASSERT_EQ(AddPixel(x, y, colorref), 1);
+                expected[at] = sum(expected[at], pixel);
+                break;
+            case 1:
+                ASSERT_EQ(AddPixelFromLeft(x, y, colorref), x > 0 ? 1 : 0);
+                if (x > 0) expected[at] = sum(expected[at - 1], pixel);
+                break;
+            default:
+                ASSERT_EQ(AddPixelValue(x, y, colorref), sum(expected[at], pixel)) << x << "," << y;
+            }
+        }
+        nkDraw::UnlockBackBuffer();
+        ASSERT_EQ(All(Screen()), expected) << "round " << round;
+    }
+}
+
 TEST_F(EngineTest, EveryWriteOfThe32BitTwinsLeavesTheTopByteZero) {
     OpenWindow(64, 48, 32);
     platform::Surface& screen = *nkDraw::BackBuffer();

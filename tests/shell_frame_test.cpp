@@ -3,6 +3,7 @@
 // drawing, present and end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -167,6 +168,50 @@ TEST_F(GameFrame, IntervalsAndTheWaitsForThem) {
         EXPECT_EQ(clock.yields, c.yields);
         EXPECT_EQ(frameTimes, c.frameTimes) << "oversleep " << c.oversleep;
         EXPECT_EQ(headless::PresentCount() - presents, 6u);
+    }
+}
+
+// On a clock of microseconds, the one sleep ends 1 ms before the deadline; sleeps of half the
+// time left come nearer while more than 0.3 ms is left, and yields wait out the rest. A sleep
+// that takes no time ends the short ones.
+TEST_F(GameFrame, TheOneSleepComesNearerBySleepsOfHalfTheTimeLeft) {
+    Start();
+    class MicroClock : public FakeClock {
+    public:
+        uint64_t us = 1000000, oversleepUs = 0;
+        bool sleepsNothing = false;
+        std::vector<uint64_t> sleepsUs;
+
+        uint32_t NowMs() override { return static_cast<uint32_t>(us / 1000); }
+        uint64_t NowUs() override { return us; }
+        void SleepUs(uint64_t time) override {
+            sleepsUs.push_back(time);
+            if (!sleepsNothing) us += time + oversleepUs;
+        }
+        void Yield() override { ++yields, us += 50; }
+    };
+    const struct {
+        uint64_t oversleepUs;
+        bool sleepsNothing;
+        std::vector<uint64_t> sleepsUs;
+        int32_t yields;
+    } cases[] = {
+        {0, false, {16000, 500, 250}, 5},
+        {100, false, {16000, 450, 175}, 2},
+        {700, false, {16000}, 6},
+        {1200, false, {16000}, 0},
+        {0, true, {16000, 8500}, 340},
+    };
+    for (const auto& c : cases) {
+        g_framePacing = {};
+        MicroClock clock;
+        clock.oversleepUs = c.oversleepUs;
+        clock.sleepsNothing = c.sleepsNothing;
+        AppPaceFrame(clock);  // the first frame: its deadline 17 ms on
+        EXPECT_EQ(clock.sleepsUs, c.sleepsUs) << "oversleep " << c.oversleepUs;
+        EXPECT_EQ(clock.yields, c.yields) << "oversleep " << c.oversleepUs;
+        EXPECT_GE(clock.us, g_framePacing.deadlineUs);
+        EXPECT_LT(clock.us, g_framePacing.deadlineUs + std::max<uint64_t>(c.oversleepUs, 50));
     }
 }
 

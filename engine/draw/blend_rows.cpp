@@ -37,12 +37,7 @@ const RowTable* Rows() {
 
 bool RowsFitFormat(int32_t bytesPerPixel, RowOp op) {
     if (op == ROW_HALF) return true;
-    const PixelFormatInfo& f = g_pixelFormat;
-    if (bytesPerPixel == 2)
-        return f.redMax == 31 && f.redShift == 11 && f.greenMax == 63 && f.greenShift == 5 && f.blueMax == 31 &&
-               f.blueShift == 0;
-    return f.redMax == 255 && f.redShift == 16 && f.greenMax == 255 && f.greenShift == 8 && f.blueMax == 255 &&
-           f.blueShift == 0;
+    return bytesPerPixel == 2 ? IsRgb565(g_pixelFormat) : IsRgb888(g_pixelFormat);
 }
 
 bool RowsTakeFactor(double value) { return std::fabs(value) <= 1048576.0; }

@@ -24,6 +24,15 @@ extern PixelFormatInfo g_pixelFormat;
 // False when a channel mask is 0 (no RGB format).
 bool DerivePixelFormatInfo(const platform::PixelFormat& format, PixelFormatInfo& out);
 
+// The two layouts nearly every screen has, for the routines written for them: 5-6-5 at 16
+// bits and 8-8-8 at 32, red at the top.
+inline bool IsRgb565(const PixelFormatInfo& info) {
+    return info.redMask == 0xF800 && info.greenMask == 0x07E0 && info.blueMask == 0x001F;
+}
+inline bool IsRgb888(const PixelFormatInfo& info) {
+    return info.redMask == 0xFF0000 && info.greenMask == 0x00FF00 && info.blueMask == 0x0000FF;
+}
+
 // ((byte x (max + 1)) >> 8) << shift per channel: 5-6-5 keeps R >> 3, G >> 2, B >> 3. Inline:
 // the pixel routines convert once per call.
 inline uint32_t ColorrefToPixel(const PixelFormatInfo& info, uint32_t colorref) {

@@ -28,17 +28,34 @@ struct ColorMemo {
     uint32_t colorref = 0, pixel = 0;
 
     uint32_t Pixel(uint32_t color) {
-        if (color != colorref) {
-            colorref = color;
-            pixel = ColorrefToPixel(g_pixelFormat, color);
-        }
+        if (color != colorref) [[unlikely]]
+            Convert(color);
         return pixel;
+    }
+    // Out of line, so that the calls that find their colour here stay short.
+    [[gnu::noinline]] void Convert(uint32_t color) {
+        colorref = color;
+        pixel = ColorrefToPixel(g_pixelFormat, color);
     }
 };
 ColorMemo g_colorMemo;
 
+// Whether the locked surface is 5-6-5 at 16 bits or 8-8-8 at 32, whose sums have their own
+// forms; fixed by each lock, as the memo is.
+bool g_lockRgb = false;
+
+template <typename Pixel>
+uint32_t LockedSum(uint32_t pixel, uint32_t color) {
+    if (!g_lockRgb) return ChannelMasks().SaturatedSum(pixel, color);
+    if constexpr (sizeof(Pixel) == 2)
+        return SaturatedSum565(static_cast<uint16_t>(pixel), static_cast<uint16_t>(color));
+    else
+        return SaturatedSum888(pixel, color);
+}
+
 void ForgetLock() {
     g_colorMemo = {};
+    g_lockRgb = false;
     g_lockedSurface = nullptr;
     g_lockPixels16 = nullptr;
     g_lockPixels32 = nullptr;
@@ -57,6 +74,7 @@ int32_t LockTarget() {
     }
     ForgetLock();
     g_lockedSurface = g_drawTarget;
+    g_lockRgb = sizeof(Pixel) == 2 ? IsRgb565(g_pixelFormat) : IsRgb888(g_pixelFormat);
     if constexpr (sizeof(Pixel) == 2)
         g_lockPixels16 = reinterpret_cast<uint16_t*>(lock.pixels);
     else
@@ -69,7 +87,7 @@ int32_t LockTarget() {
 
 template <typename Pixel>
 int32_t PutPixel(int32_t x, int32_t y, uint32_t colorref) {
-    if (!Inside(DrawableClip<Pixel>(), x, y)) return 0;
+    if (!InsideDrawable<Pixel>(x, y)) return 0;
     PixelAt<Pixel>(x, y) = static_cast<Pixel>(g_colorMemo.Pixel(colorref));
     return 1;
 }
@@ -78,24 +96,22 @@ template <typename Pixel>
 uint32_t AddPixelValue(int32_t x, int32_t y, uint32_t colorref) {
     const bool onSurface = LockedPixels<Pixel>() && x >= 0 && x < g_lockWidth && y >= 0 && y < g_lockHeight;
     if (!onSurface) return AddColor(colorref).Apply(0);
-    return AddColor(AddColor::Converted{g_colorMemo.Pixel(colorref)}).Apply(PixelAt<Pixel>(x, y));
+    return LockedSum<Pixel>(PixelAt<Pixel>(x, y), g_colorMemo.Pixel(colorref));
 }
 
 template <typename Pixel>
 int32_t AddPixel(int32_t x, int32_t y, uint32_t colorref) {
-    if (!Inside(DrawableClip<Pixel>(), x, y)) return 0;
+    if (!InsideDrawable<Pixel>(x, y)) return 0;
     Pixel& pixel = PixelAt<Pixel>(x, y);
-    pixel = static_cast<Pixel>(AddColor(AddColor::Converted{g_colorMemo.Pixel(colorref)}).Apply(pixel));
+    pixel = static_cast<Pixel>(LockedSum<Pixel>(pixel, g_colorMemo.Pixel(colorref)));
     return 1;
 }
 
 // The left neighbour must itself lie inside the clip, so x = clip left draws nothing.
 template <typename Pixel>
 int32_t AddPixelFromLeft(int32_t x, int32_t y, uint32_t colorref) {
-    const base::Rect clip = DrawableClip<Pixel>();
-    if (!Inside(clip, x, y) || x == clip.left) return 0;
-    const AddColor color(AddColor::Converted{g_colorMemo.Pixel(colorref)});
-    PixelAt<Pixel>(x, y) = static_cast<Pixel>(color.Apply(PixelAt<Pixel>(x - 1, y)));
+    if (!InsideDrawable<Pixel>(x, y) || x == std::max(g_clipLeft, 0)) return 0;
+    PixelAt<Pixel>(x, y) = static_cast<Pixel>(LockedSum<Pixel>(PixelAt<Pixel>(x - 1, y), g_colorMemo.Pixel(colorref)));
     return 1;
 }
 

@@ -11,9 +11,10 @@ namespace {
 constexpr int32_t kThirdsOf50Ms[3] = {17, 16, 17};
 constexpr uint32_t kFpsPeriodMs = 2000;
 
-// The one sleep ends this far before the deadline and yields wait out the rest, since a sleep
-// can overrun by about this much.
-constexpr int64_t kSleepMarginUs = 500;
+// The one sleep ends this far before the deadline, since a sleep can overrun by about this
+// much; sleeps of half the time left then come nearer, and yields wait out the last of it.
+constexpr int64_t kSleepMarginUs = 1000;
+constexpr int64_t kYieldUs = 300;
 
 int64_t UntilUs(platform::Clock& clock, uint64_t deadline) {
     return static_cast<int64_t>(deadline - clock.NowUs());
@@ -31,6 +32,14 @@ void Wait(platform::Clock& clock, uint64_t deadline) {
             const int64_t remaining = UntilUs(clock, deadline);
             if (remaining > kSleepMarginUs)
                 clock.SleepUs(static_cast<uint64_t>(remaining - kSleepMarginUs));
+            // A short sleep costs less than yielding all the time; one that took no time (a
+            // clock of whole milliseconds) ends them.
+            for (int64_t left = UntilUs(clock, deadline); left > kYieldUs;) {
+                clock.SleepUs(static_cast<uint64_t>(left / 2));
+                const int64_t after = UntilUs(clock, deadline);
+                if (after == left) break;
+                left = after;
+            }
             while (UntilUs(clock, deadline) > 0) clock.Yield();
             break;
         }

@@ -1,0 +1,392 @@
+// The row loops of r3d_spans.h, included inside an unnamed namespace by each file that builds
+// them for one instruction set, so that no copy is shared between the builds. Eight pixels go
+// through the compilers' vector types a step; a short step, or one whose texels wrap, goes
+// through small buffers with the same lane formulas. Includes nothing: the including file has
+// <algorithm>, <array>, <cstring>, <type_traits>, <utility>, <immintrin.h>
+// (on x86-64) and platform/r3d_spans.h.
+
+using U32x8 = uint32_t __attribute__((vector_size(32)));
+using U32x16 = uint32_t __attribute__((vector_size(64)));
+using U16x16 = uint16_t __attribute__((vector_size(32)));
+using I16x16 = int16_t __attribute__((vector_size(32)));
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+
+template <PixelLayout L>
+using Texel = std::conditional_t<L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888, uint32_t, uint16_t>;
+template <bool Target32>
+using Pixel = std::conditional_t<Target32, uint32_t, uint16_t>;
+
+template <typename V, typename T>
+inline V Load(const T* at) {
+    V value;
+    __builtin_memcpy(&value, at, sizeof value);
+    return value;
+}
+
+template <typename T, typename V>
+inline void Store(T* at, V value) {
+    __builtin_memcpy(at, &value, sizeof value);
+}
+
+inline U16x16 Splat16(uint32_t value) { return U16x16{} + static_cast<uint16_t>(value); }
+inline U16x16 Lanes(U32x8 value) { return reinterpret_cast<U16x16>(value); }
+inline U32x8 Words(U16x16 value) { return reinterpret_cast<U32x8>(value); }
+
+template <typename V>
+inline V Expand4(V v) {  // x 17
+    return v << 4 | v;
+}
+template <typename V>
+inline V Expand5(V v) {
+    return v << 3 | v >> 2;
+}
+template <typename V>
+inline V Expand6(V v) {
+    return v << 2 | v >> 4;
+}
+
+// The high half of each 16-bit lane's product, signed or unsigned.
+template <bool Signed>
+inline U16x16 MulHigh(U16x16 a, U16x16 b) {
+#if defined(__AVX2__)
+    const __m256i x = reinterpret_cast<__m256i>(a), y = reinterpret_cast<__m256i>(b);
+    return reinterpret_cast<U16x16>(Signed ? _mm256_mulhi_epi16(x, y) : _mm256_mulhi_epu16(x, y));
+#elif defined(__SSE2__)
+    const auto half = [](U16x16 v, int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v) + i); };
+    U16x16 out;
+    for (int i = 0; i < 2; ++i) {
+        const __m128i x = half(a, i), y = half(b, i);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out) + i, Signed ? _mm_mulhi_epi16(x, y) : _mm_mulhi_epu16(x, y));
+    }
+    return out;
+#else
+    using Lane = std::conditional_t<Signed, int32_t, uint32_t>;
+    using Wide = Lane __attribute__((vector_size(64)));
+    using Narrow = std::conditional_t<Signed, I16x16, U16x16>;
+    const Wide product = __builtin_convertvector(reinterpret_cast<Narrow>(a), Wide) *
+                         __builtin_convertvector(reinterpret_cast<Narrow>(b), Wide);
+    return reinterpret_cast<U16x16>(__builtin_convertvector(product >> 16, Narrow));
+#endif
+}
+
+// (a x (256 - f) + b x f) / 256 per lane, as the device's lerp, with f128 = f x 128. The sum is
+// 256 a + (b - a) f, so the quotient is a + floor((b - a) f / 256); and (b - a) f / 256 is
+// 2 (b - a) x 128 f / 65536, the high half of a signed product that fits 16-bit lanes
+// (|2 (b - a)| <= 510, 128 f <= 32640).
+// At f = 128 (a sample halfway between texels, as a pixel-snapped quad samples) that is
+// a + floor((b - a) / 2), which is (a + b) / 2.
+template <bool Halfway>
+inline U16x16 Lerp(U16x16 a, U16x16 b, U16x16 f128) {
+    if constexpr (Halfway) return (a + b) >> 1;
+    return a + MulHigh<true>((b - a) << 1, f128);
+}
+
+// x * f / 255 rounded per lane, as the device's Mul255: with t = x f + 128 below 2^16 that is
+// (t + floor(t / 256)) / 256 rounded down, which is floor(257 t / 65536) (the two sums differ by
+// less than one and the first is whole).
+inline U16x16 Mul255(U16x16 x, U16x16 f) { return MulHigh<false>(x * f + 128, Splat16(257)); }
+
+// The smaller of each lane and 255; the lanes hold sums below 2^15.
+inline U16x16 Min255(U16x16 v) {
+    const I16x16 s = reinterpret_cast<I16x16>(v), max = I16x16{} + 255;
+    return reinterpret_cast<U16x16>(s > max ? max : s);
+}
+
+// ---- Lanes of channels --------------------------------------------------------------------
+//
+// 32-bit texels go eight pixels a step as pairs: each pixel's 32-bit lane split into two 16-bit
+// lanes, blue and red in one vector, green and alpha in the other (as the device's lerp splits
+// a pixel). 16-bit texels go sixteen a step as planes: one vector per channel, blue, green,
+// red, alpha. Either way every channel is a 16-bit lane holding its 8-bit value, and the
+// arithmetic is lane by lane.
+
+template <size_t N>
+using Channels = std::array<U16x16, N>;
+
+struct PairLanes {
+    static constexpr int32_t kPixels = 8;
+    static constexpr size_t kColours = 2;  // the alpha lanes of the second are not written out
+
+    template <PixelLayout L>
+    static Channels<2> Texels(const Texel<L>* at) {
+        const U32x8 p = Load<U32x8>(at);
+        const U32x8 ga = p >> 8 & 0xFF00FF;
+        return {Lanes(p & 0xFF00FF), Lanes(L == PixelLayout::Xrgb8888 ? ga | 0xFF0000 : ga)};
+    }
+    // Each pixel's fraction in both its lanes.
+    static U16x16 Fractions(const uint16_t* f) {
+        const U32x8 p = __builtin_convertvector(Load<U16x8>(f), U32x8);
+        return Lanes(p | p << 16);
+    }
+    static U16x16 Alpha(const Channels<2>& c) {
+        const U32x8 ga = Words(c[1]);
+        return Lanes(ga >> 16 | (ga & 0xFFFF0000));
+    }
+    template <bool Target32>
+    static Channels<2> Target(const Pixel<Target32>* at) {
+        if constexpr (Target32) {
+            const U32x8 p = Load<U32x8>(at);
+            return {Lanes(p & 0xFF00FF), Lanes(p >> 8 & 0xFF)};
+        } else {
+            const U32x8 p = __builtin_convertvector(Load<U16x8>(at), U32x8);
+            return {Lanes(Expand5(p >> 11) << 16 | Expand5(p & 31)), Lanes(Expand6(p >> 5 & 63))};
+        }
+    }
+    template <bool Target32>
+    static void Put(Pixel<Target32>* at, const Channels<2>& c) {
+        const U32x8 rb = Words(c[0]), ga = Words(c[1]);
+        if constexpr (Target32) {
+            Store(at, rb | (ga & 0xFF) << 8);
+        } else {
+            const U32x8 p = (rb >> 19 & 31) << 11 | (ga >> 2 & 63) << 5 | (rb >> 3 & 31);
+            Store(at, __builtin_convertvector(p, U16x8));
+        }
+    }
+};
+
+struct PlaneLanes {
+    static constexpr int32_t kPixels = 16;
+    static constexpr size_t kColours = 3;
+
+    template <PixelLayout L>
+    static Channels<4> Texels(const Texel<L>* at) {
+        const U16x16 p = Load<U16x16>(at);
+        if constexpr (L == PixelLayout::Rgb565) {
+            return {Expand5(p & 31), Expand6(p >> 5 & 63), Expand5(p >> 11), Splat16(255)};
+        } else if constexpr (L == PixelLayout::Argb4444) {
+            return {Expand4(p & 15), Expand4(p >> 4 & 15), Expand4(p >> 8 & 15), Expand4(p >> 12)};
+        } else {
+            const U16x16 alpha = L == PixelLayout::Rgb555 ? Splat16(255) : reinterpret_cast<U16x16>(reinterpret_cast<I16x16>(p) >> 15) & 255;
+            return {Expand5(p & 31), Expand5(p >> 5 & 31), Expand5(p >> 10 & 31), alpha};
+        }
+    }
+    static U16x16 Fractions(const uint16_t* f) { return Load<U16x16>(f); }
+    static U16x16 Alpha(const Channels<4>& c) { return c[3]; }
+    template <bool Target32>
+    static Channels<3> Target(const Pixel<Target32>* at) {
+        if constexpr (Target32) {
+            const U32x16 p = Load<U32x16>(at);
+            return {__builtin_convertvector(p & 0xFF, U16x16), __builtin_convertvector(p >> 8 & 0xFF, U16x16),
+                    __builtin_convertvector(p >> 16 & 0xFF, U16x16)};
+        } else {
+            const U16x16 p = Load<U16x16>(at);
+            return {Expand5(p & 31), Expand6(p >> 5 & 63), Expand5(p >> 11)};
+        }
+    }
+    template <bool Target32, size_t N>
+    static void Put(Pixel<Target32>* at, const Channels<N>& c) {
+        if constexpr (Target32) {
+            Store(at, __builtin_convertvector(c[0], U32x16) | __builtin_convertvector(c[1], U32x16) << 8 |
+                          __builtin_convertvector(c[2], U32x16) << 16);
+        } else {
+            Store(at, (c[2] >> 3) << 11 | (c[1] >> 2) << 5 | c[0] >> 3);
+        }
+    }
+};
+
+template <PixelLayout L>
+using LanesFor = std::conditional_t<sizeof(Texel<L>) == 4, PairLanes, PlaneLanes>;
+
+// ---- Copies -------------------------------------------------------------------------------
+
+// A step of texels as target pixels: the conversion through 8-bit channels, or the same worked
+// out on the bits.
+template <PixelLayout L, bool Target32>
+inline void CopyStep(const Texel<L>* in, Pixel<Target32>* out) {
+    if constexpr (Target32 && sizeof(Texel<L>) == 4) {
+        Store(out, Load<U32x8>(in) & 0x00FFFFFF);
+    } else if constexpr (!Target32 && (L == PixelLayout::Rgb555 || L == PixelLayout::Argb1555)) {
+        const U16x16 p = Load<U16x16>(in);
+        Store(out, (p & 0x7FE0) << 1 | (p >> 4 & 0x20) | (p & 0x1F));
+    } else {
+        LanesFor<L>::template Put<Target32>(out, LanesFor<L>::template Texels<L>(in));
+    }
+}
+
+template <PixelLayout L, bool Target32>
+void CopyRow(const uint8_t* texels, int32_t width, int32_t column, uint8_t* row, int32_t x0, int32_t count) {
+    constexpr int32_t kPixels = LanesFor<L>::kPixels;
+    const auto* in = reinterpret_cast<const Texel<L>*>(texels);
+    auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
+    while (count > 0) {
+        const int32_t run = std::min(count, width - column);
+        if constexpr (!Target32 && L == PixelLayout::Rgb565) {
+            std::memcpy(out, in + column, size_t(run) * 2);
+        } else {
+            int32_t i = 0;
+            for (; i + kPixels <= run; i += kPixels) CopyStep<L, Target32>(in + column + i, out + i);
+            if (i < run) {
+                Texel<L> buffer[kPixels] = {};
+                Pixel<Target32> pixels[kPixels];
+                std::memcpy(buffer, in + column + i, size_t(run - i) * sizeof buffer[0]);
+                CopyStep<L, Target32>(buffer, pixels);
+                std::memcpy(out + i, pixels, size_t(run - i) * sizeof pixels[0]);
+            }
+        }
+        out += run, count -= run, column = 0;
+    }
+}
+
+// ---- Bilinear blends ----------------------------------------------------------------------
+
+struct BlendLanes {
+    U16x16 sourceK0, sourceK1, destK0, destK1, diffuse;
+    bool modulate;
+};
+
+inline BlendLanes LanesOf(const AlphaBlend& b) {
+    return {Splat16(uint32_t(b.sourceK0)), Splat16(uint32_t(b.sourceK1)), Splat16(uint32_t(b.destK0)),
+            Splat16(uint32_t(b.destK1)), Splat16(b.diffuseAlpha), b.modulate};
+}
+
+// A step of samples from the texels around them (top left, top right, bottom left, bottom right,
+// one of each a pixel) with their fractions x 128 in the lanes, modulated and blended into the
+// step's pixels: the plain sampler's lerps, the alpha's modulation, the blend's weighing and sum.
+template <PixelLayout L, bool Target32, bool Halfway>
+inline void BlendStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl, const Texel<L>* br, U16x16 fx,
+                      U16x16 fy, const BlendLanes& k, Pixel<Target32>* out) {
+    using R = LanesFor<L>;
+    const auto topLeft = R::template Texels<L>(tl), topRight = R::template Texels<L>(tr);
+    const auto bottomLeft = R::template Texels<L>(bl), bottomRight = R::template Texels<L>(br);
+    auto colour = topLeft;
+    for (size_t c = 0; c < colour.size(); ++c)
+        colour[c] = Lerp<Halfway>(Lerp<Halfway>(topLeft[c], topRight[c], fx),
+                                  Lerp<Halfway>(bottomLeft[c], bottomRight[c], fx), fy);
+    U16x16 alpha = R::Alpha(colour);
+    if (k.modulate) alpha = Mul255(alpha, k.diffuse);
+    const U16x16 source = k.sourceK0 + k.sourceK1 * alpha, dest = k.destK0 + k.destK1 * alpha;
+    const auto target = R::template Target<Target32>(out);
+    for (size_t c = 0; c < R::kColours; ++c) colour[c] = Min255(Mul255(colour[c], source) + Mul255(target[c], dest));
+    R::template Put<Target32>(out, colour);
+}
+
+// A step of `n` pixels (fewer than a whole step) through a buffer of the target's pixels.
+template <PixelLayout L, bool Target32, bool Halfway>
+inline void BlendShortStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl, const Texel<L>* br, U16x16 fx,
+                           U16x16 fy, const BlendLanes& k, Pixel<Target32>* out, int32_t n) {
+    Pixel<Target32> pixels[LanesFor<L>::kPixels] = {};
+    std::memcpy(pixels, out, size_t(n) * sizeof pixels[0]);
+    BlendStep<L, Target32, Halfway>(tl, tr, bl, br, fx, fy, k, pixels);
+    std::memcpy(out, pixels, size_t(n) * sizeof pixels[0]);
+}
+
+template <PixelLayout L, bool Target32, bool Halfway>
+void BlendRowOf(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0, int32_t count) {
+    constexpr int32_t kPixels = LanesFor<L>::kPixels;
+    const auto* top = reinterpret_cast<const Texel<L>*>(t.top);
+    const auto* bottom = reinterpret_cast<const Texel<L>*>(t.bottom);
+    auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
+    const BlendLanes k = LanesOf(b);
+    const U16x16 fx = Splat16(t.fx * 128), fy = Splat16(t.fy * 128);
+    int32_t column = t.column;
+    while (count > 0) {
+        // Steps whose samples' right neighbours are all inside the row read the texels in place.
+        const int32_t inside = std::min(count, t.width - 1 - column) / kPixels * kPixels;
+        for (int32_t i = 0; i < inside; i += kPixels) {
+            const Texel<L>* at = top + column + i;
+            const Texel<L>* below = bottom + column + i;
+            BlendStep<L, Target32, Halfway>(at, at + 1, below, below + 1, fx, fy, k, out + i);
+        }
+        column += inside, out += inside, count -= inside;
+        if (count == 0) return;
+        // A short step, or one across the wrap.
+        const int32_t n = std::min(count, kPixels);
+        Texel<L> topTexels[kPixels + 1] = {}, bottomTexels[kPixels + 1] = {};
+        for (int32_t i = 0, c = column; i <= n; ++i, c = c + 1 == t.width ? 0 : c + 1)
+            topTexels[i] = top[c], bottomTexels[i] = bottom[c];
+        BlendShortStep<L, Target32, Halfway>(topTexels, topTexels + 1, bottomTexels, bottomTexels + 1, fx, fy, k, out, n);
+        column = (column + n) % t.width, out += n, count -= n;
+    }
+}
+
+template <PixelLayout L, bool Target32>
+void BlendRow(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0, int32_t count) {
+    if (t.fx == 128 && t.fy == 128) {
+        BlendRowOf<L, Target32, true>(t, b, row, x0, count);
+    } else {
+        BlendRowOf<L, Target32, false>(t, b, row, x0, count);
+    }
+}
+
+// Any affine span: each pixel's four texels and fractions gathered a step at a time (the sample
+// positions, half a texel before u and v, stepped and wrapped as the plain steps are; a step
+// taken modulo the side gives the same positions), then the same lanes.
+template <PixelLayout L, bool Target32>
+void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, uint8_t* row, int32_t x0,
+               int32_t count) {
+    using R = LanesFor<L>;
+    constexpr int32_t kPixels = R::kPixels;
+    auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
+    const BlendLanes k = LanesOf(b);
+    const int64_t wrapU = int64_t{t.width} << 16, wrapV = int64_t{t.height} << 16;
+    const int64_t du = (s.du % wrapU + wrapU) % wrapU, dv = (s.dv % wrapV + wrapV) % wrapV;
+    int64_t su = s.u - 0x8000, sv = s.v - 0x8000;
+    if (su < 0) su += wrapU;
+    if (sv < 0) sv += wrapV;
+    for (int32_t i = 0; i < count; i += kPixels) {
+        const int32_t n = std::min(count - i, kPixels);
+        Texel<L> tl[kPixels] = {}, tr[kPixels] = {}, bl[kPixels] = {}, br[kPixels] = {};
+        uint16_t fx[kPixels] = {}, fy[kPixels] = {};
+        for (int32_t p = 0; p < n; ++p) {
+            const int32_t c0 = static_cast<int32_t>(su >> 16), r0 = static_cast<int32_t>(sv >> 16);
+            const int32_t c1 = c0 + 1 == t.width ? 0 : c0 + 1, r1 = r0 + 1 == t.height ? 0 : r0 + 1;
+            const auto* top = reinterpret_cast<const Texel<L>*>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * r0);
+            const auto* bottom = reinterpret_cast<const Texel<L>*>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * r1);
+            tl[p] = top[c0], tr[p] = top[c1], bl[p] = bottom[c0], br[p] = bottom[c1];
+            fx[p] = static_cast<uint16_t>((su >> 8 & 0xFF) << 7), fy[p] = static_cast<uint16_t>((sv >> 8 & 0xFF) << 7);
+            su += du, sv += dv;
+            if (su >= wrapU) su -= wrapU;
+            if (sv >= wrapV) sv -= wrapV;
+        }
+        const U16x16 fxLanes = R::Fractions(fx), fyLanes = R::Fractions(fy);
+        if (n == kPixels) {
+            BlendStep<L, Target32, false>(tl, tr, bl, br, fxLanes, fyLanes, k, out + i);
+        } else {
+            BlendShortStep<L, Target32, false>(tl, tr, bl, br, fxLanes, fyLanes, k, out + i, n);
+        }
+    }
+}
+
+// ---- Perspective positions ----------------------------------------------------------------
+
+using F64x4 = double __attribute__((vector_size(32)));
+using I64x4 = int64_t __attribute__((vector_size(32)));
+using I32x4 = int32_t __attribute__((vector_size(16)));
+
+// A coordinate (0..1 over the side) as a 16.16 texel position where it needs no wrap: the same
+// double products and truncation as the plain conversion, which inside [0, side - 1] takes
+// nothing off and needs no clamp; -1 elsewhere. The truncation of a position below 2^31 (a side
+// up to 32768) is the same in 32 bits.
+inline I32x4 FixedLanes(F64x4 coordinate, int32_t side) {
+    const F64x4 texels = coordinate * double(side);
+    const I64x4 inside = (texels >= 0.0) & (texels <= double(side - 1));
+    const F64x4 kept = reinterpret_cast<F64x4>(reinterpret_cast<I64x4>(texels) & inside);
+    return __builtin_convertvector(kept * 65536.0, I32x4) | ~__builtin_convertvector(inside, I32x4);
+}
+
+void PerspectivePositions(const PerspectiveRow& p, int32_t first, int32_t count, int32_t* u, int32_t* v) {
+    if (p.width > 32768 || p.height > 32768) {
+        std::fill(u, u + count, -1);
+        std::fill(v, v + count, -1);
+        return;
+    }
+    for (int32_t i = 0; i < count; i += 4) {
+        const F64x4 at = F64x4{0, 1, 2, 3} + double(first + i);
+        const F64x4 q = p.q + p.dq * at;
+        const I32x4 fixedU = FixedLanes((p.uq + p.duq * at) / q, p.width);
+        const I32x4 fixedV = FixedLanes((p.vq + p.dvq * at) / q, p.height);
+        const int32_t n = std::min(count - i, 4);
+        std::memcpy(u + i, &fixedU, size_t(n) * 4);
+        std::memcpy(v + i, &fixedV, size_t(n) * 4);
+    }
+}
+
+template <size_t... L>
+constexpr SpanLoops LoopsOf(std::index_sequence<L...>) {
+    return {{{&CopyRow<PixelLayout(L), false>, &CopyRow<PixelLayout(L), true>}...},
+            {{&BlendRow<PixelLayout(L), false>, &BlendRow<PixelLayout(L), true>}...},
+            {{&BlendSpan<PixelLayout(L), false>, &BlendSpan<PixelLayout(L), true>}...},
+            &PerspectivePositions};
+}
+
+constexpr SpanLoops kLoops = LoopsOf(std::make_index_sequence<kTextureLayouts>());

@@ -1,0 +1,80 @@
+// Row loops of the 3D device for the common one-for-one spans: texels copied to the target, and
+// bilinear samples blended into it where a span steps exactly one texel a pixel along a texture
+// row (so the filter's fractions stay the same along it). Eight pixels a step in vector lanes,
+// with the device's own integer arithmetic lane for lane: the pixels are the plain path's. Built
+// for baseline x86-64 and again for AVX2, chosen once by the processor.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/surface.h"
+
+namespace platform::r3d {
+
+// The two texture rows a run of bilinear samples reads, from the left sample's column on (its
+// right neighbour is the next column, wrapping at the width), and the filter's fractions in
+// 1/256 texel.
+struct TexelRows {
+    const uint8_t* top = nullptr;
+    const uint8_t* bottom = nullptr;
+    int32_t width = 1, column = 0;
+    uint32_t fx = 0, fy = 0;
+};
+
+// A texture, and an affine span's 16.16 texel positions at its first pixel (inside the sides)
+// with their steps.
+struct TextureRef {
+    const uint8_t* pixels = nullptr;
+    int32_t pitch = 0, width = 1, height = 1;
+};
+struct AffineSteps {
+    int64_t u = 0, v = 0, du = 0, dv = 0;
+};
+
+// A blend whose factors depend on the source alpha alone, as k0 + k1 x alpha, over a texel
+// whose alpha is the texture's (times the diffuse alpha when modulated).
+struct AlphaBlend {
+    int32_t sourceK0 = 255, sourceK1 = 0, destK0 = 0, destK1 = 0;
+    uint32_t diffuseAlpha = 255;
+    bool modulate = false;
+};
+
+// `count` texels of one row from `column` on (wrapping at the width) to the pixels from x0.
+using CopyRowFn = void (*)(const uint8_t* texels, int32_t width, int32_t column, uint8_t* row, int32_t x0,
+                           int32_t count);
+// `count` bilinear samples of the same fractions blended into the pixels from x0.
+using BlendRowFn = void (*)(const TexelRows& texels, const AlphaBlend& blend, uint8_t* row, int32_t x0, int32_t count);
+// `count` bilinear samples of any affine span blended into the pixels from x0.
+using BlendSpanFn = void (*)(const TextureRef& texture, const AffineSteps& steps, const AlphaBlend& blend, uint8_t* row,
+                             int32_t x0, int32_t count);
+
+// The planes of a perspective span at its first pixel, with their steps along it, and the
+// texture's sides.
+struct PerspectiveRow {
+    double q = 1, uq = 0, vq = 0, dq = 0, duq = 0, dvq = 0;
+    int32_t width = 1, height = 1;
+};
+
+// The 16.16 texel positions of pixels first..first + count - 1 of a perspective span (count at
+// most kPerspectiveChunk): u/w and v/w over 1/w, times the side, each as the plain per-pixel
+// formula gives them where they fall inside the texture without a wrap; -1 where the plain
+// formula must work the position out (a wrap, a side too long for the lanes, no number).
+inline constexpr int32_t kPerspectiveChunk = 64;
+using PerspectiveFn = void (*)(const PerspectiveRow& row, int32_t first, int32_t count, int32_t* u, int32_t* v);
+
+// Per texture layout (indexed by PixelLayout), into a 16-bit 565 or a 32-bit X888 target.
+inline constexpr int32_t kTextureLayouts = static_cast<int32_t>(PixelLayout::Argb4444) + 1;
+struct SpanLoops {
+    CopyRowFn copy[kTextureLayouts][2];
+    BlendRowFn blend[kTextureLayouts][2];
+    BlendSpanFn blendSpan[kTextureLayouts][2];
+    PerspectiveFn perspective;
+};
+
+extern const SpanLoops kBaselineSpans;
+extern const SpanLoops kAvx2Spans;  // on x86-64 only; elsewhere the baseline loops
+
+bool CpuHasAvx2();
+inline const SpanLoops& SpansFor(bool wide) { return wide && CpuHasAvx2() ? kAvx2Spans : kBaselineSpans; }
+
+}  // namespace platform::r3d
