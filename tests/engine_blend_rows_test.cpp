@@ -19,11 +19,11 @@ class BlendRowsTest : public DrawTest {
 protected:
     void SetUp() override {
         DrawTest::SetUp();
-        Start(96, 64);
+        Start(520, 64);
     }
     void TearDown() override {
         g_rowChoice = nkDraw::blend::ROWS_BEST;
-        nkDraw::blend::g_formsAtOnce = false;
+        nkDraw::blend::g_formSearch = nkDraw::blend::FORMS_WHEN_PAID;
         DrawTest::TearDown();
     }
     uint32_t Draw(base::Random& r) { return static_cast<uint32_t>(r.Next()) << 17 ^ static_cast<uint32_t>(r.Next()) << 2 ^ static_cast<uint32_t>(r.Next()); }
@@ -117,7 +117,7 @@ TEST_P(BlendRowsTest, FormsDrawWhatThePerPixelRulesDraw) {
     ASSERT_FALSE(HasPairForm(0.003f, {8}));
     ASSERT_FALSE(HasPairForm(0.05f, {5, 6}));
     ASSERT_TRUE(HasPairForm(0.3f, {8}) && HasPairForm(0.3f, {5, 6}));
-    nkDraw::blend::g_formsAtOnce = true;
+    nkDraw::blend::g_formSearch = nkDraw::blend::FORMS_AT_ONCE;
     base::Random r;
     r.Seed(35);
     auto fraction = [&] { return static_cast<float>(Draw(r) % (1u << 24)) / 16777216.0f; };
@@ -160,7 +160,8 @@ TEST_P(BlendRowsTest, FormsDrawWhatThePerPixelRulesDraw) {
 
 // The rotations' spans of each row against the test of every pixel, over random angles (the
 // quarter turns and their neighbours among them), zooms (the tiny and the huge among them),
-// rectangles (far off the screen and wider than the source among them) and clips.
+// rectangles (far off the screen, wider than the source and wider than a band of the blends
+// among them) and clips.
 TEST_P(BlendRowsTest, RotationSpansDrawWhatThePerPixelTestDraws) {
     base::Random r;
     r.Seed(31);
@@ -176,20 +177,26 @@ TEST_P(BlendRowsTest, RotationSpansDrawWhatThePerPixelTestDraws) {
         for (int32_t draw = 0; draw < 40; ++draw) {
             const int32_t op = r.Next() % 4;
             const int32_t angle = r.Next() % 2 == 0 ? angles[r.Next() % std::size(angles)] : r.Next() % 1000 - 500;
-            const float zoom = r.Next() % 3 == 0 ? zooms[r.Next() % std::size(zooms)]
+            float zoom = r.Next() % 3 == 0 ? zooms[r.Next() % std::size(zooms)]
                                                  : static_cast<float>(1 + r.Next() % 3000) / 1000.0f;
             const float factor = static_cast<float>(r.Next() % 1200) / 1000.0f;
             const int32_t left = r.Next() % (w + 10) - 5, top = r.Next() % (h + 10) - 5;
             const base::Rect s{left, top, left + r.Next() % (w + 10), top + r.Next() % (h + 10)};
             const int32_t x = r.Next() % 130 - 30, y = r.Next() % 90 - 20;
             base::Rect d{x, y, x + r.Next() % 100, y + r.Next() % 100};
+            // A wide rectangle, clipped to the screen only, with a picture zoomed across it.
+            const bool wide = r.Next() % 4 == 0;
+            if (wide) {
+                d.right = d.left + 300 + r.Next() % 220;
+                zoom = static_cast<float>(4 + r.Next() % 8);
+            }
             if (r.Next() % 8 == 0) {
                 const int32_t corner = farCorners[r.Next() % std::size(farCorners)];
                 (r.Next() % 2 == 0 ? d.left : d.top) = std::min(corner, 0);
                 (r.Next() % 2 == 0 ? d.right : d.bottom) = std::max(corner, 60);
             }
             const int32_t clipLeft = r.Next() % 40 - 5, clipTop = r.Next() % 30 - 5;
-            nkDraw::SetClipRect(clipLeft, clipTop, clipLeft + r.Next() % 110, clipTop + r.Next() % 80);
+            nkDraw::SetClipRect(clipLeft, clipTop, wide ? 520 : clipLeft + r.Next() % 110, clipTop + r.Next() % 80);
             std::vector<uint8_t> drawn[3];
             for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
                 g_rowChoice = choice;
@@ -230,9 +237,10 @@ TEST_P(BlendRowsTest, RotationSpansDrawWhatThePerPixelTestDraws) {
 INSTANTIATE_BOTH_DEPTHS(BlendRowsTest);
 
 // The integer forms of the opacity and the factor rules against the double formulas, for every
-// pair of channel values: the source's rows take each value once per channel (never the pixel 0)
-// over a target whose columns do, drawn with alphas and factors at every power of two of the
-// range, their neighbours, the steps of 1/255, 1/100 and 1/256, and random ones.
+// pair of channel values, without and with the forms looked for per alpha and factor: the
+// source's rows take each value once per channel (never the pixel 0) over a target whose columns
+// do, drawn with alphas and factors at every power of two of the range, their neighbours, the
+// steps of 1/255, 1/100 and 1/256, and random ones.
 class BlendUnitsTest : public BlendRowsTest {
 protected:
     void SetUp() override {
@@ -266,19 +274,22 @@ TEST_P(BlendUnitsTest, IntegerRulesGiveTheDoubleFormulasForEveryChannelPair) {
     using Blit = int32_t (*)(int32_t, int32_t, float, int32_t, int32_t, int32_t, int32_t, int32_t);
     const Blit blits[] = {Is16() ? &nkDraw::BlitAlpha16 : &nkDraw::BlitAlpha32,
                           Is16() ? &nkDraw::BlitAddAlpha16 : &nkDraw::BlitAddAlpha32};
-    for (const float value : values) {
-        for (const Blit blit : blits) {
-            std::vector<uint8_t> drawn[3];
-            for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
-                g_rowChoice = choice;
-                Restore(Screen(), target);
-                EXPECT_EQ(blit(0, 0, value, obj, 0, 0, side, side), 1);
-                drawn[choice] = Bytes(Screen());
+    for (const int32_t search : {nkDraw::blend::FORMS_NEVER, nkDraw::blend::FORMS_AT_ONCE}) {
+        nkDraw::blend::g_formSearch = search;
+        for (const float value : values) {
+            for (const Blit blit : blits) {
+                std::vector<uint8_t> drawn[3];
+                for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
+                    g_rowChoice = choice;
+                    Restore(Screen(), target);
+                    EXPECT_EQ(blit(0, 0, value, obj, 0, 0, side, side), 1);
+                    drawn[choice] = Bytes(Screen());
+                }
+                const char* rule = blit == blits[0] ? "opacity " : "factor ";
+                const char* forms = search == nkDraw::blend::FORMS_NEVER ? " without forms" : " with forms";
+                ASSERT_EQ(drawn[nkDraw::blend::ROWS_BASELINE], drawn[nkDraw::blend::ROWS_NONE]) << rule << value << forms;
+                ASSERT_EQ(drawn[nkDraw::blend::ROWS_BEST], drawn[nkDraw::blend::ROWS_NONE]) << rule << value << forms;
             }
-            ASSERT_EQ(drawn[nkDraw::blend::ROWS_BASELINE], drawn[nkDraw::blend::ROWS_NONE])
-                << (blit == blits[0] ? "opacity " : "factor ") << value;
-            ASSERT_EQ(drawn[nkDraw::blend::ROWS_BEST], drawn[nkDraw::blend::ROWS_NONE])
-                << (blit == blits[0] ? "opacity " : "factor ") << value;
         }
     }
     nkDraw::ReleaseObject(obj);

@@ -250,25 +250,41 @@ struct FormEntry {
     int32_t bytesPerPixel = 0;
     int64_t pixels = 0;  // drawn before the form was looked for
     bool looked = false;
-    blend::RowOp op = blend::ROW_OP_COUNT;  // the loop of the form found, or the plain one
-    blend::RowArgs form;                     // the form's fields
+    // Once looked for: the loop and its arguments, the form's where one was found.
+    blend::RowOp op = blend::ROW_OP_COUNT;
+    blend::RowArgs form;
+    bool takes = false;
+
+    void Keep(blend::RowOp plainOp, const blend::RowArgs& plainArgs, bool plainTakes) {
+        looked = true;
+        op = plainOp;
+        form = plainArgs;
+        takes = plainTakes;
+    }
+    bool Take(blend::RowOp& outOp, blend::RowArgs& outArgs) const {
+        outOp = op;
+        outArgs = form;
+        return takes;
+    }
 };
 
 std::array<FormEntry, 8> g_forms;
 size_t g_nextForm = 0;
 
-// The entry of this alpha or factor; a new one in place of the oldest where there is none.
-FormEntry& FormFor(int32_t kind, float value, int32_t bytesPerPixel) {
+// The entry of this alpha or factor, a new one in place of the oldest where there is none; none
+// where the format takes no form or forms are not looked for.
+FormEntry* FormFor(int32_t kind, float value, int32_t bytesPerPixel) {
+    if (bytesPerPixel == 0 || blend::g_formSearch == blend::FORMS_NEVER) return nullptr;
     const uint32_t bits = std::bit_cast<uint32_t>(value);
     for (FormEntry& entry : g_forms)
-        if (entry.kind == kind && entry.value == bits && entry.bytesPerPixel == bytesPerPixel) return entry;
+        if (entry.kind == kind && entry.value == bits && entry.bytesPerPixel == bytesPerPixel) return &entry;
     FormEntry& entry = g_forms[g_nextForm];
     g_nextForm = (g_nextForm + 1) % g_forms.size();
     entry = FormEntry{};
     entry.kind = kind;
     entry.value = bits;
     entry.bytesPerPixel = bytesPerPixel;
-    return entry;
+    return &entry;
 }
 
 // What the walks are given: a maker that hands the walk its rule for the visible area.
@@ -305,38 +321,30 @@ struct Opacity {
         else
             walk(DirectOpacity{formula});
     }
-    // The search checks every pair of channel values, so it waits until as many pixels were drawn.
+    // The search checks every pair of channel values (up to half a millisecond at 32 bits), so it
+    // waits until the alpha has drawn several times as many pixels: a fade, whose alpha changes
+    // every frame, never pays for it.
     bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t bytesPerPixel, int64_t area) const {
+        FormEntry* entry = FormFor(FORM_OPACITY, alpha, bytesPerPixel);
+        if (entry != nullptr && entry->looked) return entry->Take(op, args);
         const OpacityFormula formula(alpha);
         op = blend::ROW_OPACITY;
         args.alpha = formula.alpha;
         args.keep = formula.keep;
         if (blend::OpacityUnits(formula.alpha, formula.keep, args)) op = blend::ROW_OPACITY_UNITS;
-        if (bytesPerPixel != 0) {
-            FormEntry& entry = FormFor(FORM_OPACITY, alpha, bytesPerPixel);
-            if (!entry.looked) entry.pixels += area;
-            if (!entry.looked && (blend::g_formsAtOnce || entry.pixels >= (bytesPerPixel == 2 ? 4096 : 65536))) {
-                entry.looked = true;
-                const TableOpacity table(formula);
-                const std::array<blend::PairResults, 3> results = table.Results();
-                entry.op = blend::FitDifference(results.data(), 3, formula.alpha, entry.form) ? blend::ROW_OPACITY_DIFFERENCE
-                           : blend::FitPairs(results.data(), 3, formula.alpha, formula.keep, entry.form)
-                               ? blend::ROW_OPACITY_PAIRS
-                               : op;
-            }
-            if (entry.looked) {
-                op = entry.op;
-                args.pairKeep = entry.form.pairKeep;
-                args.pairAlpha = entry.form.pairAlpha;
-                args.pairBias = entry.form.pairBias;
-                args.pairShift = entry.form.pairShift;
-                args.differenceMultiplier = entry.form.differenceMultiplier;
-                args.differenceBias = entry.form.differenceBias;
-                args.differenceUp = entry.form.differenceUp;
-                args.differenceFromSource = entry.form.differenceFromSource;
-            }
-        }
-        return blend::RowsTakeFactor(formula.alpha) && blend::RowsTakeFactor(formula.keep);
+        const bool takes = blend::RowsTakeFactor(formula.alpha) && blend::RowsTakeFactor(formula.keep);
+        if (entry == nullptr) return takes;
+        entry->pixels += area;
+        if (blend::g_formSearch != blend::FORMS_AT_ONCE && entry->pixels < (bytesPerPixel == 2 ? 65536 : 1048576))
+            return takes;
+        const TableOpacity table(formula);
+        const std::array<blend::PairResults, 3> results = table.Results();
+        entry->Keep(op, args, takes);
+        if (blend::FitDifference(results.data(), 3, formula.alpha, entry->form))
+            entry->op = blend::ROW_OPACITY_DIFFERENCE;
+        else if (blend::FitPairs(results.data(), 3, formula.alpha, formula.keep, entry->form))
+            entry->op = blend::ROW_OPACITY_PAIRS;
+        return entry->Take(op, args);
     }
 };
 
@@ -347,27 +355,21 @@ struct AddFactor {
         walk(AddFactorBlend(factor));
     }
     bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t bytesPerPixel, int64_t) const {
+        FormEntry* entry = FormFor(FORM_FACTOR, factor, bytesPerPixel);
+        if (entry != nullptr && entry->looked) return entry->Take(op, args);
         op = blend::ROW_ADD_FACTOR;
         args.factor = factor;
         if (blend::FactorUnits(args.factor, args)) op = blend::ROW_ADD_FACTOR_UNITS;
-        if (op == blend::ROW_ADD_FACTOR_UNITS && bytesPerPixel != 0) {
-            FormEntry& entry = FormFor(FORM_FACTOR, factor, bytesPerPixel);
-            if (!entry.looked) {
-                entry.looked = true;
-                const AddFactorBlend rule(factor);
-                const std::vector<uint32_t>& widest = rule.Added(1);
-                entry.op = blend::FitFactor(widest.data(), static_cast<int32_t>(widest.size()), entry.form)
-                               ? blend::ROW_ADD_FACTOR_FORM
-                               : op;
-            }
-            if (entry.op == blend::ROW_ADD_FACTOR_FORM) {
-                op = blend::ROW_ADD_FACTOR_FORM;
-                args.factorMultiplier = entry.form.factorMultiplier;
-                args.factorUp = entry.form.factorUp;
-                args.factorDown = entry.form.factorDown;
-            }
+        const bool takes = blend::RowsTakeFactor(args.factor);
+        if (entry == nullptr) return takes;
+        entry->Keep(op, args, takes);
+        if (op == blend::ROW_ADD_FACTOR_UNITS) {
+            const AddFactorBlend rule(factor);
+            const std::vector<uint32_t>& widest = rule.Added(1);
+            if (blend::FitFactor(widest.data(), static_cast<int32_t>(widest.size()), entry->form))
+                entry->op = blend::ROW_ADD_FACTOR_FORM;
         }
-        return blend::RowsTakeFactor(args.factor);
+        return entry->Take(op, args);
     }
 };
 
@@ -597,12 +599,12 @@ struct TurnMap {
     }
 };
 
-// A span of a plain or zoomed rotation through the turn loop, its pixels stored where the source
-// is not 0, where all its sums fit 32 bits (the last block's steps beyond the span included):
-// false where they do not.
+// A span of a plain or zoomed rotation through the turn loop, its pixels stored (where the source
+// is not 0, when keyed), where all its sums fit 32 bits (the last block's steps beyond the span
+// included): false where they do not.
 template <typename Pixel>
 bool TurnRow(const TurnMap& map, const Pixels<Pixel>& source, int64_t origin, Pixel* out, int64_t count,
-             const TurnMap::Sums& at) {
+             const TurnMap::Sums& at, bool keyed) {
     const blend::RowTable* rows = blend::Rows();
     constexpr int64_t kLimit = int64_t{1} << 30;
     auto fits = [&](int64_t value) { return value > -kLimit && value < kLimit; };
@@ -615,7 +617,8 @@ bool TurnRow(const TurnMap& map, const Pixels<Pixel>& source, int64_t origin, Pi
                                static_cast<int32_t>(map.cosine), static_cast<int32_t>(map.sine),
                                static_cast<int32_t>(map.offsetX), static_cast<int32_t>(map.offsetY),
                                static_cast<uint32_t>(origin),    static_cast<uint32_t>(source.pitch),
-                               map.toSource.zoomed,              map.toSource.inverse};
+                               map.toSource.zoomed,              map.toSource.inverse,
+                               keyed};
     if constexpr (sizeof(Pixel) == 2)
         rows->turn16(source.first, out, count, args);
     else
@@ -623,16 +626,18 @@ bool TurnRow(const TurnMap& map, const Pixels<Pixel>& source, int64_t origin, Pi
     return true;
 }
 
-// Every pixel of the `count` from column x of row y that lands inside the source:
-// put(i, s) with i counted from x and s the source pixel. A span that turn(i, n, sums) draws
-// whole is left to it.
-template <typename Pixel, typename Put, typename Turn>
+// Every pixel of the `count` from column x of row y: put(i, s) for those that land inside the
+// source, with i counted from x and s the source pixel, and clear(first, end) for the runs that do
+// not. A span that turn(i, n, sums) draws whole is left to it.
+template <typename Pixel, typename Put, typename Clear, typename Turn>
 void WalkRow(const TurnMap& map, const Pixels<Pixel>& source, int64_t origin, int64_t x, int64_t y, int64_t count,
-             const Put& put, const Turn& turn) {
+             const Put& put, const Clear& clear, const Turn& turn) {
     TurnMap::Sums at = map.Start(x, y);
     auto sourcePixel = [&](int64_t sx, int64_t sy) { return source.first[origin + sy * source.pitch + sx]; };
     Span span{};
     if (map.InsideSpan(at, count, span)) {
+        clear(0, span.first);
+        clear(span.end, count);
         map.Step(at, span.first);
         if (turn(span.first, span.end - span.first, at)) return;
         for (int64_t i = span.first; i < span.end; ++i, map.Step(at)) put(i, sourcePixel(map.SourceX(at), map.SourceY(at)));
@@ -640,7 +645,10 @@ void WalkRow(const TurnMap& map, const Pixels<Pixel>& source, int64_t origin, in
     }
     for (int64_t i = 0; i < count; ++i, map.Step(at)) {
         const int64_t sx = map.SourceX(at), sy = map.SourceY(at);
-        if (map.Lands(sx, sy)) put(i, sourcePixel(sx, sy));
+        if (map.Lands(sx, sy))
+            put(i, sourcePixel(sx, sy));
+        else
+            clear(i, i + 1);
     }
 }
 
@@ -701,11 +709,12 @@ int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t ds
             Pixel* out = locked.Target().Row(dstTop + y) + dstLeft;
             for (int64_t x = xStart; x < xEnd; x += kBand) {
                 const int64_t n = std::min(kBand, xEnd - x);
-                std::fill(band, band + n, Pixel{0});
-                WalkRow(map, source, origin, x, y, n, [&](int64_t i, Pixel s) { band[i] = s; },
-                        [&](int64_t i, int64_t span, const TurnMap::Sums& at) {
-                            return TurnRow(map, source, origin, band + i, span, at);
-                        });
+                WalkRow(
+                    map, source, origin, x, y, n, [&](int64_t i, Pixel s) { band[i] = s; },
+                    [&](int64_t first, int64_t end) { std::fill(band + first, band + end, Pixel{0}); },
+                    [&](int64_t i, int64_t span, const TurnMap::Sums& at) {
+                        return TurnRow(map, source, origin, band + i, span, at, false);
+                    });
                 row(band, out + x, n, args);
             }
         }
@@ -714,12 +723,14 @@ int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t ds
     maker.Apply(count * (yEnd - yStart), [&](const auto& rule) {
         for (int64_t y = yStart; y < yEnd; ++y) {
             Pixel* out = locked.Target().Row(dstTop + y) + dstLeft + xStart;
-            WalkRow(map, source, origin, xStart, y, count, [&](int64_t i, Pixel s) { BlendPixel(rule, s, out[i]); },
-                    [&](int64_t i, int64_t span, const TurnMap::Sums& at) {
-                        if constexpr (std::is_same_v<Maker, Fixed<Store>>)
-                            return TurnRow(map, source, origin, out + i, span, at);
-                        return false;
-                    });
+            WalkRow(
+                map, source, origin, xStart, y, count, [&](int64_t i, Pixel s) { BlendPixel(rule, s, out[i]); },
+                [](int64_t, int64_t) {},
+                [&](int64_t i, int64_t span, const TurnMap::Sums& at) {
+                    if constexpr (std::is_same_v<Maker, Fixed<Store>>)
+                        return TurnRow(map, source, origin, out + i, span, at, true);
+                    return false;
+                });
         }
     });
     return 1;
