@@ -1,5 +1,7 @@
 #include "platform/r3d.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -98,13 +100,31 @@ inline int64_t Wrap(int64_t value, int64_t wrap) {
     return value;
 }
 
+[[gnu::noinline]] int64_t WrappedFixedOutside(double texels, int32_t side) {
+    texels -= std::floor(texels / side) * side;
+    const int64_t fixed = base::FloatToInt(texels * 65536.0);
+    return std::clamp<int64_t>(fixed, 0, (int64_t{side} << 16) - 1);
+}
+
 // A texture coordinate (0..1 over the side) as a wrapped 16.16 texel position.
-inline int64_t WrappedFixed(double coordinate, int32_t side) {
-    double texels = coordinate * side;
+[[gnu::always_inline]] inline int64_t WrappedFixed(double coordinate, int32_t side) {
+    const double texels = coordinate * side;
     // Inside [0, side - 1] the quotient is below 1 even rounded, so nothing is taken off: the
     // division and the floor are needed only outside.
-    if (!(texels >= 0 && texels <= side - 1)) texels -= std::floor(texels / side) * side;
+    if (!(texels >= 0 && texels <= side - 1)) return WrappedFixedOutside(texels, side);
     const int64_t fixed = base::FloatToInt(texels * 65536.0);
+    return std::clamp<int64_t>(fixed, 0, (int64_t{side} << 16) - 1);
+}
+
+// WrappedFixed's value with no division for texels in [0, 2 x side), where the edges of a flat
+// sample (coordinates up to 1): their quotient by the side rounds into [0, 1) or [1, 2) as it
+// lies, because texels, a multiple of its ulp below the integer (k + 1) x side, is more than
+// 2^-53 x (k + 1) below it relatively, less than half the spacing of doubles there. So the plain
+// formula takes 0 or exactly one side off, and that subtraction is exact.
+[[gnu::always_inline]] inline int64_t WrappedFixedNear(double coordinate, int32_t side) {
+    const double texels = coordinate * side;
+    if (!(texels >= 0 && texels < 2.0 * side)) return WrappedFixed(coordinate, side);
+    const int64_t fixed = base::FloatToInt((texels < side ? texels : texels - side) * 65536.0);
     return std::clamp<int64_t>(fixed, 0, (int64_t{side} << 16) - 1);
 }
 
@@ -436,28 +456,429 @@ bool Usable(const TLVertex& v) {
 // edge itself only for top edges (horizontal, the inside below) and left edges (going up).
 struct Edge {
     double ax, ay, dx, dy;
+    double dyax;  // dy x ax, the same on every row
     bool inclusive;
+    // For the fast cut: 1 / -dy where that is a normal number (else NaN, which always falls
+    // back to the division), and for an edge with dx 0 its bound, the same on every row.
+    double reciprocal;
+    bool vertical;
+    double bound;
 };
+
+// The bound on a row that the edge crossing it at t gives: the first pixel inside where the
+// inside is to the right (a > 0), else the last.
+[[gnu::always_inline]] inline double Bound(const Edge& e, double t) {
+    if (-e.dy > 0) return e.inclusive ? std::ceil(t) : std::floor(t) + 1;
+    return e.inclusive ? std::floor(t) : std::ceil(t) - 1;
+}
 
 Edge MakeEdge(double ax, double ay, double bx, double by) {
     const double dx = bx - ax, dy = by - ay;
-    return {ax, ay, dx, dy, dy < 0 || (dy == 0 && dx > 0)};
+    Edge e{ax, ay, dx, dy, dy * ax, dy < 0 || (dy == 0 && dx > 0), std::nan(""), false, 0};
+    const double a = std::abs(dy);
+    if (a >= 0x1p-500 && a <= 0x1p500) e.reciprocal = 1 / -dy;
+    // With dx 0, b is dy x ax (or a zero of either sign) on every row: one bound, the same
+    // integer whatever the zero's sign.
+    if (dx == 0 && dy != 0) e.vertical = true, e.bound = Bound(e, -e.dyax / -dy);
+    return e;
 }
 
 // Cuts [left, right] on row y to the pixels inside the edge; false when none remain.
-bool CutSpan(const Edge& e, double y, double& left, double& right) {
-    const double a = -e.dy, b = e.dx * (y - e.ay) + e.dy * e.ax;  // inside: a x + b > 0
+[[gnu::always_inline]] inline bool CutSpan(const Edge& e, double y, double& left, double& right) {
+    const double a = -e.dy, b = e.dx * (y - e.ay) + e.dyax;  // inside: a x + b > 0
     if (a == 0) return b > 0 || (b == 0 && e.inclusive);
-    const double t = -b / a;
+    const double bound = Bound(e, -b / a);
     if (a > 0) {
-        left = std::max(left, e.inclusive ? std::ceil(t) : std::floor(t) + 1);
+        left = std::max(left, bound);
     } else {
-        right = std::min(right, e.inclusive ? std::floor(t) : std::ceil(t) - 1);
+        right = std::min(right, bound);
+    }
+    return left <= right;
+}
+
+// CutSpan's cut without its division where that gives the same bound. t' = -b x (1 / a) is
+// within 3 x 2^-53 |t| of the plain t = -b / a (three roundings; 1 / a is normal, and an
+// overflow gives no finite t'), so t lies within m = 2^-48 |t'| + 2^-1000 of t', even with
+// t' -+ m rounded. When k = floor(t' + m) is below t' - m, t is strictly between k and k + 1:
+// the first pixel inside is k + 1 (ceil t, or floor t + 1), the last is k. Otherwise (t near an
+// integer, or not finite) the division decides.
+[[gnu::always_inline]] inline bool CutSpanFast(const Edge& e, double y, double& left, double& right) {
+    const double a = -e.dy, b = e.dx * (y - e.ay) + e.dyax;
+    if (a == 0) return b > 0 || (b == 0 && e.inclusive);
+    double bound = e.bound;
+    if (!e.vertical) {
+        const double t = -b * e.reciprocal, m = std::abs(t) * 0x1p-48 + 0x1p-1000, k = std::floor(t + m);
+        bound = k < t - m ? (a > 0 ? k + 1 : k) : Bound(e, -b / a);
+    }
+    if (a > 0) {
+        left = std::max(left, bound);
+    } else {
+        right = std::min(right, bound);
     }
     return left <= right;
 }
 
 uint32_t Component(uint32_t argb, int32_t c) { return argb >> (24 - 8 * c) & 0xFF; }
+
+// How a triangle's rows are drawn: texels copied, blended bilinear in one pass, or shaded into
+// the span and then written.
+enum class Route { Copy, BlendLinear, Shade };
+
+// What one draw call draws with: the texture, the chosen span routines and the target.
+struct Raster {
+    TextureView view;
+    bool textured = false, alphaModulate = true, wide = false;
+    bool fast = false;  // the fast paths are taken
+    Filter minFilter = Filter::Point, magFilter = Filter::Point;
+    ShadeMode shadeMode = ShadeMode::Gouraud;
+    ShadeFn shadeAffine = &ShadeUntextured, shadePerspective = &ShadeUntextured;
+    ShadeFn shadeAffineMin = &ShadeUntextured, shadePerspectiveMin = &ShadeUntextured;
+    BlendFn blend = nullptr;
+    CopyFn copy = nullptr;
+    BlendLinearFn blendLinear = nullptr;
+    const SpanLoops* spans = nullptr;  // the fast paths' loops, null for the plain code
+    AlphaFactor sourceFactor, destFactor;
+    base::Rect clip;
+    Surface* target = nullptr;
+    uint32_t* span = nullptr;
+    uint64_t pixels = 0;
+};
+
+// A triangle set up once for all its rows: its edges, its values over the screen, its rows and
+// the route its spans take.
+struct Triangle {
+    Setup setup;
+    Edge edges[3];
+    Plane u, v, q, uq, vq;
+    std::array<Plane, 4> color;
+    int64_t du = 0, dv = 0;  // the texture steps along a row
+    int32_t top = 0, last = -1;
+    uint32_t diffuse = 0;  // the first vertex's colour, the triangle's unless Gouraud shaded
+    bool perspective = false, gouraud = false;
+    Route route = Route::Shade;
+    ShadeFn shade = nullptr;
+    SpanStart start;  // what every row's start shares: the steps and a constant colour
+};
+
+// Sets up triangle a, b, c: false when it draws nothing (unusable vertices, culled, degenerate).
+// It has no rows when it lies outside the clip.
+bool SetUpTriangle(const Raster& r, const TLVertex& a, const TLVertex& b, const TLVertex& c, Triangle& t) {
+    if (!Usable(a) || !Usable(b) || !Usable(c)) return false;
+    t.setup = {a.x, a.y, b.x, b.y, c.x, c.y, 0};
+    Setup& setup = t.setup;
+    setup.area2 = (setup.x1 - setup.x0) * (setup.y2 - setup.y0) - (setup.x2 - setup.x0) * (setup.y1 - setup.y0);
+    // Anticlockwise on the screen (y down) is culled; a degenerate triangle covers nothing.
+    if (!(setup.area2 > 0) || !std::isfinite(setup.area2)) return false;
+    t.edges[0] = MakeEdge(a.x, a.y, b.x, b.y);
+    t.edges[1] = MakeEdge(b.x, b.y, c.x, c.y);
+    t.edges[2] = MakeEdge(c.x, c.y, a.x, a.y);
+
+    t.perspective = !(a.rhw == b.rhw && b.rhw == c.rhw);
+    t.u = setup.Of(a.tu, b.tu, c.tu), t.v = setup.Of(a.tv, b.tv, c.tv);
+    if (t.perspective) {
+        t.q = setup.Of(a.rhw, b.rhw, c.rhw);
+        t.uq = setup.Of(double{a.tu} * a.rhw, double{b.tu} * b.rhw, double{c.tu} * c.rhw);
+        t.vq = setup.Of(double{a.tv} * a.rhw, double{b.tv} * b.rhw, double{c.tv} * c.rhw);
+    }
+    // Minification when one pixel covers more than one texel.
+    const double texelsPerPixel = std::abs(t.u.dx * t.v.dy - t.u.dy * t.v.dx) * r.view.width * r.view.height;
+    const bool minified = r.textured && texelsPerPixel > 1.0;
+    t.shade = t.perspective ? (minified ? r.shadePerspectiveMin : r.shadePerspective)
+                            : (minified ? r.shadeAffineMin : r.shadeAffine);
+
+    // Flat shading takes the first vertex's colour; so does a triangle of one colour.
+    t.diffuse = a.diffuse;
+    t.gouraud = r.shadeMode == ShadeMode::Gouraud && !(a.diffuse == b.diffuse && b.diffuse == c.diffuse);
+    if (t.gouraud)
+        for (int32_t ch = 0; ch < 4; ++ch)
+            t.color[size_t(ch)] = setup.Of(Component(a.diffuse, ch), Component(b.diffuse, ch), Component(c.diffuse, ch));
+
+    t.du = FixedStep(t.u.dx, r.view.width), t.dv = FixedStep(t.v.dx, r.view.height);
+    const bool point = (minified ? r.minFilter : r.magFilter) == Filter::Point;
+    const bool white = !t.gouraud && a.diffuse == 0xFFFFFFFFu;
+    t.route = Route::Shade;
+    if (r.copy && white && point && !t.perspective) t.route = Route::Copy;
+    else if (r.blendLinear && !point && !t.perspective && !t.gouraud && (a.diffuse & 0x00FFFFFFu) == 0x00FFFFFFu)
+        t.route = Route::BlendLinear;
+
+    SpanStart& s = t.start;
+    s = SpanStart{};
+    if (r.textured && !t.perspective) {
+        s.du = t.du, s.dv = t.dv;
+    } else if (r.textured) {
+        s.dq = t.q.dx, s.duq = t.uq.dx, s.dvq = t.vq.dx;
+    }
+    if (t.gouraud) {
+        for (size_t ch = 0; ch < 4; ++ch)
+            s.dcolor[ch] = base::FloatToInt(std::clamp(t.color[ch].dx, -256.0, 256.0) * 65536.0);
+    } else {
+        for (int32_t ch = 0; ch < 4; ++ch) s.color[size_t(ch)] = int32_t(Component(a.diffuse, ch) << 16);
+    }
+    s.gouraud = t.gouraud;
+    s.white = white;
+
+    const double top = std::max<double>(r.clip.top, std::ceil(std::min({a.y, b.y, c.y})));
+    const double bottom = std::min<double>(r.clip.bottom - 1, std::floor(std::max({a.y, b.y, c.y})));
+    t.top = 0, t.last = -1;
+    if (top <= bottom) t.top = base::FloatToInt(top), t.last = base::FloatToInt(bottom);
+    return true;
+}
+
+// The pixels of row y inside the triangle and the clip, from x0: false when there are none.
+template <bool Fast>
+[[gnu::always_inline]] inline bool RowSpan(const Raster& r, const Triangle& t, int32_t y, int32_t& x0, int32_t& count) {
+    if (y < t.top || y > t.last) return false;
+    double left = r.clip.left, right = r.clip.right - 1;
+    for (const Edge& e : t.edges)
+        if (!(Fast ? CutSpanFast(e, y, left, right) : CutSpan(e, y, left, right))) return false;
+    x0 = base::FloatToInt(left), count = base::FloatToInt(right) - x0 + 1;
+    return true;
+}
+
+// The values at pixel (x0, y) of the triangle and their steps along the row, all but an
+// affine texture position.
+[[gnu::always_inline]] inline SpanStart StartBase(const Raster& r, const Triangle& t, int32_t x0, int32_t y) {
+    SpanStart s = t.start;
+    if (r.textured && t.perspective) {
+        s.q = t.setup.At(t.q, x0, y);
+        s.uq = t.setup.At(t.uq, x0, y);
+        s.vq = t.setup.At(t.vq, x0, y);
+    }
+    if (t.gouraud)
+        for (size_t ch = 0; ch < 4; ++ch)
+            s.color[ch] = base::FloatToInt(std::clamp(t.setup.At(t.color[ch], x0, y), -1.0, 256.0) * 65536.0);
+    return s;
+}
+
+bool AffineTexture(const Raster& r, const Triangle& t) { return r.textured && !t.perspective; }
+
+// The values at pixel (x0, y) of the triangle and their steps along the row.
+SpanStart StartOf(const Raster& r, const Triangle& t, int32_t x0, int32_t y) {
+    SpanStart s = StartBase(r, t, x0, y);
+    if (AffineTexture(r, t)) {
+        s.u = WrappedFixed(t.setup.At(t.u, x0, y), r.view.width);
+        s.v = WrappedFixed(t.setup.At(t.v, x0, y), r.view.height);
+    }
+    return s;
+}
+
+void DrawSpan(Raster& r, const Triangle& t, const SpanStart& s, int32_t y, int32_t x0, int32_t count) {
+    uint8_t* row = r.target->Row(y);
+    switch (t.route) {
+    case Route::Copy: r.copy(r.view, s, r.wide, row, x0, count); break;
+    case Route::BlendLinear:
+        r.blendLinear(r.view, s, t.diffuse >> 24, r.alphaModulate, r.sourceFactor, r.destFactor, r.wide, row, x0, count);
+        break;
+    case Route::Shade:
+        t.shade(r.view, s, count, r.alphaModulate, r.spans, r.span);
+        r.blend(row, x0, r.span, count);
+        break;
+    }
+    r.pixels += static_cast<uint64_t>(count);
+}
+
+void DrawTriangle(Raster& r, const Triangle& t) {
+    for (int32_t y = t.top; y <= t.last; ++y) {
+        int32_t x0 = 0, count = 0;
+        if (RowSpan<false>(r, t, y, x0, count)) DrawSpan(r, t, StartOf(r, t, x0, y), y, x0, count);
+    }
+}
+
+// Spans of the two triangles can be drawn as one where they meet: affine, one colour, the same
+// route and steps (as the two triangles of a flat are).
+bool Joinable(const Triangle& a, const Triangle& b) {
+    constexpr int64_t kStepLimit = int64_t{1} << 31;  // keeps a span's steps within 64 bits
+    return !a.perspective && !b.perspective && !a.gouraud && !b.gouraud && a.route == b.route && a.shade == b.shade &&
+           a.diffuse == b.diffuse && a.du == b.du && a.dv == b.dv && std::abs(a.du) <= kStepLimit &&
+           std::abs(a.dv) <= kStepLimit;
+}
+
+// The span `s` of `count` pixels, stepped on, arrives at `next`'s texture position: every pixel
+// of the two then samples where it would alone.
+bool Continues(const Raster& r, const SpanStart& s, int32_t count, const SpanStart& next) {
+    return Wrap(s.u + count * s.du, r.view.wrapU) == next.u && Wrap(s.v + count * s.dv, r.view.wrapV) == next.v;
+}
+
+// The spans of a run of rows of one triangle: x0 and count of row first + i, count 0 where the
+// row has none, and for an affine texture the start's texture position.
+constexpr int32_t kBatchRows = 64;
+constexpr int32_t kLaneSide = 1 << 14;  // the largest texture side of WrappedFixedLanes
+struct RowSpans {
+    int32_t x0[kBatchRows], count[kBatchRows];
+    int64_t u[kBatchRows], v[kBatchRows];
+};
+
+// Marks the rows of [first, first + rows) outside the triangle's and returns those inside.
+inline bool RowsInside(const Triangle& t, int32_t first, int32_t rows, RowSpans& out, int32_t& from, int32_t& to) {
+    std::fill_n(out.count, rows, 0);
+    from = std::max(first, t.top), to = std::min(first + rows - 1, t.last);
+    return from <= to;
+}
+
+// The start of row y (at index i of the batch).
+[[gnu::always_inline]] inline SpanStart RowStart(const Raster& r, const Triangle& t, const RowSpans& spans, size_t i,
+                                                 int32_t y) {
+    SpanStart s = StartBase(r, t, spans.x0[i], y);
+    if (AffineTexture(r, t)) s.u = spans.u[i], s.v = spans.v[i];
+    return s;
+}
+
+// The rows one at a time, with the fast cut.
+void CutRows(const Raster& r, const Triangle& t, int32_t first, int32_t rows, RowSpans& out) {
+    int32_t from, to;
+    if (!RowsInside(t, first, rows, out, from, to)) return;
+    for (int32_t y = from; y <= to; ++y) {
+        const auto i = size_t(y - first);
+        if (!RowSpan<true>(r, t, y, out.x0[i], out.count[i])) {
+            out.count[i] = 0;
+        } else if (AffineTexture(r, t)) {
+            out.u[i] = WrappedFixedNear(t.setup.At(t.u, out.x0[i], y), r.view.width);
+            out.v[i] = WrappedFixedNear(t.setup.At(t.v, out.x0[i], y), r.view.height);
+        }
+    }
+}
+
+// WrappedFixedNear in AVX2 lanes, for sides up to 2^14 (twice the side in 16.16 then fits 31
+// bits, so the truncation to 32 bits is FloatToInt's): the same operations lane by lane; a lane
+// outside [0, 2 x side) takes the plain function.
+[[gnu::target("avx2")]] inline void WrappedFixedLanes(__m256d coordinate, int32_t side, int32_t rows, int64_t* out) {
+    const __m256d sides = _mm256_set1_pd(side);
+    const __m256d texels = _mm256_mul_pd(coordinate, sides);
+    const __m256d near = _mm256_and_pd(_mm256_cmp_pd(texels, _mm256_setzero_pd(), _CMP_GE_OQ),
+                                       _mm256_cmp_pd(texels, _mm256_set1_pd(2.0 * side), _CMP_LT_OQ));
+    const __m256d past = _mm256_cmp_pd(texels, sides, _CMP_NLT_UQ);
+    const __m256d inside = _mm256_sub_pd(texels, _mm256_and_pd(past, sides));
+    __m128i fixed = _mm256_cvttpd_epi32(_mm256_mul_pd(inside, _mm256_set1_pd(65536.0)));
+    fixed = _mm_min_epi32(_mm_max_epi32(fixed, _mm_setzero_si128()), _mm_set1_epi32((side << 16) - 1));
+    const int32_t nearBits = _mm256_movemask_pd(near);
+    if (rows == 4 && nearBits == 15) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_cvtepi32_epi64(fixed));
+        return;
+    }
+    alignas(32) double coordinates[4];
+    alignas(16) int32_t values[4];
+    _mm256_store_pd(coordinates, coordinate);
+    _mm_store_si128(reinterpret_cast<__m128i*>(values), fixed);
+    for (int32_t k = 0; k < rows; ++k) out[k] = nearBits >> k & 1 ? values[k] : WrappedFixed(coordinates[k], side);
+}
+
+// Setup::At in AVX2 lanes, the same operations in the same order.
+[[gnu::target("avx2")]] inline __m256d PlaneAtLanes(const Setup& setup, const Plane& p, __m256d x, __m256d y) {
+    const __m256d along = _mm256_mul_pd(_mm256_set1_pd(p.dx), _mm256_sub_pd(x, _mm256_set1_pd(setup.x0)));
+    const __m256d down = _mm256_mul_pd(_mm256_set1_pd(p.dy), _mm256_sub_pd(y, _mm256_set1_pd(setup.y0)));
+    return _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(p.at0), along), down);
+}
+
+// Four rows a step in AVX2 lanes: every lane does CutSpanFast's arithmetic (the same IEEE
+// operations; max and min keep the old bound over a NaN as std::max and std::min do), and a
+// row where any edge's crossing is too near an integer is cut again with the plain cuts. The
+// texture positions follow, four rows a step too.
+[[gnu::target("avx2")]] void CutRowsAvx2(const Raster& r, const Triangle& t, int32_t first, int32_t rows, RowSpans& out) {
+    int32_t from, to;
+    if (!RowsInside(t, first, rows, out, from, to)) return;
+    const __m256d zero = _mm256_setzero_pd(), lanes = _mm256_set_pd(3, 2, 1, 0);
+    const __m256d sign = _mm256_set1_pd(-0.0), margin = _mm256_set1_pd(0x1p-48), tiny = _mm256_set1_pd(0x1p-1000);
+    for (int32_t y = from; y <= to; y += 4) {
+        const __m256d row = _mm256_add_pd(_mm256_set1_pd(y), lanes);
+        __m256d left = _mm256_set1_pd(r.clip.left), right = _mm256_set1_pd(r.clip.right - 1);
+        __m256d outside = zero, unsure = zero;  // lane masks
+        for (const Edge& e : t.edges) {
+            const __m256d b = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(e.dx), _mm256_sub_pd(row, _mm256_set1_pd(e.ay))),
+                                            _mm256_set1_pd(e.dyax));
+            if (e.dy == 0) {
+                __m256d inside = _mm256_cmp_pd(b, zero, _CMP_GT_OQ);
+                if (e.inclusive) inside = _mm256_or_pd(inside, _mm256_cmp_pd(b, zero, _CMP_EQ_OQ));
+                outside = _mm256_or_pd(outside, _mm256_xor_pd(inside, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))));
+                continue;
+            }
+            __m256d bound = _mm256_set1_pd(e.bound);
+            if (!e.vertical) {
+                const __m256d tq = _mm256_mul_pd(_mm256_xor_pd(b, sign), _mm256_set1_pd(e.reciprocal));
+                const __m256d m = _mm256_add_pd(_mm256_mul_pd(_mm256_andnot_pd(sign, tq), margin), tiny);
+                const __m256d k = _mm256_floor_pd(_mm256_add_pd(tq, m));
+                unsure = _mm256_or_pd(unsure, _mm256_cmp_pd(k, _mm256_sub_pd(tq, m), _CMP_NLT_UQ));
+                bound = -e.dy > 0 ? _mm256_add_pd(k, _mm256_set1_pd(1)) : k;
+            }
+            if (-e.dy > 0) {
+                left = _mm256_max_pd(bound, left);
+            } else {
+                right = _mm256_min_pd(bound, right);
+            }
+        }
+        const __m256d empty = _mm256_or_pd(outside, _mm256_cmp_pd(left, right, _CMP_NLE_UQ));
+        alignas(32) double lefts[4], rights[4];
+        _mm256_store_pd(lefts, left);
+        _mm256_store_pd(rights, right);
+        const int32_t unsureBits = _mm256_movemask_pd(unsure), emptyBits = _mm256_movemask_pd(empty);
+        const int32_t count = std::min(4, to - y + 1);
+        const auto i = size_t(y - first);
+        for (int32_t k = 0; k < count; ++k) {
+            if (unsureBits >> k & 1) {
+                if (!RowSpan<false>(r, t, y + k, out.x0[i + k], out.count[i + k])) out.count[i + k] = 0;
+            } else if (!(emptyBits >> k & 1)) {
+                out.x0[i + k] = base::FloatToInt(lefts[k]), out.count[i + k] = base::FloatToInt(rights[k]) - out.x0[i + k] + 1;
+            }
+        }
+        if (!AffineTexture(r, t)) continue;
+        // The spans' first pixels (a zero made positive, as the integer's conversion gives it);
+        // rows without one take the clip's left, rows cut again theirs.
+        __m256d x = _mm256_blendv_pd(_mm256_add_pd(left, zero), _mm256_set1_pd(r.clip.left), empty);
+        if (unsureBits != 0) {
+            alignas(32) double x0s[4];
+            _mm256_store_pd(x0s, x);
+            for (int32_t k = 0; k < count; ++k)
+                if (unsureBits >> k & 1) x0s[k] = out.count[i + size_t(k)] > 0 ? out.x0[i + size_t(k)] : r.clip.left;
+            x = _mm256_load_pd(x0s);
+        }
+        if (r.view.width <= kLaneSide && r.view.height <= kLaneSide) {
+            WrappedFixedLanes(PlaneAtLanes(t.setup, t.u, x, row), r.view.width, count, out.u + i);
+            WrappedFixedLanes(PlaneAtLanes(t.setup, t.v, x, row), r.view.height, count, out.v + i);
+        } else {
+            for (int32_t k = 0; k < count; ++k) {
+                out.u[i + k] = WrappedFixedNear(t.setup.At(t.u, out.x0[i + k], y + k), r.view.width);
+                out.v[i + k] = WrappedFixedNear(t.setup.At(t.v, out.x0[i + k], y + k), r.view.height);
+            }
+        }
+    }
+}
+
+// Two triangles a row at a time: each row's span of the first, then the second's. A pixel's
+// result depends only on what was drawn on it before, so with the order kept on every row the
+// pixels are those of drawing one triangle after the other. Spans that meet end to end (they
+// share no pixel then) and continue each other's values are drawn as one.
+template <bool Avx2>
+[[gnu::always_inline]] inline void DrawPairRows(Raster& r, const Triangle& a, const Triangle& b) {
+    const bool joinable = Joinable(a, b);
+    const int32_t top = a.last < a.top ? b.top : b.last < b.top ? a.top : std::min(a.top, b.top);
+    const int32_t last = std::max(a.last, b.last);
+    RowSpans spansA, spansB;
+    for (int32_t first = top; first <= last; first += kBatchRows) {
+        const int32_t rows = std::min(kBatchRows, last - first + 1);
+        (Avx2 ? CutRowsAvx2 : CutRows)(r, a, first, rows, spansA);
+        (Avx2 ? CutRowsAvx2 : CutRows)(r, b, first, rows, spansB);
+        for (int32_t i = 0; i < rows; ++i) {
+            const int32_t y = first + i, ax = spansA.x0[i], acount = spansA.count[i];
+            const int32_t bx = spansB.x0[i], bcount = spansB.count[i];
+            if (acount > 0 && bcount > 0 && joinable && (ax + acount == bx || bx + bcount == ax)) {
+                const SpanStart sa = RowStart(r, a, spansA, size_t(i), y), sb = RowStart(r, b, spansB, size_t(i), y);
+                if (ax < bx ? Continues(r, sa, acount, sb) : Continues(r, sb, bcount, sa)) {
+                    DrawSpan(r, a, ax < bx ? sa : sb, y, std::min(ax, bx), acount + bcount);
+                    continue;
+                }
+                DrawSpan(r, a, sa, y, ax, acount);
+                DrawSpan(r, b, sb, y, bx, bcount);
+                continue;
+            }
+            if (acount > 0) DrawSpan(r, a, RowStart(r, a, spansA, size_t(i), y), y, ax, acount);
+            if (bcount > 0) DrawSpan(r, b, RowStart(r, b, spansB, size_t(i), y), y, bx, bcount);
+        }
+    }
+}
+
+void DrawPair(Raster& r, const Triangle& a, const Triangle& b) { DrawPairRows<false>(r, a, b); }
+
+// The same built for AVX2, where the processor has it.
+[[gnu::target("avx2")]] void DrawPairAvx2(Raster& r, const Triangle& a, const Triangle& b) { DrawPairRows<true>(r, a, b); }
 
 }  // namespace
 
@@ -513,116 +934,57 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
         targetLayout != PixelLayout::Argb8888)
         return;
     ++counters.draws;
-    const base::Rect clip = base::Intersect(viewport_, target_->Bounds());
-    if (clip.Empty()) return;
+    Raster r;
+    r.clip = base::Intersect(viewport_, target_->Bounds());
+    if (r.clip.Empty()) return;
 
-    TextureView view;
-    ShadeFn shadeAffine = &ShadeUntextured, shadePerspective = &ShadeUntextured;
-    ShadeFn shadeAffineMin = &ShadeUntextured, shadePerspectiveMin = &ShadeUntextured;
     if (texture_ && texture_->Width() > 0) {
-        view = {texture_->Row(0), texture_->Pitch(), texture_->Width(), texture_->Height(),
-                int64_t{texture_->Width()} << 16, int64_t{texture_->Height()} << 16};
+        r.view = {texture_->Row(0), texture_->Pitch(), texture_->Width(), texture_->Height(),
+                  int64_t{texture_->Width()} << 16, int64_t{texture_->Height()} << 16};
         const PixelLayout layout = texture_->Format().layout;
-        shadeAffine = ShadeFor(layout, state.magFilter == Filter::Linear, false);
-        shadePerspective = ShadeFor(layout, state.magFilter == Filter::Linear, true);
-        shadeAffineMin = ShadeFor(layout, state.minFilter == Filter::Linear, false);
-        shadePerspectiveMin = ShadeFor(layout, state.minFilter == Filter::Linear, true);
+        r.shadeAffine = ShadeFor(layout, state.magFilter == Filter::Linear, false);
+        r.shadePerspective = ShadeFor(layout, state.magFilter == Filter::Linear, true);
+        r.shadeAffineMin = ShadeFor(layout, state.minFilter == Filter::Linear, false);
+        r.shadePerspectiveMin = ShadeFor(layout, state.minFilter == Filter::Linear, true);
     }
-    const bool textured = view.pixels != nullptr;
-    const BlendFn blend = BlendFor(state, target_->Format().bits == 32);
-    const CopyFn copy = textured && fastPaths && !state.alphaBlend
-                            ? CopyFor(texture_->Format().layout, target_->Format().bits == 32)
-                            : nullptr;
-    AlphaFactor sourceFactor, destFactor;
-    const BlendLinearFn blendLinear = textured && fastPaths && state.alphaBlend && AlphaOnly(state.source, sourceFactor) &&
-                                              AlphaOnly(state.dest, destFactor)
-                                          ? BlendLinearFor(texture_->Format().layout, target_->Format().bits == 32)
-                                          : nullptr;
-    const bool wide = wideSteps && CpuHasAvx2();
-    const SpanLoops* const spans = fastPaths ? &SpansFor(wide) : nullptr;
-    if (span_.size() < static_cast<size_t>(clip.Width())) span_.resize(static_cast<size_t>(clip.Width()));
-    uint32_t* const span = span_.data();
+    r.textured = r.view.pixels != nullptr;
+    r.alphaModulate = state.alphaModulate;
+    r.minFilter = state.minFilter, r.magFilter = state.magFilter;
+    r.shadeMode = state.shade;
+    const bool target32 = target_->Format().bits == 32;
+    r.blend = BlendFor(state, target32);
+    if (r.textured && fastPaths && !state.alphaBlend) r.copy = CopyFor(texture_->Format().layout, target32);
+    if (r.textured && fastPaths && state.alphaBlend && AlphaOnly(state.source, r.sourceFactor) &&
+        AlphaOnly(state.dest, r.destFactor))
+        r.blendLinear = BlendLinearFor(texture_->Format().layout, target32);
+    r.fast = fastPaths;
+    r.wide = wideSteps && CpuHasAvx2();
+    r.spans = fastPaths ? &SpansFor(r.wide) : nullptr;
+    r.target = target_;
+    if (span_.size() < static_cast<size_t>(r.clip.Width())) span_.resize(static_cast<size_t>(r.clip.Width()));
+    r.span = span_.data();
 
-    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() || indices[t + 2] >= vertices.size())
+    // The plain path draws triangle after triangle; the fast one draws them in pairs (a flat's
+    // two), row by row.
+    Triangle triangles[2];
+    size_t pending = 0;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
             continue;
-        const TLVertex& a = vertices[indices[t]];
-        const TLVertex& b = vertices[indices[t + 1]];
-        const TLVertex& c = vertices[indices[t + 2]];
-        if (!Usable(a) || !Usable(b) || !Usable(c)) continue;
-        Setup setup{a.x, a.y, b.x, b.y, c.x, c.y, 0};
-        setup.area2 = (setup.x1 - setup.x0) * (setup.y2 - setup.y0) - (setup.x2 - setup.x0) * (setup.y1 - setup.y0);
-        // Anticlockwise on the screen (y down) is culled; a degenerate triangle covers nothing.
-        if (!(setup.area2 > 0) || !std::isfinite(setup.area2)) continue;
+        Triangle& t = triangles[pending];
+        if (!SetUpTriangle(r, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], t)) continue;
         ++counters.triangles;
-        const Edge edges[3] = {MakeEdge(a.x, a.y, b.x, b.y), MakeEdge(b.x, b.y, c.x, c.y), MakeEdge(c.x, c.y, a.x, a.y)};
-
-        const bool perspective = !(a.rhw == b.rhw && b.rhw == c.rhw);
-        const Plane u = setup.Of(a.tu, b.tu, c.tu), v = setup.Of(a.tv, b.tv, c.tv);
-        const Plane q = setup.Of(a.rhw, b.rhw, c.rhw);
-        const Plane uq = setup.Of(double{a.tu} * a.rhw, double{b.tu} * b.rhw, double{c.tu} * c.rhw);
-        const Plane vq = setup.Of(double{a.tv} * a.rhw, double{b.tv} * b.rhw, double{c.tv} * c.rhw);
-        // Minification when one pixel covers more than one texel.
-        const double texelsPerPixel =
-            std::abs(u.dx * v.dy - u.dy * v.dx) * view.width * view.height;
-        const bool minified = textured && texelsPerPixel > 1.0;
-        const ShadeFn shade = perspective ? (minified ? shadePerspectiveMin : shadePerspective)
-                                          : (minified ? shadeAffineMin : shadeAffine);
-
-        // Flat shading takes the first vertex's colour; so does a triangle of one colour.
-        const bool gouraud = state.shade == ShadeMode::Gouraud && !(a.diffuse == b.diffuse && b.diffuse == c.diffuse);
-        std::array<Plane, 4> color;
-        for (int32_t ch = 0; ch < 4; ++ch)
-            color[ch] = gouraud ? setup.Of(Component(a.diffuse, ch), Component(b.diffuse, ch), Component(c.diffuse, ch))
-                                : Plane{double(Component(a.diffuse, ch)), 0, 0};
-
-        // The steps along a row are the triangle's.
-        const int64_t du = FixedStep(u.dx, view.width), dv = FixedStep(v.dx, view.height);
-        const double top = std::max<double>(clip.top, std::ceil(std::min({a.y, b.y, c.y})));
-        const double bottom = std::min<double>(clip.bottom - 1, std::floor(std::max({a.y, b.y, c.y})));
-        if (top > bottom) continue;
-        for (int32_t y = base::FloatToInt(top), last = base::FloatToInt(bottom); y <= last; ++y) {
-            double left = clip.left, right = clip.right - 1;
-            bool any = true;
-            for (const Edge& e : edges) any = any && CutSpan(e, y, left, right);
-            if (!any) continue;
-            const int32_t x0 = base::FloatToInt(left), count = base::FloatToInt(right) - x0 + 1;
-            SpanStart s;
-            if (textured && !perspective) {
-                s.u = WrappedFixed(setup.At(u, x0, y), view.width);
-                s.v = WrappedFixed(setup.At(v, x0, y), view.height);
-                s.du = du, s.dv = dv;
-            } else if (textured) {
-                s.q = setup.At(q, x0, y);
-                s.uq = setup.At(uq, x0, y);
-                s.vq = setup.At(vq, x0, y);
-                s.dq = q.dx, s.duq = uq.dx, s.dvq = vq.dx;
-            }
-            for (size_t ch = 0; ch < 4 && gouraud; ++ch) {
-                s.color[ch] = base::FloatToInt(std::clamp(setup.At(color[ch], x0, y), -1.0, 256.0) * 65536.0);
-                s.dcolor[ch] = base::FloatToInt(std::clamp(color[ch].dx, -256.0, 256.0) * 65536.0);
-            }
-            if (!gouraud)
-                for (int32_t ch = 0; ch < 4; ++ch) s.color[size_t(ch)] = int32_t(Component(a.diffuse, ch) << 16);
-            s.gouraud = gouraud;
-            s.white = !gouraud && a.diffuse == 0xFFFFFFFFu;
-            const bool point = (minified ? state.minFilter : state.magFilter) == Filter::Point;
-            if (copy && s.white && point && !perspective) {
-                copy(view, s, wide, target_->Row(y), x0, count);
-                counters.pixels += static_cast<uint64_t>(count);
-                continue;
-            }
-            if (blendLinear && !point && !perspective && !gouraud && (a.diffuse & 0x00FFFFFFu) == 0x00FFFFFFu) {
-                blendLinear(view, s, a.diffuse >> 24, state.alphaModulate, sourceFactor, destFactor, wide, target_->Row(y),
-                            x0, count);
-                counters.pixels += static_cast<uint64_t>(count);
-                continue;
-            }
-            shade(view, s, count, state.alphaModulate, spans, span);
-            blend(target_->Row(y), x0, span, count);
-            counters.pixels += static_cast<uint64_t>(count);
+        if (!fastPaths) {
+            DrawTriangle(r, t);
+        } else if (pending == 1) {
+            (r.wide ? DrawPairAvx2 : DrawPair)(r, triangles[0], t);
+            pending = 0;
+        } else {
+            pending = 1;
         }
     }
+    if (pending == 1) DrawTriangle(r, triangles[0]);
+    counters.pixels += r.pixels;
 }
 
 }  // namespace platform::r3d

@@ -246,7 +246,20 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
     // Turned, zoomed and offset quads into targets of several sizes under clipping viewports,
     // with every layout and a missing texture, both filters, blending off or by any factors,
     // white, translucent, coloured and shaded vertices, equal and unequal rhw; and pixel-snapped
-    // quads of about one texel a pixel (level or all but level), at any texel offset, wrapping.
+    // quads of about one texel a pixel (level or all but level), at any texel offset, wrapping;
+    // sometimes four times larger (many rows), and sometimes more triangles than a flat's two:
+    // overlapping, culled between, drawn twice.
+    const std::vector<uint16_t> kIndexLists[] = {
+        {0, 1, 2, 1, 3, 2},
+        {0, 1, 2, 0, 1, 3, 1, 3, 2},
+        {0, 1, 2, 2, 1, 0, 1, 3, 2},
+        {1, 3, 2, 0, 1, 2, 1, 3, 2, 0, 1, 2},
+    };
+    uint32_t shapeSeed = 777;  // its own sequence, so the cases above stay as they were
+    const auto shape = [&shapeSeed](uint32_t n) {
+        shapeSeed = shapeSeed * 1103515245u + 12345u;
+        return (shapeSeed >> 8) % n;
+    };
     constexpr PixelLayout kLayouts[] = {PixelLayout::Rgb565,   PixelLayout::Rgb555,   PixelLayout::Argb1555,
                                         PixelLayout::Argb4444, PixelLayout::Argb8888, PixelLayout::Xrgb8888};
     uint32_t seed = 12345;
@@ -256,11 +269,13 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
     };
     const auto real = [&next](double low, double high) { return low + (high - low) * next(10001) / 10000.0; };
     for (int32_t trial = 0; trial < 2000; ++trial) {
+        const int32_t big = shape(6) == 0 ? 4 : 1;
+        const std::vector<uint16_t>& indices = kIndexLists[shape(4) ? 0 : 1 + shape(3)];
         // A snapped quad spans wider targets and textures, so that its runs take whole steps.
         const bool snapped = next(3) == 0;
         const int32_t wide = snapped ? 3 : 1;
         platform::Surface screen, texture;
-        screen.Create(int32_t(next(40 * wide)) + 1, int32_t(next(30)) + 1, target.Format().layout);
+        screen.Create((int32_t(next(40 * wide)) + 1) * big, (int32_t(next(30)) + 1) * big, target.Format().layout);
         const bool textured = next(8) != 0;
         // Sides of powers of two keep a snapped quad's texel positions exact (at texel centres).
         const bool exact = snapped && next(2);
@@ -271,7 +286,7 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
         platform::r3d::Device d;
         d.SetTarget(&screen);
         const int32_t left = int32_t(next(6)) - 2, top = int32_t(next(6)) - 2;
-        d.SetViewport({left, top, left + int32_t(next(45 * wide)), top + int32_t(next(35))});
+        d.SetViewport({left, top, left + int32_t(next(45 * wide)) * big, top + int32_t(next(35)) * big});
         d.SetTexture(textured ? &texture : nullptr);
         d.BeginScene();
         d.state.minFilter = next(2) ? platform::r3d::Filter::Linear : platform::r3d::Filter::Point;
@@ -286,9 +301,9 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
         const uint32_t colour = colours[next(snapped ? 3 : 6) % 4];
         const bool shaded = !snapped && next(6) == 0, oneTexel = snapped || next(3) == 0;
         const bool perspective = !snapped && next(6) == 0;
-        const double cx = next(2) ? real(-5, 45 * wide) : double(next(40 * wide));
-        const double cy = next(2) ? real(-5, 35) : double(next(30));
-        const double half = next(2) ? real(0.5, 25 * wide) : double(next(20 * wide) + 1);
+        const double cx = (next(2) ? real(-5, 45 * wide) : double(next(40 * wide))) * big;
+        const double cy = (next(2) ? real(-5, 35) : double(next(30))) * big;
+        const double half = (next(2) ? real(0.5, 25 * wide) : double(next(20 * wide) + 1)) * big;
         const double angle = snapped ? (next(2) ? 0 : real(-1e-4, 1e-4)) : next(2) ? real(0, 6.3) : 0;
         const double zoom = next(4) ? 3 : 40;  // sometimes several texels a pixel
         const double su = oneTexel ? 2 * half / texture.Width() : real(-zoom, zoom), sv = real(-zoom, zoom);
@@ -317,7 +332,7 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
                     screen.Row(y)[x] = static_cast<uint8_t>(pattern[size_t(y * screen.Pitch() + x)]);
             d.fastPaths = path > 0;
             d.wideSteps = path == 2;
-            d.DrawIndexedTriList(quad, kQuadIndices);
+            d.DrawIndexedTriList(quad, indices);
             pixels[path] = DrawTest::All(screen);
         }
         ASSERT_EQ(pixels[1], pixels[0]) << "trial " << trial;

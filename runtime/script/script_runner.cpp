@@ -51,19 +51,19 @@ void RunLines(int32_t self, int32_t script) {
     while (left > 0) {
         g_linesLeft = --left;
         const ScriptLine line = ScriptView(*record).Line(pc);
+        // The next line is worked out before the call, so that the compiler goes on with it
+        // in a register rather than with the word read back.
+        int32_t next = base::WrapAdd(pc, 1);
         CommandAt(line.command)(self, line.a1, line.a2, line.a3, line.a4);
-        // Self's PC is read only while the table stands; PC and budget are tested with bit
-        // operations, so that the compiler goes on with them in registers rather than with
-        // the words just read back.
-        if (g_eventTableGeneration != generation ||
-            (static_cast<uint64_t>(g_linesLeft ^ left) |
-             static_cast<uint32_t>(me->I32(OBJ_PC) ^ pc)) != 0) [[unlikely]] {
+        // Self's PC is read only while the table stands.
+        if (g_eventTableGeneration != generation || g_linesLeft != left ||
+            me->I32(OBJ_PC) != pc) [[unlikely]] {
             generation = g_eventTableGeneration;
             left = g_linesLeft;
             if ((record = EventAt(script)) == nullptr || (me = SelfRecord(self)) == nullptr) break;
-            pc = me->I32(OBJ_PC);
+            next = base::WrapAdd(me->I32(OBJ_PC), 1);
         }
-        pc = base::WrapAdd(pc, 1);
+        pc = next;
         me->SetI32(OBJ_PC, pc);
         if (pc < 0 || pc >= SCRIPT_LINE_COUNT) break;
     }

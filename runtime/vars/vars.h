@@ -60,14 +60,15 @@ inline uint8_t* GlobalVarBytes() { return reinterpret_cast<uint8_t*>(g_globalVar
 
 // While a number's slot holds its plain accessor, ReadVar and WriteVar reach the word inline,
 // by the same rules; any other function in the slot (a computed variable's, a default, one
-// swapped in) is called.
+// swapped in) is called. Laid out for plain words, floats first, which scripts use most.
 inline float ReadVar(int32_t number, const uint8_t* body) {
     if (static_cast<uint32_t>(number) >= static_cast<uint32_t>(VAR_COUNT)) return 0.0f;
     const VarGetter get = VarGetterTable[static_cast<uint32_t>(number)];
     const PlainWord<VarGetter>& word = VarPlainGetters[static_cast<uint32_t>(number)];
-    if (get == word.accessor) {
+    if (get == word.accessor) [[likely]] {
         const size_t at = static_cast<size_t>(word.at);
-        if (word.kind == WordKind::Float) return vars::ReadWord<float>(body, at);
+        if (word.kind == WordKind::Float) [[likely]]
+            return vars::ReadWord<float>(body, at);
         if (word.kind == WordKind::Int32) return vars::ReadWord<int32_t>(body, at);
         if (word.kind == WordKind::Int16) return vars::ReadWord<int16_t>(body, at);
         if (word.kind == WordKind::Global) return vars::ReadWord<int32_t>(GlobalVarBytes(), at);
@@ -78,9 +79,10 @@ inline void WriteVar(int32_t number, uint8_t* body, float value) {
     if (static_cast<uint32_t>(number) >= static_cast<uint32_t>(VAR_COUNT)) return;
     const VarSetter set = VarSetterTable[static_cast<uint32_t>(number)];
     const PlainWord<VarSetter>& word = VarPlainSetters[static_cast<uint32_t>(number)];
-    if (set == word.accessor) {
+    if (set == word.accessor) [[likely]] {
         const size_t at = static_cast<size_t>(word.at);
-        if (word.kind == WordKind::Float) return vars::WriteWord<float>(body, at, value);
+        if (word.kind == WordKind::Float) [[likely]]
+            return vars::WriteWord<float>(body, at, value);
         if (word.kind == WordKind::Int32) return vars::WriteWord<int32_t>(body, at, value);
         if (word.kind == WordKind::Int16) return vars::WriteWord<int16_t>(body, at, value);
         if (word.kind == WordKind::Global)
