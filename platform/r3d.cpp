@@ -161,6 +161,28 @@ inline uint32_t Modulate(uint32_t texel, uint32_t diffuse, bool alphaModulate) {
            Mul255(texel >> 8 & 0xFF, diffuse >> 8 & 0xFF) << 8 | Mul255(texel & 0xFF, diffuse & 0xFF);
 }
 
+// The 16.16 texel position of pixel i of a perspective span.
+inline void PerspectivePosition(const TextureView& t, const SpanStart& s, int32_t i, int64_t& u, int64_t& v) {
+    const double q = s.q + s.dq * i;
+    u = WrappedFixed((s.uq + s.duq * i) / q, t.width);
+    v = WrappedFixed((s.vq + s.dvq * i) / q, t.height);
+}
+
+// The positions of pixels first..first + n - 1 (n at most kPerspectiveChunk): from the lanes
+// where they need no wrap, by the plain formula elsewhere.
+void PerspectiveAt(const TextureView& t, const SpanStart& s, const SpanLoops& spans, int32_t first, int32_t n,
+                   int64_t* u, int64_t* v) {
+    int32_t laneU[kPerspectiveChunk], laneV[kPerspectiveChunk];
+    spans.perspective({s.q, s.uq, s.vq, s.dq, s.duq, s.dvq, t.width, t.height}, first, n, laneU, laneV);
+    for (int32_t k = 0; k < n; ++k) {
+        if (laneU[k] >= 0 && laneV[k] >= 0) {
+            u[k] = laneU[k], v[k] = laneV[k];
+        } else {
+            PerspectivePosition(t, s, first + k, u[k], v[k]);
+        }
+    }
+}
+
 // Shades a span into `out`; `spans` (null for the plain code) computes perspective positions
 // in lanes.
 using ShadeFn = void (*)(const TextureView&, SpanStart, int32_t count, bool alphaModulate, const SpanLoops* spans,
@@ -172,19 +194,16 @@ void ShadeSpan(const TextureView& t, SpanStart s, int32_t count, bool alphaModul
     // A constant diffuse of white colour modulates the alpha alone: x 255 / 255 keeps a channel.
     const uint32_t constant = s.white ? 0xFFFFFFFFu : DiffuseAt(s);
     const bool whiteColour = !s.gouraud && (constant & 0x00FFFFFFu) == 0x00FFFFFFu;
-    const PerspectiveRow planes{s.q, s.uq, s.vq, s.dq, s.duq, s.dvq, t.width, t.height};
-    int32_t laneU[kPerspectiveChunk], laneV[kPerspectiveChunk];
+    int64_t chunkU[kPerspectiveChunk], chunkV[kPerspectiveChunk];
     for (int32_t i = 0; i < count; ++i) {
         int64_t u = s.u, v = s.v;
         if constexpr (Perspective) {
             const int32_t k = i % kPerspectiveChunk;
-            if (spans && k == 0) spans->perspective(planes, i, std::min(count - i, kPerspectiveChunk), laneU, laneV);
-            if (spans && laneU[k] >= 0 && laneV[k] >= 0) {
-                u = laneU[k], v = laneV[k];
+            if (!spans) {
+                PerspectivePosition(t, s, i, u, v);
             } else {
-                const double q = s.q + s.dq * i;
-                u = WrappedFixed((s.uq + s.duq * i) / q, t.width);
-                v = WrappedFixed((s.vq + s.dvq * i) / q, t.height);
+                if (k == 0) PerspectiveAt(t, s, *spans, i, std::min(count - i, kPerspectiveChunk), chunkU, chunkV);
+                u = chunkU[k], v = chunkV[k];
             }
         }
         const uint32_t texel = Linear ? SampleLinear<L>(t, u, v) : SamplePoint<L>(t, u, v);
@@ -325,6 +344,16 @@ bool AlphaOnly(BlendFactor f, AlphaFactor& out) {
     }
 }
 
+// The factors of a blend of the source alpha alone; no blending is one of them (the source
+// weighed by one, the target by zero: the shaded colour written as it is).
+bool AlphaOnlyBlend(const RenderState& state, AlphaFactor& source, AlphaFactor& dest) {
+    if (!state.alphaBlend) {
+        source = {255, 0}, dest = {0, 0};
+        return true;
+    }
+    return AlphaOnly(state.source, source) && AlphaOnly(state.dest, dest);
+}
+
 using BlendLinearFn = void (*)(const TextureView&, const SpanStart&, uint32_t diffuseAlpha, bool alphaModulate,
                                AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count);
 
@@ -344,10 +373,10 @@ inline bool NearlyOneTexelAPixel(int64_t du, int64_t dv) {
     return du > 0x10000 - 0x100 && du < 0x10000 + 0x100 && dv > -0x100 && dv < 0x100;
 }
 
-// An affine, bilinear span of white diffuse colour blended by factors of the source alpha: the
-// plain sampler, modulation and blend fused in lanes with the same arithmetic, so the same
-// pixels. Runs of one texel a pixel along a texture row keep their fractions and read texel
-// rows in place.
+// An affine, bilinear span of white diffuse colour, blended by factors of the source alpha or
+// not blended: the plain sampler, modulation and blend fused in lanes with the same arithmetic,
+// so the same pixels. Runs of one texel a pixel along a texture row keep their fractions and
+// read texel rows in place.
 template <PixelLayout L, bool Target32>
 void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
                      AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count) {
@@ -367,12 +396,31 @@ void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseA
     }
 }
 
-template <PixelLayout L>
-BlendLinearFn BlendLinearFor(bool target32) {
-    return target32 ? &BlendLinearSpan<L, true> : &BlendLinearSpan<L, false>;
+// The same for a perspective span, a chunk of positions at a time.
+template <PixelLayout L, bool Target32>
+void BlendLinearPerspective(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
+                            AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count) {
+    const AlphaBlend blend{source.k0, source.k1, dest.k0, dest.k1, diffuseAlpha, alphaModulate};
+    const SpanLoops& spans = SpansFor(wide);
+    int64_t u[kPerspectiveChunk], v[kPerspectiveChunk];
+    for (int32_t i = 0; i < count; i += kPerspectiveChunk) {
+        const int32_t n = std::min(count - i, kPerspectiveChunk);
+        PerspectiveAt(t, s, spans, i, n, u, v);
+        spans.blendAt[static_cast<int32_t>(L)][Target32]({t.pixels, t.pitch, t.width, t.height}, u, v, blend, row,
+                                                         x0 + i, n);
+    }
 }
 
-BlendLinearFn BlendLinearFor(PixelLayout layout, bool target32) {
+// Affine and perspective.
+using BlendLinearFns = std::array<BlendLinearFn, 2>;
+
+template <PixelLayout L>
+BlendLinearFns BlendLinearFor(bool target32) {
+    if (target32) return {&BlendLinearSpan<L, true>, &BlendLinearPerspective<L, true>};
+    return {&BlendLinearSpan<L, false>, &BlendLinearPerspective<L, false>};
+}
+
+BlendLinearFns BlendLinearFor(PixelLayout layout, bool target32) {
     switch (layout) {
     case PixelLayout::Rgb565: return BlendLinearFor<PixelLayout::Rgb565>(target32);
     case PixelLayout::Rgb555: return BlendLinearFor<PixelLayout::Rgb555>(target32);
@@ -414,12 +462,28 @@ void CopyTexels(const TextureView& t, const SpanStart& s, bool wide, uint8_t* ro
     }
 }
 
-template <PixelLayout L>
-CopyFn CopyFor(bool target32) {
-    return target32 ? &CopyTexels<L, true> : &CopyTexels<L, false>;
+// The same for a perspective span, a chunk of positions at a time.
+template <PixelLayout L, bool Target32>
+void CopyPerspective(const TextureView& t, const SpanStart& s, bool wide, uint8_t* row, int32_t x0, int32_t count) {
+    const SpanLoops& spans = SpansFor(wide);
+    int64_t u[kPerspectiveChunk], v[kPerspectiveChunk];
+    for (int32_t i = 0; i < count; i += kPerspectiveChunk) {
+        const int32_t n = std::min(count - i, kPerspectiveChunk);
+        PerspectiveAt(t, s, spans, i, n, u, v);
+        spans.copyAt[static_cast<int32_t>(L)][Target32]({t.pixels, t.pitch, t.width, t.height}, u, v, row, x0 + i, n);
+    }
 }
 
-CopyFn CopyFor(PixelLayout layout, bool target32) {
+// Affine and perspective.
+using CopyFns = std::array<CopyFn, 2>;
+
+template <PixelLayout L>
+CopyFns CopyFor(bool target32) {
+    if (target32) return {&CopyTexels<L, true>, &CopyPerspective<L, true>};
+    return {&CopyTexels<L, false>, &CopyPerspective<L, false>};
+}
+
+CopyFns CopyFor(PixelLayout layout, bool target32) {
     switch (layout) {
     case PixelLayout::Rgb565: return CopyFor<PixelLayout::Rgb565>(target32);
     case PixelLayout::Rgb555: return CopyFor<PixelLayout::Rgb555>(target32);
@@ -534,8 +598,8 @@ struct Raster {
     ShadeFn shadeAffine = &ShadeUntextured, shadePerspective = &ShadeUntextured;
     ShadeFn shadeAffineMin = &ShadeUntextured, shadePerspectiveMin = &ShadeUntextured;
     BlendFn blend = nullptr;
-    CopyFn copy = nullptr;
-    BlendLinearFn blendLinear = nullptr;
+    CopyFns copy{};  // affine, perspective
+    BlendLinearFns blendLinear{};
     const SpanLoops* spans = nullptr;  // the fast paths' loops, null for the plain code
     AlphaFactor sourceFactor, destFactor;
     base::Rect clip;
@@ -597,8 +661,8 @@ bool SetUpTriangle(const Raster& r, const TLVertex& a, const TLVertex& b, const 
     const bool point = (minified ? r.minFilter : r.magFilter) == Filter::Point;
     const bool white = !t.gouraud && a.diffuse == 0xFFFFFFFFu;
     t.route = Route::Shade;
-    if (r.copy && white && point && !t.perspective) t.route = Route::Copy;
-    else if (r.blendLinear && !point && !t.perspective && !t.gouraud && (a.diffuse & 0x00FFFFFFu) == 0x00FFFFFFu)
+    if (r.copy[0] && white && point) t.route = Route::Copy;
+    else if (r.blendLinear[0] && !point && !t.gouraud && (a.diffuse & 0x00FFFFFFu) == 0x00FFFFFFu)
         t.route = Route::BlendLinear;
 
     SpanStart& s = t.start;
@@ -665,9 +729,9 @@ SpanStart StartOf(const Raster& r, const Triangle& t, int32_t x0, int32_t y) {
 void DrawSpan(Raster& r, const Triangle& t, const SpanStart& s, int32_t y, int32_t x0, int32_t count) {
     uint8_t* row = r.target->Row(y);
     switch (t.route) {
-    case Route::Copy: r.copy(r.view, s, r.wide, row, x0, count); break;
+    case Route::Copy: r.copy[t.perspective](r.view, s, r.wide, row, x0, count); break;
     case Route::BlendLinear:
-        r.blendLinear(r.view, s, t.diffuse >> 24, r.alphaModulate, r.sourceFactor, r.destFactor, r.wide, row, x0, count);
+        r.blendLinear[t.perspective](r.view, s, t.diffuse >> 24, r.alphaModulate, r.sourceFactor, r.destFactor, r.wide, row, x0, count);
         break;
     case Route::Shade:
         t.shade(r.view, s, count, r.alphaModulate, r.spans, r.span);
@@ -954,8 +1018,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
     const bool target32 = target_->Format().bits == 32;
     r.blend = BlendFor(state, target32);
     if (r.textured && fastPaths && !state.alphaBlend) r.copy = CopyFor(texture_->Format().layout, target32);
-    if (r.textured && fastPaths && state.alphaBlend && AlphaOnly(state.source, r.sourceFactor) &&
-        AlphaOnly(state.dest, r.destFactor))
+    if (r.textured && fastPaths && AlphaOnlyBlend(state, r.sourceFactor, r.destFactor))
         r.blendLinear = BlendLinearFor(texture_->Format().layout, target32);
     r.fast = fastPaths;
     r.wide = wideSteps && CpuHasAvx2();

@@ -308,41 +308,87 @@ void BlendRow(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0,
     }
 }
 
-// Any affine span: each pixel's four texels and fractions gathered a step at a time (the sample
-// positions, half a texel before u and v, stepped and wrapped as the plain steps are; a step
-// taken modulo the side gives the same positions), then the same lanes.
+// A step of bilinear samples at the 16.16 positions u[0..n-1], v[0..n-1] (inside the sides):
+// each pixel's four texels and fractions gathered, the sample half a texel before the position
+// and wrapped as the plain sampler wraps it, then the same lanes.
+template <PixelLayout L, bool Target32>
+inline void BlendGathered(const TextureRef& t, const int64_t* u, const int64_t* v, int32_t n, const BlendLanes& k,
+                          Pixel<Target32>* out) {
+    using R = LanesFor<L>;
+    constexpr int32_t kPixels = R::kPixels;
+    Texel<L> tl[kPixels] = {}, tr[kPixels] = {}, bl[kPixels] = {}, br[kPixels] = {};
+    uint16_t fx[kPixels] = {}, fy[kPixels] = {};
+    for (int32_t p = 0; p < n; ++p) {
+        int64_t su = u[p] - 0x8000, sv = v[p] - 0x8000;
+        if (su < 0) su += int64_t{t.width} << 16;
+        if (sv < 0) sv += int64_t{t.height} << 16;
+        const int32_t c0 = static_cast<int32_t>(su >> 16), r0 = static_cast<int32_t>(sv >> 16);
+        const int32_t c1 = c0 + 1 == t.width ? 0 : c0 + 1, r1 = r0 + 1 == t.height ? 0 : r0 + 1;
+        const auto* top = reinterpret_cast<const Texel<L>*>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * r0);
+        const auto* bottom = reinterpret_cast<const Texel<L>*>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * r1);
+        tl[p] = top[c0], tr[p] = top[c1], bl[p] = bottom[c0], br[p] = bottom[c1];
+        fx[p] = static_cast<uint16_t>((su >> 8 & 0xFF) << 7), fy[p] = static_cast<uint16_t>((sv >> 8 & 0xFF) << 7);
+    }
+    const U16x16 fxLanes = R::Fractions(fx), fyLanes = R::Fractions(fy);
+    if (n == kPixels) {
+        BlendStep<L, Target32, false>(tl, tr, bl, br, fxLanes, fyLanes, k, out);
+    } else {
+        BlendShortStep<L, Target32, false>(tl, tr, bl, br, fxLanes, fyLanes, k, out, n);
+    }
+}
+
+// Any affine span: its positions stepped and wrapped as the plain steps are (a step taken modulo
+// the side gives the same positions).
 template <PixelLayout L, bool Target32>
 void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, uint8_t* row, int32_t x0,
                int32_t count) {
-    using R = LanesFor<L>;
-    constexpr int32_t kPixels = R::kPixels;
+    constexpr int32_t kPixels = LanesFor<L>::kPixels;
     auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
     const BlendLanes k = LanesOf(b);
     const int64_t wrapU = int64_t{t.width} << 16, wrapV = int64_t{t.height} << 16;
     const int64_t du = (s.du % wrapU + wrapU) % wrapU, dv = (s.dv % wrapV + wrapV) % wrapV;
-    int64_t su = s.u - 0x8000, sv = s.v - 0x8000;
-    if (su < 0) su += wrapU;
-    if (sv < 0) sv += wrapV;
+    int64_t pu = s.u, pv = s.v;
     for (int32_t i = 0; i < count; i += kPixels) {
         const int32_t n = std::min(count - i, kPixels);
-        Texel<L> tl[kPixels] = {}, tr[kPixels] = {}, bl[kPixels] = {}, br[kPixels] = {};
-        uint16_t fx[kPixels] = {}, fy[kPixels] = {};
+        int64_t u[kPixels], v[kPixels];
         for (int32_t p = 0; p < n; ++p) {
-            const int32_t c0 = static_cast<int32_t>(su >> 16), r0 = static_cast<int32_t>(sv >> 16);
-            const int32_t c1 = c0 + 1 == t.width ? 0 : c0 + 1, r1 = r0 + 1 == t.height ? 0 : r0 + 1;
-            const auto* top = reinterpret_cast<const Texel<L>*>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * r0);
-            const auto* bottom = reinterpret_cast<const Texel<L>*>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * r1);
-            tl[p] = top[c0], tr[p] = top[c1], bl[p] = bottom[c0], br[p] = bottom[c1];
-            fx[p] = static_cast<uint16_t>((su >> 8 & 0xFF) << 7), fy[p] = static_cast<uint16_t>((sv >> 8 & 0xFF) << 7);
-            su += du, sv += dv;
-            if (su >= wrapU) su -= wrapU;
-            if (sv >= wrapV) sv -= wrapV;
+            u[p] = pu, v[p] = pv;
+            pu += du, pv += dv;
+            if (pu >= wrapU) pu -= wrapU;
+            if (pv >= wrapV) pv -= wrapV;
         }
-        const U16x16 fxLanes = R::Fractions(fx), fyLanes = R::Fractions(fy);
+        BlendGathered<L, Target32>(t, u, v, n, k, out + i);
+    }
+}
+
+// Bilinear samples at given positions.
+template <PixelLayout L, bool Target32>
+void BlendAt(const TextureRef& t, const int64_t* u, const int64_t* v, const AlphaBlend& b, uint8_t* row, int32_t x0,
+             int32_t count) {
+    constexpr int32_t kPixels = LanesFor<L>::kPixels;
+    auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
+    const BlendLanes k = LanesOf(b);
+    for (int32_t i = 0; i < count; i += kPixels)
+        BlendGathered<L, Target32>(t, u + i, v + i, std::min(count - i, kPixels), k, out + i);
+}
+
+// Point samples at given positions, copied.
+template <PixelLayout L, bool Target32>
+void CopyAt(const TextureRef& t, const int64_t* u, const int64_t* v, uint8_t* row, int32_t x0, int32_t count) {
+    constexpr int32_t kPixels = LanesFor<L>::kPixels;
+    auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
+    for (int32_t i = 0; i < count; i += kPixels) {
+        const int32_t n = std::min(count - i, kPixels);
+        Texel<L> texels[kPixels] = {};
+        for (int32_t p = 0; p < n; ++p)
+            texels[p] = reinterpret_cast<const Texel<L>*>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * (v[i + p] >> 16))
+                [u[i + p] >> 16];
         if (n == kPixels) {
-            BlendStep<L, Target32, false>(tl, tr, bl, br, fxLanes, fyLanes, k, out + i);
+            CopyStep<L, Target32>(texels, out + i);
         } else {
-            BlendShortStep<L, Target32, false>(tl, tr, bl, br, fxLanes, fyLanes, k, out + i, n);
+            Pixel<Target32> pixels[kPixels];
+            CopyStep<L, Target32>(texels, pixels);
+            std::memcpy(out + i, pixels, size_t(n) * sizeof pixels[0]);
         }
     }
 }
@@ -386,6 +432,8 @@ constexpr SpanLoops LoopsOf(std::index_sequence<L...>) {
     return {{{&CopyRow<PixelLayout(L), false>, &CopyRow<PixelLayout(L), true>}...},
             {{&BlendRow<PixelLayout(L), false>, &BlendRow<PixelLayout(L), true>}...},
             {{&BlendSpan<PixelLayout(L), false>, &BlendSpan<PixelLayout(L), true>}...},
+            {{&BlendAt<PixelLayout(L), false>, &BlendAt<PixelLayout(L), true>}...},
+            {{&CopyAt<PixelLayout(L), false>, &CopyAt<PixelLayout(L), true>}...},
             &PerspectivePositions};
 }
 

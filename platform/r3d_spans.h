@@ -62,12 +62,21 @@ struct PerspectiveRow {
 inline constexpr int32_t kPerspectiveChunk = 64;
 using PerspectiveFn = void (*)(const PerspectiveRow& row, int32_t first, int32_t count, int32_t* u, int32_t* v);
 
+// Samples at given 16.16 texel positions (inside the sides), one a pixel: bilinear ones blended,
+// or point ones copied.
+using BlendAtFn = void (*)(const TextureRef& texture, const int64_t* u, const int64_t* v, const AlphaBlend& blend,
+                           uint8_t* row, int32_t x0, int32_t count);
+using CopyAtFn = void (*)(const TextureRef& texture, const int64_t* u, const int64_t* v, uint8_t* row, int32_t x0,
+                          int32_t count);
+
 // Per texture layout (indexed by PixelLayout), into a 16-bit 565 or a 32-bit X888 target.
 inline constexpr int32_t kTextureLayouts = static_cast<int32_t>(PixelLayout::Argb4444) + 1;
 struct SpanLoops {
     CopyRowFn copy[kTextureLayouts][2];
     BlendRowFn blend[kTextureLayouts][2];
     BlendSpanFn blendSpan[kTextureLayouts][2];
+    BlendAtFn blendAt[kTextureLayouts][2];
+    CopyAtFn copyAt[kTextureLayouts][2];
     PerspectiveFn perspective;
 };
 
