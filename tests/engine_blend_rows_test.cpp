@@ -23,7 +23,7 @@ protected:
     }
     void TearDown() override {
         g_rowChoice = nkDraw::blend::ROWS_BEST;
-        nkDraw::blend::g_formsAtOnce = false;
+        nkDraw::blend::g_formSearch = nkDraw::blend::FORMS_WHEN_PAID;
         DrawTest::TearDown();
     }
     uint32_t Draw(base::Random& r) { return static_cast<uint32_t>(r.Next()) << 17 ^ static_cast<uint32_t>(r.Next()) << 2 ^ static_cast<uint32_t>(r.Next()); }
@@ -117,7 +117,7 @@ TEST_P(BlendRowsTest, FormsDrawWhatThePerPixelRulesDraw) {
     ASSERT_FALSE(HasPairForm(0.003f, {8}));
     ASSERT_FALSE(HasPairForm(0.05f, {5, 6}));
     ASSERT_TRUE(HasPairForm(0.3f, {8}) && HasPairForm(0.3f, {5, 6}));
-    nkDraw::blend::g_formsAtOnce = true;
+    nkDraw::blend::g_formSearch = nkDraw::blend::FORMS_AT_ONCE;
     base::Random r;
     r.Seed(35);
     auto fraction = [&] { return static_cast<float>(Draw(r) % (1u << 24)) / 16777216.0f; };
@@ -230,9 +230,10 @@ TEST_P(BlendRowsTest, RotationSpansDrawWhatThePerPixelTestDraws) {
 INSTANTIATE_BOTH_DEPTHS(BlendRowsTest);
 
 // The integer forms of the opacity and the factor rules against the double formulas, for every
-// pair of channel values: the source's rows take each value once per channel (never the pixel 0)
-// over a target whose columns do, drawn with alphas and factors at every power of two of the
-// range, their neighbours, the steps of 1/255, 1/100 and 1/256, and random ones.
+// pair of channel values, without and with the forms looked for per alpha and factor: the
+// source's rows take each value once per channel (never the pixel 0) over a target whose columns
+// do, drawn with alphas and factors at every power of two of the range, their neighbours, the
+// steps of 1/255, 1/100 and 1/256, and random ones.
 class BlendUnitsTest : public BlendRowsTest {
 protected:
     void SetUp() override {
@@ -266,19 +267,22 @@ TEST_P(BlendUnitsTest, IntegerRulesGiveTheDoubleFormulasForEveryChannelPair) {
     using Blit = int32_t (*)(int32_t, int32_t, float, int32_t, int32_t, int32_t, int32_t, int32_t);
     const Blit blits[] = {Is16() ? &nkDraw::BlitAlpha16 : &nkDraw::BlitAlpha32,
                           Is16() ? &nkDraw::BlitAddAlpha16 : &nkDraw::BlitAddAlpha32};
-    for (const float value : values) {
-        for (const Blit blit : blits) {
-            std::vector<uint8_t> drawn[3];
-            for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
-                g_rowChoice = choice;
-                Restore(Screen(), target);
-                EXPECT_EQ(blit(0, 0, value, obj, 0, 0, side, side), 1);
-                drawn[choice] = Bytes(Screen());
+    for (const int32_t search : {nkDraw::blend::FORMS_NEVER, nkDraw::blend::FORMS_AT_ONCE}) {
+        nkDraw::blend::g_formSearch = search;
+        for (const float value : values) {
+            for (const Blit blit : blits) {
+                std::vector<uint8_t> drawn[3];
+                for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
+                    g_rowChoice = choice;
+                    Restore(Screen(), target);
+                    EXPECT_EQ(blit(0, 0, value, obj, 0, 0, side, side), 1);
+                    drawn[choice] = Bytes(Screen());
+                }
+                const char* rule = blit == blits[0] ? "opacity " : "factor ";
+                const char* forms = search == nkDraw::blend::FORMS_NEVER ? " without forms" : " with forms";
+                ASSERT_EQ(drawn[nkDraw::blend::ROWS_BASELINE], drawn[nkDraw::blend::ROWS_NONE]) << rule << value << forms;
+                ASSERT_EQ(drawn[nkDraw::blend::ROWS_BEST], drawn[nkDraw::blend::ROWS_NONE]) << rule << value << forms;
             }
-            ASSERT_EQ(drawn[nkDraw::blend::ROWS_BASELINE], drawn[nkDraw::blend::ROWS_NONE])
-                << (blit == blits[0] ? "opacity " : "factor ") << value;
-            ASSERT_EQ(drawn[nkDraw::blend::ROWS_BEST], drawn[nkDraw::blend::ROWS_NONE])
-                << (blit == blits[0] ? "opacity " : "factor ") << value;
         }
     }
     nkDraw::ReleaseObject(obj);

@@ -9,7 +9,7 @@
 #include "engine/draw/pixel_format.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace nkDraw::blend {

@@ -1,7 +1,8 @@
 // Row loops of the effect blits for the two formats nearly every display has (5-6-5 at 16 bits,
-// 8-8-8 at 32), worked out eight pixels at a time. They give exactly the per-pixel rules of
-// blit_effects.cpp, which stay as the reference: the same double operations lane by lane (no
-// fused multiply-add), the same unsigned minimums, the destination kept where the source is 0.
+// 8-8-8 at 32), worked out eight or sixteen pixels at a time. They give exactly the per-pixel
+// rules of blit_effects.cpp, which stay as the reference: the same double operations lane by lane
+// (no fused multiply-add), integer forms shown or checked to give the same results, the same
+// unsigned minimums, the destination kept where the source is 0.
 // The loops are built twice, for the baseline processor and for AVX2, and the faster one the
 // processor can run is chosen once.
 #pragma once
@@ -33,8 +34,8 @@ struct RowArgs {
     bool differenceFromSource = false;
 };
 
-// The rule over `rows` rows of `count` pixels, from in and out, each row inPitch and outPitch
-// pixels after the one before.
+// The rule over args.rows rows of `count` pixels from in and out, each row args.inPitch and
+// args.outPitch pixels after the one before.
 template <typename Pixel>
 using Row = void (*)(const Pixel* in, Pixel* out, int64_t count, const RowArgs& args);
 
@@ -57,10 +58,10 @@ enum RowOp : int32_t {
     ROW_ADD,
     ROW_ADD_FACTOR,
     ROW_OPACITY,
-    ROW_ADD_FACTOR_UNITS,  // the factor in integers
-    ROW_OPACITY_UNITS,     // alpha and keep in integers
-    ROW_ADD_FACTOR_FORM,   // the factor's form of FitFactor
-    ROW_OPACITY_PAIRS,     // the opacity form of FitPairs
+    ROW_ADD_FACTOR_UNITS,    // the factor in integers
+    ROW_OPACITY_UNITS,       // alpha and keep in integers
+    ROW_ADD_FACTOR_FORM,     // the factor's form of FitFactor
+    ROW_OPACITY_PAIRS,       // the opacity form of FitPairs
     ROW_OPACITY_DIFFERENCE,  // the opacity form of FitDifference
     ROW_OP_COUNT
 };
@@ -113,8 +114,9 @@ bool FitPairs(const PairResults* expected, int32_t tables, double alpha, double 
 bool FitDifference(const PairResults* expected, int32_t tables, double alpha, RowArgs& args);
 // trunc(s x factor) for s below `count` (64 or 256); the form holds for narrower channels too.
 bool FitFactor(const uint32_t* expected, int32_t count, RowArgs& args);
-// Forms are looked for once an alpha or factor has drawn enough pixels to pay for the search,
-// or at its first use with this (for the tests).
-inline bool g_formsAtOnce = false;
+// When the blits look for an alpha's or a factor's forms: once it has drawn enough pixels to pay
+// for the search, at its first use, or never (the last two for the tests).
+enum FormSearch : int32_t { FORMS_WHEN_PAID, FORMS_AT_ONCE, FORMS_NEVER };
+inline int32_t g_formSearch = FORMS_WHEN_PAID;
 
 }  // namespace nkDraw::blend

@@ -250,25 +250,41 @@ struct FormEntry {
     int32_t bytesPerPixel = 0;
     int64_t pixels = 0;  // drawn before the form was looked for
     bool looked = false;
-    blend::RowOp op = blend::ROW_OP_COUNT;  // the loop of the form found, or the plain one
-    blend::RowArgs form;                     // the form's fields
+    // Once looked for: the loop and its arguments, the form's where one was found.
+    blend::RowOp op = blend::ROW_OP_COUNT;
+    blend::RowArgs form;
+    bool takes = false;
+
+    void Keep(blend::RowOp plainOp, const blend::RowArgs& plainArgs, bool plainTakes) {
+        looked = true;
+        op = plainOp;
+        form = plainArgs;
+        takes = plainTakes;
+    }
+    bool Take(blend::RowOp& outOp, blend::RowArgs& outArgs) const {
+        outOp = op;
+        outArgs = form;
+        return takes;
+    }
 };
 
 std::array<FormEntry, 8> g_forms;
 size_t g_nextForm = 0;
 
-// The entry of this alpha or factor; a new one in place of the oldest where there is none.
-FormEntry& FormFor(int32_t kind, float value, int32_t bytesPerPixel) {
+// The entry of this alpha or factor, a new one in place of the oldest where there is none; none
+// where the format takes no form or forms are not looked for.
+FormEntry* FormFor(int32_t kind, float value, int32_t bytesPerPixel) {
+    if (bytesPerPixel == 0 || blend::g_formSearch == blend::FORMS_NEVER) return nullptr;
     const uint32_t bits = std::bit_cast<uint32_t>(value);
     for (FormEntry& entry : g_forms)
-        if (entry.kind == kind && entry.value == bits && entry.bytesPerPixel == bytesPerPixel) return entry;
+        if (entry.kind == kind && entry.value == bits && entry.bytesPerPixel == bytesPerPixel) return &entry;
     FormEntry& entry = g_forms[g_nextForm];
     g_nextForm = (g_nextForm + 1) % g_forms.size();
     entry = FormEntry{};
     entry.kind = kind;
     entry.value = bits;
     entry.bytesPerPixel = bytesPerPixel;
-    return entry;
+    return &entry;
 }
 
 // What the walks are given: a maker that hands the walk its rule for the visible area.
@@ -305,38 +321,30 @@ struct Opacity {
         else
             walk(DirectOpacity{formula});
     }
-    // The search checks every pair of channel values, so it waits until as many pixels were drawn.
+    // The search checks every pair of channel values (up to half a millisecond at 32 bits), so it
+    // waits until the alpha has drawn several times as many pixels: a fade, whose alpha changes
+    // every frame, never pays for it.
     bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t bytesPerPixel, int64_t area) const {
+        FormEntry* entry = FormFor(FORM_OPACITY, alpha, bytesPerPixel);
+        if (entry != nullptr && entry->looked) return entry->Take(op, args);
         const OpacityFormula formula(alpha);
         op = blend::ROW_OPACITY;
         args.alpha = formula.alpha;
         args.keep = formula.keep;
         if (blend::OpacityUnits(formula.alpha, formula.keep, args)) op = blend::ROW_OPACITY_UNITS;
-        if (bytesPerPixel != 0) {
-            FormEntry& entry = FormFor(FORM_OPACITY, alpha, bytesPerPixel);
-            if (!entry.looked) entry.pixels += area;
-            if (!entry.looked && (blend::g_formsAtOnce || entry.pixels >= (bytesPerPixel == 2 ? 4096 : 65536))) {
-                entry.looked = true;
-                const TableOpacity table(formula);
-                const std::array<blend::PairResults, 3> results = table.Results();
-                entry.op = blend::FitDifference(results.data(), 3, formula.alpha, entry.form) ? blend::ROW_OPACITY_DIFFERENCE
-                           : blend::FitPairs(results.data(), 3, formula.alpha, formula.keep, entry.form)
-                               ? blend::ROW_OPACITY_PAIRS
-                               : op;
-            }
-            if (entry.looked) {
-                op = entry.op;
-                args.pairKeep = entry.form.pairKeep;
-                args.pairAlpha = entry.form.pairAlpha;
-                args.pairBias = entry.form.pairBias;
-                args.pairShift = entry.form.pairShift;
-                args.differenceMultiplier = entry.form.differenceMultiplier;
-                args.differenceBias = entry.form.differenceBias;
-                args.differenceUp = entry.form.differenceUp;
-                args.differenceFromSource = entry.form.differenceFromSource;
-            }
-        }
-        return blend::RowsTakeFactor(formula.alpha) && blend::RowsTakeFactor(formula.keep);
+        const bool takes = blend::RowsTakeFactor(formula.alpha) && blend::RowsTakeFactor(formula.keep);
+        if (entry == nullptr) return takes;
+        entry->pixels += area;
+        if (blend::g_formSearch != blend::FORMS_AT_ONCE && entry->pixels < (bytesPerPixel == 2 ? 65536 : 1048576))
+            return takes;
+        const TableOpacity table(formula);
+        const std::array<blend::PairResults, 3> results = table.Results();
+        entry->Keep(op, args, takes);
+        if (blend::FitDifference(results.data(), 3, formula.alpha, entry->form))
+            entry->op = blend::ROW_OPACITY_DIFFERENCE;
+        else if (blend::FitPairs(results.data(), 3, formula.alpha, formula.keep, entry->form))
+            entry->op = blend::ROW_OPACITY_PAIRS;
+        return entry->Take(op, args);
     }
 };
 
@@ -347,27 +355,21 @@ struct AddFactor {
         walk(AddFactorBlend(factor));
     }
     bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t bytesPerPixel, int64_t) const {
+        FormEntry* entry = FormFor(FORM_FACTOR, factor, bytesPerPixel);
+        if (entry != nullptr && entry->looked) return entry->Take(op, args);
         op = blend::ROW_ADD_FACTOR;
         args.factor = factor;
         if (blend::FactorUnits(args.factor, args)) op = blend::ROW_ADD_FACTOR_UNITS;
-        if (op == blend::ROW_ADD_FACTOR_UNITS && bytesPerPixel != 0) {
-            FormEntry& entry = FormFor(FORM_FACTOR, factor, bytesPerPixel);
-            if (!entry.looked) {
-                entry.looked = true;
-                const AddFactorBlend rule(factor);
-                const std::vector<uint32_t>& widest = rule.Added(1);
-                entry.op = blend::FitFactor(widest.data(), static_cast<int32_t>(widest.size()), entry.form)
-                               ? blend::ROW_ADD_FACTOR_FORM
-                               : op;
-            }
-            if (entry.op == blend::ROW_ADD_FACTOR_FORM) {
-                op = blend::ROW_ADD_FACTOR_FORM;
-                args.factorMultiplier = entry.form.factorMultiplier;
-                args.factorUp = entry.form.factorUp;
-                args.factorDown = entry.form.factorDown;
-            }
+        const bool takes = blend::RowsTakeFactor(args.factor);
+        if (entry == nullptr) return takes;
+        entry->Keep(op, args, takes);
+        if (op == blend::ROW_ADD_FACTOR_UNITS) {
+            const AddFactorBlend rule(factor);
+            const std::vector<uint32_t>& widest = rule.Added(1);
+            if (blend::FitFactor(widest.data(), static_cast<int32_t>(widest.size()), entry->form))
+                entry->op = blend::ROW_ADD_FACTOR_FORM;
         }
-        return blend::RowsTakeFactor(args.factor);
+        return entry->Take(op, args);
     }
 };
 
