@@ -370,6 +370,7 @@ void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, u
         const int32_t n = std::min(count - i, kPixels);
         int64_t u[kPixels], v[kPixels];
         for (int32_t p = 0; p < n; ++p) {
+            if (i + p == s.seam) pu = s.seamU, pv = s.seamV;
             u[p] = pu, v[p] = pv;
             pu += du, pv += dv;
             if (pu >= wrapU) pu -= wrapU;

@@ -31,6 +31,10 @@ struct TextureRef {
 };
 struct AffineSteps {
     int64_t u = 0, v = 0, du = 0, dv = 0;
+    // Two spans that meet end to end in one call: from pixel `seam` on the positions start again
+    // at (seamU, seamV), inside the sides, with the same steps.
+    int32_t seam = INT32_MAX;
+    int64_t seamU = 0, seamV = 0;
 };
 
 // A blend whose factors depend on the source alpha alone, as k0 + k1 x alpha, over a texel
