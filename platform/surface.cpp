@@ -195,6 +195,10 @@ void ShuffleRow(uint8_t*, const uint8_t*, const ShuffleBlocks&) {}
 bool CanShuffle() { return false; }
 #endif
 
+// A plain call of memcpy: inlined, the bound on a band's bytes makes the compiler expand it to a
+// string move, which starts slowly for rows this short.
+[[gnu::noinline]] void CopyRow(void* out, const void* in, size_t bytes) { std::memcpy(out, in, bytes); }
+
 // Nearest-pixel stretch: destination column c takes source column c x sourceWidth / destWidth,
 // rows alike. The columns are worked out once for a band of up to kBand of them, and the rows
 // of the band then read them from that table, or as shuffles where the processor has them and
@@ -224,13 +228,14 @@ void StretchRows(const LockInfo& target, const base::Rect& dest, const LockInfo&
         for (int32_t y = visible.top; y < visible.bottom; ++y, row.Next()) {
             auto* out = reinterpret_cast<Pixel*>(target.pixels + static_cast<ptrdiff_t>(target.pitch) * y) + bandLeft;
             if (previous != nullptr && row.Value() == previousRow) {
-                std::memcpy(out, previous, rowBytes);
+                CopyRow(out, previous, rowBytes);
                 continue;
             }
             const int64_t sourceRow = sourceRect.top + row.Value();
             const auto* in =
                 reinterpret_cast<const Pixel*>(source.pixels + static_cast<ptrdiff_t>(source.pitch) * sourceRow) +
                 sourceRect.left;
+            // The columns never go back, so the last block reads furthest.
             int32_t i = 0;
             const auto* inBytes = reinterpret_cast<const uint8_t*>(in);
             if (shuffled > 0 && (inBytes - source.pixels) + blocks.first[blocks.count - 1] + 16 <= sourceBytes) {

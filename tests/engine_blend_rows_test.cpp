@@ -19,7 +19,7 @@ class BlendRowsTest : public DrawTest {
 protected:
     void SetUp() override {
         DrawTest::SetUp();
-        Start(96, 64);
+        Start(520, 64);
     }
     void TearDown() override {
         g_rowChoice = nkDraw::blend::ROWS_BEST;
@@ -161,7 +161,8 @@ TEST_P(BlendRowsTest, FormsDrawWhatThePerPixelRulesDraw) {
 
 // The rotations' spans of each row against the test of every pixel, over random angles (the
 // quarter turns and their neighbours among them), zooms (the tiny and the huge among them),
-// rectangles (far off the screen and wider than the source among them) and clips.
+// rectangles (far off the screen, wider than the source and wider than a band of the blends
+// among them) and clips.
 TEST_P(BlendRowsTest, RotationSpansDrawWhatThePerPixelTestDraws) {
     base::Random r;
     r.Seed(31);
@@ -177,20 +178,26 @@ TEST_P(BlendRowsTest, RotationSpansDrawWhatThePerPixelTestDraws) {
         for (int32_t draw = 0; draw < 40; ++draw) {
             const int32_t op = r.Next() % 4;
             const int32_t angle = r.Next() % 2 == 0 ? angles[r.Next() % std::size(angles)] : r.Next() % 1000 - 500;
-            const float zoom = r.Next() % 3 == 0 ? zooms[r.Next() % std::size(zooms)]
+            float zoom = r.Next() % 3 == 0 ? zooms[r.Next() % std::size(zooms)]
                                                  : static_cast<float>(1 + r.Next() % 3000) / 1000.0f;
             const float factor = static_cast<float>(r.Next() % 1200) / 1000.0f;
             const int32_t left = r.Next() % (w + 10) - 5, top = r.Next() % (h + 10) - 5;
             const base::Rect s{left, top, left + r.Next() % (w + 10), top + r.Next() % (h + 10)};
             const int32_t x = r.Next() % 130 - 30, y = r.Next() % 90 - 20;
             base::Rect d{x, y, x + r.Next() % 100, y + r.Next() % 100};
+            // A wide rectangle, clipped to the screen only, with a picture zoomed across it.
+            const bool wide = r.Next() % 4 == 0;
+            if (wide) {
+                d.right = d.left + 300 + r.Next() % 220;
+                zoom = static_cast<float>(4 + r.Next() % 8);
+            }
             if (r.Next() % 8 == 0) {
                 const int32_t corner = farCorners[r.Next() % std::size(farCorners)];
                 (r.Next() % 2 == 0 ? d.left : d.top) = std::min(corner, 0);
                 (r.Next() % 2 == 0 ? d.right : d.bottom) = std::max(corner, 60);
             }
             const int32_t clipLeft = r.Next() % 40 - 5, clipTop = r.Next() % 30 - 5;
-            nkDraw::SetClipRect(clipLeft, clipTop, clipLeft + r.Next() % 110, clipTop + r.Next() % 80);
+            nkDraw::SetClipRect(clipLeft, clipTop, wide ? 520 : clipLeft + r.Next() % 110, clipTop + r.Next() % 80);
             std::vector<uint8_t> drawn[3];
             for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
                 g_rowChoice = choice;

@@ -556,7 +556,7 @@ void TurnRowLoop(const Pixel* surface, Pixel* out, int64_t count, const nkDraw::
         const I32x8 sx = toSource(u / 360 - a.offsetX), sy = toSource(v / 360 - a.offsetY);
         const U32x8 index = reinterpret_cast<U32x8>(sy) * a.pitch + reinterpret_cast<U32x8>(sx) + a.base;
         const U32x8 s = Fetch(surface, index, lanes), d = LoadBlock(target);
-        StoreBlock(target, Select(reinterpret_cast<U32x8>(s == 0), d, s));
+        StoreBlock(target, a.keyed ? Select(reinterpret_cast<U32x8>(s == 0), d, s) : s);
         u += 8 * a.cosine;
         v += 8 * a.sine;
     };
@@ -565,7 +565,7 @@ void TurnRowLoop(const Pixel* surface, Pixel* out, int64_t count, const nkDraw::
     if (i == count) return;
     const int rest = static_cast<int>(count - i);
     if (count >= 8) {
-        // The last eight pixels, over the block before them: a pixel stored twice by this rule
+        // The last eight pixels, over the block before them: a pixel stored twice by either rule
         // holds what storing it once gave (the source and the target are never one surface).
         u -= (8 - rest) * a.cosine;
         v -= (8 - rest) * a.sine;

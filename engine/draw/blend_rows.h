@@ -40,7 +40,7 @@ template <typename Pixel>
 using Row = void (*)(const Pixel* in, Pixel* out, int64_t count, const RowArgs& args);
 
 // A row of a rotation where every pixel lands inside the source: out[i] := the surface's pixel
-// at base + sy x pitch + sx where it is not 0, with sx = u / 360 - offsetX (times inverse and
+// at base + sy x pitch + sx (where it is not 0, when keyed), with sx = u / 360 - offsetX (times inverse and
 // truncated, when zoomed) and sy alike from v, u and v stepping by cosine and sine from i = 0.
 // Every sum stays within 32 bits (the caller makes sure); the index is taken modulo 2^32.
 struct TurnArgs {
@@ -48,6 +48,7 @@ struct TurnArgs {
     uint32_t base = 0, pitch = 0;
     bool zoomed = false;
     double inverse = 1;
+    bool keyed = true;
 };
 
 template <typename Pixel>

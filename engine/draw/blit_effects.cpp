@@ -599,12 +599,12 @@ struct TurnMap {
     }
 };
 
-// A span of a plain or zoomed rotation through the turn loop, its pixels stored where the source
-// is not 0, where all its sums fit 32 bits (the last block's steps beyond the span included):
-// false where they do not.
+// A span of a plain or zoomed rotation through the turn loop, its pixels stored (where the source
+// is not 0, when keyed), where all its sums fit 32 bits (the last block's steps beyond the span
+// included): false where they do not.
 template <typename Pixel>
 bool TurnRow(const TurnMap& map, const Pixels<Pixel>& source, int64_t origin, Pixel* out, int64_t count,
-             const TurnMap::Sums& at) {
+             const TurnMap::Sums& at, bool keyed) {
     const blend::RowTable* rows = blend::Rows();
     constexpr int64_t kLimit = int64_t{1} << 30;
     auto fits = [&](int64_t value) { return value > -kLimit && value < kLimit; };
@@ -617,7 +617,8 @@ bool TurnRow(const TurnMap& map, const Pixels<Pixel>& source, int64_t origin, Pi
                                static_cast<int32_t>(map.cosine), static_cast<int32_t>(map.sine),
                                static_cast<int32_t>(map.offsetX), static_cast<int32_t>(map.offsetY),
                                static_cast<uint32_t>(origin),    static_cast<uint32_t>(source.pitch),
-                               map.toSource.zoomed,              map.toSource.inverse};
+                               map.toSource.zoomed,              map.toSource.inverse,
+                               keyed};
     if constexpr (sizeof(Pixel) == 2)
         rows->turn16(source.first, out, count, args);
     else
@@ -625,16 +626,18 @@ bool TurnRow(const TurnMap& map, const Pixels<Pixel>& source, int64_t origin, Pi
     return true;
 }
 
-// Every pixel of the `count` from column x of row y that lands inside the source:
-// put(i, s) with i counted from x and s the source pixel. A span that turn(i, n, sums) draws
-// whole is left to it.
-template <typename Pixel, typename Put, typename Turn>
+// Every pixel of the `count` from column x of row y: put(i, s) for those that land inside the
+// source, with i counted from x and s the source pixel, and clear(first, end) for the runs that do
+// not. A span that turn(i, n, sums) draws whole is left to it.
+template <typename Pixel, typename Put, typename Clear, typename Turn>
 void WalkRow(const TurnMap& map, const Pixels<Pixel>& source, int64_t origin, int64_t x, int64_t y, int64_t count,
-             const Put& put, const Turn& turn) {
+             const Put& put, const Clear& clear, const Turn& turn) {
     TurnMap::Sums at = map.Start(x, y);
     auto sourcePixel = [&](int64_t sx, int64_t sy) { return source.first[origin + sy * source.pitch + sx]; };
     Span span{};
     if (map.InsideSpan(at, count, span)) {
+        clear(0, span.first);
+        clear(span.end, count);
         map.Step(at, span.first);
         if (turn(span.first, span.end - span.first, at)) return;
         for (int64_t i = span.first; i < span.end; ++i, map.Step(at)) put(i, sourcePixel(map.SourceX(at), map.SourceY(at)));
@@ -642,7 +645,10 @@ void WalkRow(const TurnMap& map, const Pixels<Pixel>& source, int64_t origin, in
     }
     for (int64_t i = 0; i < count; ++i, map.Step(at)) {
         const int64_t sx = map.SourceX(at), sy = map.SourceY(at);
-        if (map.Lands(sx, sy)) put(i, sourcePixel(sx, sy));
+        if (map.Lands(sx, sy))
+            put(i, sourcePixel(sx, sy));
+        else
+            clear(i, i + 1);
     }
 }
 
@@ -703,11 +709,12 @@ int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t ds
             Pixel* out = locked.Target().Row(dstTop + y) + dstLeft;
             for (int64_t x = xStart; x < xEnd; x += kBand) {
                 const int64_t n = std::min(kBand, xEnd - x);
-                std::fill(band, band + n, Pixel{0});
-                WalkRow(map, source, origin, x, y, n, [&](int64_t i, Pixel s) { band[i] = s; },
-                        [&](int64_t i, int64_t span, const TurnMap::Sums& at) {
-                            return TurnRow(map, source, origin, band + i, span, at);
-                        });
+                WalkRow(
+                    map, source, origin, x, y, n, [&](int64_t i, Pixel s) { band[i] = s; },
+                    [&](int64_t first, int64_t end) { std::fill(band + first, band + end, Pixel{0}); },
+                    [&](int64_t i, int64_t span, const TurnMap::Sums& at) {
+                        return TurnRow(map, source, origin, band + i, span, at, false);
+                    });
                 row(band, out + x, n, args);
             }
         }
@@ -716,12 +723,14 @@ int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t ds
     maker.Apply(count * (yEnd - yStart), [&](const auto& rule) {
         for (int64_t y = yStart; y < yEnd; ++y) {
             Pixel* out = locked.Target().Row(dstTop + y) + dstLeft + xStart;
-            WalkRow(map, source, origin, xStart, y, count, [&](int64_t i, Pixel s) { BlendPixel(rule, s, out[i]); },
-                    [&](int64_t i, int64_t span, const TurnMap::Sums& at) {
-                        if constexpr (std::is_same_v<Maker, Fixed<Store>>)
-                            return TurnRow(map, source, origin, out + i, span, at);
-                        return false;
-                    });
+            WalkRow(
+                map, source, origin, xStart, y, count, [&](int64_t i, Pixel s) { BlendPixel(rule, s, out[i]); },
+                [](int64_t, int64_t) {},
+                [&](int64_t i, int64_t span, const TurnMap::Sums& at) {
+                    if constexpr (std::is_same_v<Maker, Fixed<Store>>)
+                        return TurnRow(map, source, origin, out + i, span, at, true);
+                    return false;
+                });
         }
     });
     return 1;
