@@ -1,7 +1,7 @@
 // Frame pacing on the real clock over 600 frames for each sleep mode, against the 17, 16, 17 ms
 // schedule itself: 600 frames should take 10,000 ms. Beside the intervals' errors, the frames
-// that end more than 0.5 ms after their place in the schedule are counted: one such frame makes
-// two interval errors (its own and the next one's, which takes the time back).
+// whose wait ends more than 0.5 ms after their deadline are counted: one such frame makes two
+// interval errors (its own and the next one's, which takes the time back).
 
 #include "runtime/shell/frame_pacing.h"
 
@@ -45,7 +45,6 @@ void Pacing(benchmark::State& state) {
     for (auto _ : state) {
         g_framePacing = {};
         std::vector<double> intervals, errors;
-        double scheduleMs = 0;
         int32_t lateFrames = 0;
         const double cpuStart = CpuSeconds();
         AppPaceFrame(platform::GetClock());  // the first frame starts the schedule
@@ -54,10 +53,9 @@ void Pacing(benchmark::State& state) {
         for (int32_t frame = 0; frame < kFrames; ++frame) {
             AppPaceFrame(platform::GetClock());
             const auto now = Clock::now();
+            if (platform::GetClock().NowUs() > g_framePacing.deadlineUs + 500) ++lateFrames;
             intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
             errors.push_back(std::abs(intervals.back() - g_frameInterval));
-            scheduleMs += g_frameInterval;
-            if (std::chrono::duration<double, std::milli>(now - start).count() > scheduleMs + 0.5) ++lateFrames;
             last = now;
         }
         const double totalMs = std::chrono::duration<double, std::milli>(last - start).count();

@@ -146,6 +146,10 @@ struct SpanStart {
     std::array<int32_t, 4> color{}, dcolor{};  // a, r, g, b
     bool gouraud = false;
     bool white = false;  // a constant opaque white diffuse: nothing to modulate
+    // An affine blended bilinear span may hold a second span met end to end: from pixel `seam`
+    // on, its texture positions start again at (seamU, seamV).
+    int32_t seam = INT32_MAX;
+    int64_t seamU = 0, seamV = 0;
 };
 
 inline uint32_t Channel(int32_t fixed) { return static_cast<uint32_t>(std::clamp(fixed >> 16, 0, 255)); }
@@ -383,15 +387,17 @@ void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseA
     const AlphaBlend blend{source.k0, source.k1, dest.k0, dest.k1, diffuseAlpha, alphaModulate};
     const SpanLoops& spans = SpansFor(wide);
     if (!NearlyOneTexelAPixel(s.du, s.dv)) {
-        spans.blendSpan[static_cast<int32_t>(L)][Target32]({t.pixels, t.pitch, t.width, t.height}, {s.u, s.v, s.du, s.dv},
-                                                            blend, row, x0, count);
+        spans.blendSpan[static_cast<int32_t>(L)][Target32](
+            {t.pixels, t.pitch, t.width, t.height}, {s.u, s.v, s.du, s.dv, s.seam, s.seamU, s.seamV}, blend, row, x0, count);
         return;
     }
     const BlendRowFn blendRow = spans.blend[static_cast<int32_t>(L)][Target32];
-    for (int64_t u = s.u, v = s.v; count > 0;) {
-        const int32_t run = std::min(SteadyPixels(u, s.du - 0x10000, 0x100, count), SteadyPixels(v, s.dv, 0x100, count));
+    for (int64_t u = s.u, v = s.v, done = 0; count > 0;) {
+        if (done == s.seam) u = s.seamU, v = s.seamV;
+        const int32_t limit = done < s.seam ? int32_t(std::min<int64_t>(count, s.seam - done)) : count;
+        const int32_t run = std::min(SteadyPixels(u, s.du - 0x10000, 0x100, limit), SteadyPixels(v, s.dv, 0x100, limit));
         blendRow(LinearTap(t, u, v), blend, row, x0, run);
-        x0 += run, count -= run;
+        x0 += run, count -= run, done += run;
         u = Wrap(u + run * s.du, t.wrapU), v = Wrap(v + run * s.dv, t.wrapV);
     }
 }
@@ -929,6 +935,13 @@ template <bool Avx2>
                     DrawSpan(r, a, ax < bx ? sa : sb, y, std::min(ax, bx), acount + bcount);
                     continue;
                 }
+                if (a.route == Route::BlendLinear) {  // one call, the second span's positions from its start
+                    SpanStart s = ax < bx ? sa : sb;
+                    const SpanStart& next = ax < bx ? sb : sa;
+                    s.seam = ax < bx ? acount : bcount, s.seamU = next.u, s.seamV = next.v;
+                    DrawSpan(r, a, s, y, std::min(ax, bx), acount + bcount);
+                    continue;
+                }
                 DrawSpan(r, a, sa, y, ax, acount);
                 DrawSpan(r, b, sb, y, bx, bcount);
                 continue;
@@ -1046,7 +1059,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
             pending = 1;
         }
     }
-    if (pending == 1) DrawTriangle(r, triangles[0]);
+    if (pending == 1) (r.wide ? DrawPairAvx2 : DrawPair)(r, triangles[0], Triangle{});  // a partner with no rows
     counters.pixels += r.pixels;
 }
 

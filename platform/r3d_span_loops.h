@@ -1,9 +1,9 @@
 // The row loops of r3d_spans.h, included inside an unnamed namespace by each file that builds
-// them for one instruction set, so that no copy is shared between the builds. Eight pixels go
-// through the compilers' vector types a step; a short step, or one whose texels wrap, goes
-// through small buffers with the same lane formulas. Includes nothing: the including file has
-// <algorithm>, <array>, <cstring>, <type_traits>, <utility>, <immintrin.h>
-// (on x86-64) and platform/r3d_spans.h.
+// them for one instruction set, so that no copy is shared between the builds. A step of eight
+// or sixteen pixels goes through the compilers' vector types; a short step, or one whose texels
+// wrap, goes through small buffers with the same lane formulas. Includes nothing: the including
+// file has <algorithm>, <array>, <cstring>, <type_traits>, <utility>, <immintrin.h> (on x86-64)
+// and platform/r3d_spans.h.
 
 using U32x8 = uint32_t __attribute__((vector_size(32)));
 using U32x16 = uint32_t __attribute__((vector_size(64)));
@@ -12,7 +12,8 @@ using I16x16 = int16_t __attribute__((vector_size(32)));
 using U16x8 = uint16_t __attribute__((vector_size(16)));
 
 template <PixelLayout L>
-using Texel = std::conditional_t<L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888, uint32_t, uint16_t>;
+using Texel = std::conditional_t<L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888, uint32_t,
+                                 uint16_t>;
 template <bool Target32>
 using Pixel = std::conditional_t<Target32, uint32_t, uint16_t>;
 
@@ -52,11 +53,14 @@ inline U16x16 MulHigh(U16x16 a, U16x16 b) {
     const __m256i x = reinterpret_cast<__m256i>(a), y = reinterpret_cast<__m256i>(b);
     return reinterpret_cast<U16x16>(Signed ? _mm256_mulhi_epi16(x, y) : _mm256_mulhi_epu16(x, y));
 #elif defined(__SSE2__)
-    const auto half = [](U16x16 v, int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v) + i); };
+    const auto half = [](U16x16 v, int i) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v) + i);
+    };
     U16x16 out;
     for (int i = 0; i < 2; ++i) {
         const __m128i x = half(a, i), y = half(b, i);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out) + i, Signed ? _mm_mulhi_epi16(x, y) : _mm_mulhi_epu16(x, y));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out) + i,
+                         Signed ? _mm_mulhi_epi16(x, y) : _mm_mulhi_epu16(x, y));
     }
     return out;
 #else
@@ -72,9 +76,8 @@ inline U16x16 MulHigh(U16x16 a, U16x16 b) {
 // (a x (256 - f) + b x f) / 256 per lane, as the device's lerp, with f128 = f x 128. The sum is
 // 256 a + (b - a) f, so the quotient is a + floor((b - a) f / 256); and (b - a) f / 256 is
 // 2 (b - a) x 128 f / 65536, the high half of a signed product that fits 16-bit lanes
-// (|2 (b - a)| <= 510, 128 f <= 32640).
-// At f = 128 (a sample halfway between texels, as a pixel-snapped quad samples) that is
-// a + floor((b - a) / 2), which is (a + b) / 2.
+// (|2 (b - a)| <= 510, 128 f <= 32640). At f = 128 (a sample halfway between texels, as a
+// pixel-snapped quad samples) that is a + floor((b - a) / 2), which is (a + b) / 2.
 template <bool Halfway>
 inline U16x16 Lerp(U16x16 a, U16x16 b, U16x16 f128) {
     if constexpr (Halfway) return (a + b) >> 1;
@@ -156,7 +159,10 @@ struct PlaneLanes {
         } else if constexpr (L == PixelLayout::Argb4444) {
             return {Expand4(p & 15), Expand4(p >> 4 & 15), Expand4(p >> 8 & 15), Expand4(p >> 12)};
         } else {
-            const U16x16 alpha = L == PixelLayout::Rgb555 ? Splat16(255) : reinterpret_cast<U16x16>(reinterpret_cast<I16x16>(p) >> 15) & 255;
+            const U16x16 alpha =
+                L == PixelLayout::Rgb555
+                    ? Splat16(255)
+                    : reinterpret_cast<U16x16>(reinterpret_cast<I16x16>(p) >> 15) & 255;
             return {Expand5(p & 31), Expand5(p >> 5 & 31), Expand5(p >> 10 & 31), alpha};
         }
     }
@@ -166,7 +172,8 @@ struct PlaneLanes {
     static Channels<3> Target(const Pixel<Target32>* at) {
         if constexpr (Target32) {
             const U32x16 p = Load<U32x16>(at);
-            return {__builtin_convertvector(p & 0xFF, U16x16), __builtin_convertvector(p >> 8 & 0xFF, U16x16),
+            return {__builtin_convertvector(p & 0xFF, U16x16),
+                    __builtin_convertvector(p >> 8 & 0xFF, U16x16),
                     __builtin_convertvector(p >> 16 & 0xFF, U16x16)};
         } else {
             const U16x16 p = Load<U16x16>(at);
@@ -176,7 +183,8 @@ struct PlaneLanes {
     template <bool Target32, size_t N>
     static void Put(Pixel<Target32>* at, const Channels<N>& c) {
         if constexpr (Target32) {
-            Store(at, __builtin_convertvector(c[0], U32x16) | __builtin_convertvector(c[1], U32x16) << 8 |
+            Store(at, __builtin_convertvector(c[0], U32x16) |
+                          __builtin_convertvector(c[1], U32x16) << 8 |
                           __builtin_convertvector(c[2], U32x16) << 16);
         } else {
             Store(at, (c[2] >> 3) << 11 | (c[1] >> 2) << 5 | c[0] >> 3);
@@ -204,7 +212,8 @@ inline void CopyStep(const Texel<L>* in, Pixel<Target32>* out) {
 }
 
 template <PixelLayout L, bool Target32>
-void CopyRow(const uint8_t* texels, int32_t width, int32_t column, uint8_t* row, int32_t x0, int32_t count) {
+void CopyRow(const uint8_t* texels, int32_t width, int32_t column, uint8_t* row, int32_t x0,
+             int32_t count) {
     constexpr int32_t kPixels = LanesFor<L>::kPixels;
     const auto* in = reinterpret_cast<const Texel<L>*>(texels);
     auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
@@ -214,7 +223,8 @@ void CopyRow(const uint8_t* texels, int32_t width, int32_t column, uint8_t* row,
             std::memcpy(out, in + column, size_t(run) * 2);
         } else {
             int32_t i = 0;
-            for (; i + kPixels <= run; i += kPixels) CopyStep<L, Target32>(in + column + i, out + i);
+            for (; i + kPixels <= run; i += kPixels)
+                CopyStep<L, Target32>(in + column + i, out + i);
             if (i < run) {
                 Texel<L> buffer[kPixels] = {};
                 Pixel<Target32> pixels[kPixels];
@@ -235,16 +245,18 @@ struct BlendLanes {
 };
 
 inline BlendLanes LanesOf(const AlphaBlend& b) {
-    return {Splat16(uint32_t(b.sourceK0)), Splat16(uint32_t(b.sourceK1)), Splat16(uint32_t(b.destK0)),
-            Splat16(uint32_t(b.destK1)), Splat16(b.diffuseAlpha), b.modulate};
+    return {Splat16(uint32_t(b.sourceK0)), Splat16(uint32_t(b.sourceK1)),
+            Splat16(uint32_t(b.destK0)),   Splat16(uint32_t(b.destK1)),
+            Splat16(b.diffuseAlpha),       b.modulate};
 }
 
 // A step of samples from the texels around them (top left, top right, bottom left, bottom right,
 // one of each a pixel) with their fractions x 128 in the lanes, modulated and blended into the
 // step's pixels: the plain sampler's lerps, the alpha's modulation, the blend's weighing and sum.
 template <PixelLayout L, bool Target32, bool Halfway>
-inline void BlendStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl, const Texel<L>* br, U16x16 fx,
-                      U16x16 fy, const BlendLanes& k, Pixel<Target32>* out) {
+inline void BlendStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl,
+                      const Texel<L>* br, U16x16 fx, U16x16 fy, const BlendLanes& k,
+                      Pixel<Target32>* out) {
     using R = LanesFor<L>;
     const auto topLeft = R::template Texels<L>(tl), topRight = R::template Texels<L>(tr);
     const auto bottomLeft = R::template Texels<L>(bl), bottomRight = R::template Texels<L>(br);
@@ -256,14 +268,16 @@ inline void BlendStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl
     if (k.modulate) alpha = Mul255(alpha, k.diffuse);
     const U16x16 source = k.sourceK0 + k.sourceK1 * alpha, dest = k.destK0 + k.destK1 * alpha;
     const auto target = R::template Target<Target32>(out);
-    for (size_t c = 0; c < R::kColours; ++c) colour[c] = Min255(Mul255(colour[c], source) + Mul255(target[c], dest));
+    for (size_t c = 0; c < R::kColours; ++c)
+        colour[c] = Min255(Mul255(colour[c], source) + Mul255(target[c], dest));
     R::template Put<Target32>(out, colour);
 }
 
 // A step of `n` pixels (fewer than a whole step) through a buffer of the target's pixels.
 template <PixelLayout L, bool Target32, bool Halfway>
-inline void BlendShortStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl, const Texel<L>* br, U16x16 fx,
-                           U16x16 fy, const BlendLanes& k, Pixel<Target32>* out, int32_t n) {
+inline void BlendShortStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl,
+                           const Texel<L>* br, U16x16 fx, U16x16 fy, const BlendLanes& k,
+                           Pixel<Target32>* out, int32_t n) {
     Pixel<Target32> pixels[LanesFor<L>::kPixels] = {};
     std::memcpy(pixels, out, size_t(n) * sizeof pixels[0]);
     BlendStep<L, Target32, Halfway>(tl, tr, bl, br, fx, fy, k, pixels);
@@ -294,7 +308,8 @@ void BlendRowOf(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x
         Texel<L> topTexels[kPixels + 1] = {}, bottomTexels[kPixels + 1] = {};
         for (int32_t i = 0, c = column; i <= n; ++i, c = c + 1 == t.width ? 0 : c + 1)
             topTexels[i] = top[c], bottomTexels[i] = bottom[c];
-        BlendShortStep<L, Target32, Halfway>(topTexels, topTexels + 1, bottomTexels, bottomTexels + 1, fx, fy, k, out, n);
+        BlendShortStep<L, Target32, Halfway>(topTexels, topTexels + 1, bottomTexels,
+                                             bottomTexels + 1, fx, fy, k, out, n);
         column = (column + n) % t.width, out += n, count -= n;
     }
 }
@@ -312,8 +327,8 @@ void BlendRow(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0,
 // each pixel's four texels and fractions gathered, the sample half a texel before the position
 // and wrapped as the plain sampler wraps it, then the same lanes.
 template <PixelLayout L, bool Target32>
-inline void BlendGathered(const TextureRef& t, const int64_t* u, const int64_t* v, int32_t n, const BlendLanes& k,
-                          Pixel<Target32>* out) {
+inline void BlendGathered(const TextureRef& t, const int64_t* u, const int64_t* v, int32_t n,
+                          const BlendLanes& k, Pixel<Target32>* out) {
     using R = LanesFor<L>;
     constexpr int32_t kPixels = R::kPixels;
     Texel<L> tl[kPixels] = {}, tr[kPixels] = {}, bl[kPixels] = {}, br[kPixels] = {};
@@ -324,10 +339,13 @@ inline void BlendGathered(const TextureRef& t, const int64_t* u, const int64_t* 
         if (sv < 0) sv += int64_t{t.height} << 16;
         const int32_t c0 = static_cast<int32_t>(su >> 16), r0 = static_cast<int32_t>(sv >> 16);
         const int32_t c1 = c0 + 1 == t.width ? 0 : c0 + 1, r1 = r0 + 1 == t.height ? 0 : r0 + 1;
-        const auto* top = reinterpret_cast<const Texel<L>*>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * r0);
-        const auto* bottom = reinterpret_cast<const Texel<L>*>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * r1);
+        const auto* top =
+            reinterpret_cast<const Texel<L>*>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * r0);
+        const auto* bottom =
+            reinterpret_cast<const Texel<L>*>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * r1);
         tl[p] = top[c0], tr[p] = top[c1], bl[p] = bottom[c0], br[p] = bottom[c1];
-        fx[p] = static_cast<uint16_t>((su >> 8 & 0xFF) << 7), fy[p] = static_cast<uint16_t>((sv >> 8 & 0xFF) << 7);
+        fx[p] = static_cast<uint16_t>((su >> 8 & 0xFF) << 7),
+        fy[p] = static_cast<uint16_t>((sv >> 8 & 0xFF) << 7);
     }
     const U16x16 fxLanes = R::Fractions(fx), fyLanes = R::Fractions(fy);
     if (n == kPixels) {
@@ -340,8 +358,8 @@ inline void BlendGathered(const TextureRef& t, const int64_t* u, const int64_t* 
 // Any affine span: its positions stepped and wrapped as the plain steps are (a step taken modulo
 // the side gives the same positions).
 template <PixelLayout L, bool Target32>
-void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, uint8_t* row, int32_t x0,
-               int32_t count) {
+void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, uint8_t* row,
+               int32_t x0, int32_t count) {
     constexpr int32_t kPixels = LanesFor<L>::kPixels;
     auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
     const BlendLanes k = LanesOf(b);
@@ -352,6 +370,7 @@ void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, u
         const int32_t n = std::min(count - i, kPixels);
         int64_t u[kPixels], v[kPixels];
         for (int32_t p = 0; p < n; ++p) {
+            if (i + p == s.seam) pu = s.seamU, pv = s.seamV;
             u[p] = pu, v[p] = pv;
             pu += du, pv += dv;
             if (pu >= wrapU) pu -= wrapU;
@@ -363,8 +382,8 @@ void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, u
 
 // Bilinear samples at given positions.
 template <PixelLayout L, bool Target32>
-void BlendAt(const TextureRef& t, const int64_t* u, const int64_t* v, const AlphaBlend& b, uint8_t* row, int32_t x0,
-             int32_t count) {
+void BlendAt(const TextureRef& t, const int64_t* u, const int64_t* v, const AlphaBlend& b,
+             uint8_t* row, int32_t x0, int32_t count) {
     constexpr int32_t kPixels = LanesFor<L>::kPixels;
     auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
     const BlendLanes k = LanesOf(b);
@@ -374,15 +393,16 @@ void BlendAt(const TextureRef& t, const int64_t* u, const int64_t* v, const Alph
 
 // Point samples at given positions, copied.
 template <PixelLayout L, bool Target32>
-void CopyAt(const TextureRef& t, const int64_t* u, const int64_t* v, uint8_t* row, int32_t x0, int32_t count) {
+void CopyAt(const TextureRef& t, const int64_t* u, const int64_t* v, uint8_t* row, int32_t x0,
+            int32_t count) {
     constexpr int32_t kPixels = LanesFor<L>::kPixels;
     auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
     for (int32_t i = 0; i < count; i += kPixels) {
         const int32_t n = std::min(count - i, kPixels);
         Texel<L> texels[kPixels] = {};
         for (int32_t p = 0; p < n; ++p)
-            texels[p] = reinterpret_cast<const Texel<L>*>(t.pixels + static_cast<ptrdiff_t>(t.pitch) * (v[i + p] >> 16))
-                [u[i + p] >> 16];
+            texels[p] = reinterpret_cast<const Texel<L>*>(
+                t.pixels + static_cast<ptrdiff_t>(t.pitch) * (v[i + p] >> 16))[u[i + p] >> 16];
         if (n == kPixels) {
             CopyStep<L, Target32>(texels, out + i);
         } else {
@@ -410,7 +430,8 @@ inline I32x4 FixedLanes(F64x4 coordinate, int32_t side) {
     return __builtin_convertvector(kept * 65536.0, I32x4) | ~__builtin_convertvector(inside, I32x4);
 }
 
-void PerspectivePositions(const PerspectiveRow& p, int32_t first, int32_t count, int32_t* u, int32_t* v) {
+void PerspectivePositions(const PerspectiveRow& p, int32_t first, int32_t count, int32_t* u,
+                          int32_t* v) {
     if (p.width > 32768 || p.height > 32768) {
         std::fill(u, u + count, -1);
         std::fill(v, v + count, -1);

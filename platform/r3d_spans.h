@@ -1,8 +1,10 @@
-// Row loops of the 3D device for the common one-for-one spans: texels copied to the target, and
-// bilinear samples blended into it where a span steps exactly one texel a pixel along a texture
-// row (so the filter's fractions stay the same along it). Eight pixels a step in vector lanes,
-// with the device's own integer arithmetic lane for lane: the pixels are the plain path's. Built
-// for baseline x86-64 and again for AVX2, chosen once by the processor.
+// Row loops of the 3D device: what a row's span of pixels does once the triangle's set-up has
+// cut it. Texels copied to the target, and bilinear samples modulated and blended into it, a
+// step of eight or sixteen pixels in vector lanes with the device's own integer arithmetic lane
+// for lane, so the pixels are the plain path's: rows of one texel a pixel (whose filter fractions
+// stay the same) read texel rows in place, other spans gather each pixel's texels, and
+// perspective spans get their texel positions four at a time. Built for baseline x86-64 and
+// again for AVX2, chosen once by the processor.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,10 @@ struct TextureRef {
 };
 struct AffineSteps {
     int64_t u = 0, v = 0, du = 0, dv = 0;
+    // Two spans that meet end to end in one call: from pixel `seam` on the positions start again
+    // at (seamU, seamV), inside the sides, with the same steps.
+    int32_t seam = INT32_MAX;
+    int64_t seamU = 0, seamV = 0;
 };
 
 // A blend whose factors depend on the source alpha alone, as k0 + k1 x alpha, over a texel
@@ -40,13 +46,14 @@ struct AlphaBlend {
 };
 
 // `count` texels of one row from `column` on (wrapping at the width) to the pixels from x0.
-using CopyRowFn = void (*)(const uint8_t* texels, int32_t width, int32_t column, uint8_t* row, int32_t x0,
-                           int32_t count);
+using CopyRowFn = void (*)(const uint8_t* texels, int32_t width, int32_t column, uint8_t* row,
+                           int32_t x0, int32_t count);
 // `count` bilinear samples of the same fractions blended into the pixels from x0.
-using BlendRowFn = void (*)(const TexelRows& texels, const AlphaBlend& blend, uint8_t* row, int32_t x0, int32_t count);
+using BlendRowFn = void (*)(const TexelRows& texels, const AlphaBlend& blend, uint8_t* row,
+                            int32_t x0, int32_t count);
 // `count` bilinear samples of any affine span blended into the pixels from x0.
-using BlendSpanFn = void (*)(const TextureRef& texture, const AffineSteps& steps, const AlphaBlend& blend, uint8_t* row,
-                             int32_t x0, int32_t count);
+using BlendSpanFn = void (*)(const TextureRef& texture, const AffineSteps& steps,
+                             const AlphaBlend& blend, uint8_t* row, int32_t x0, int32_t count);
 
 // The planes of a perspective span at its first pixel, with their steps along it, and the
 // texture's sides.
@@ -60,14 +67,15 @@ struct PerspectiveRow {
 // formula gives them where they fall inside the texture without a wrap; -1 where the plain
 // formula must work the position out (a wrap, a side too long for the lanes, no number).
 inline constexpr int32_t kPerspectiveChunk = 64;
-using PerspectiveFn = void (*)(const PerspectiveRow& row, int32_t first, int32_t count, int32_t* u, int32_t* v);
+using PerspectiveFn = void (*)(const PerspectiveRow& row, int32_t first, int32_t count, int32_t* u,
+                               int32_t* v);
 
 // Samples at given 16.16 texel positions (inside the sides), one a pixel: bilinear ones blended,
 // or point ones copied.
-using BlendAtFn = void (*)(const TextureRef& texture, const int64_t* u, const int64_t* v, const AlphaBlend& blend,
-                           uint8_t* row, int32_t x0, int32_t count);
-using CopyAtFn = void (*)(const TextureRef& texture, const int64_t* u, const int64_t* v, uint8_t* row, int32_t x0,
-                          int32_t count);
+using BlendAtFn = void (*)(const TextureRef& texture, const int64_t* u, const int64_t* v,
+                           const AlphaBlend& blend, uint8_t* row, int32_t x0, int32_t count);
+using CopyAtFn = void (*)(const TextureRef& texture, const int64_t* u, const int64_t* v,
+                          uint8_t* row, int32_t x0, int32_t count);
 
 // Per texture layout (indexed by PixelLayout), into a 16-bit 565 or a 32-bit X888 target.
 inline constexpr int32_t kTextureLayouts = static_cast<int32_t>(PixelLayout::Argb4444) + 1;
@@ -84,6 +92,8 @@ extern const SpanLoops kBaselineSpans;
 extern const SpanLoops kAvx2Spans;  // on x86-64 only; elsewhere the baseline loops
 
 bool CpuHasAvx2();
-inline const SpanLoops& SpansFor(bool wide) { return wide && CpuHasAvx2() ? kAvx2Spans : kBaselineSpans; }
+inline const SpanLoops& SpansFor(bool wide) {
+    return wide && CpuHasAvx2() ? kAvx2Spans : kBaselineSpans;
+}
 
 }  // namespace platform::r3d
