@@ -1059,7 +1059,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
             pending = 1;
         }
     }
-    if (pending == 1) DrawTriangle(r, triangles[0]);
+    if (pending == 1) (r.wide ? DrawPairAvx2 : DrawPair)(r, triangles[0], Triangle{});  // a partner with no rows
     counters.pixels += r.pixels;
 }
 
