@@ -112,7 +112,8 @@ bool HasPairForm(float alpha, std::vector<int32_t> widths) {
 
 // The forms found for each alpha and factor, taken at their first use, on rows of 1 to 40
 // pixels: the edges, alphas that have no form at one depth (the loops without forms draw those),
-// a form with a shift and a bias (0.2), and random ones at full float precision.
+// a difference form with a shift and a bias (0.2), pair forms at 32 bits (0.04, and 0.07 with a
+// bias), and random ones at full float precision.
 TEST_P(BlendRowsTest, FormsDrawWhatThePerPixelRulesDraw) {
     ASSERT_FALSE(HasPairForm(0.003f, {8}));
     ASSERT_FALSE(HasPairForm(0.05f, {5, 6}));
@@ -122,7 +123,7 @@ TEST_P(BlendRowsTest, FormsDrawWhatThePerPixelRulesDraw) {
     r.Seed(35);
     auto fraction = [&] { return static_cast<float>(Draw(r) % (1u << 24)) / 16777216.0f; };
     std::vector<float> alphas = {0.0f, 1e-9f, std::ldexp(1.0f, -21), std::nextafter(1.0f, 0.0f), 1.0f, 0.5f, 0.3f, 0.2f,
-                                 0.003f, 0.05f};
+                                 0.003f, 0.05f, 0.04f, 0.07f};
     std::vector<float> factors = {0.0f, 1e-9f, 1.0f, 0.6f, std::nextafter(1.0f, 0.0f), 255.99f, 256.0f};
     for (int32_t n = 0; n < 40; ++n) {
         alphas.push_back(fraction());
