@@ -455,8 +455,15 @@ void CopyTexels(const TextureView& t, const SpanStart& s, bool wide, uint8_t* ro
             const int32_t limit = done < s.seam ? int32_t(std::min<int64_t>(count, s.seam - done)) : count;
             const int32_t run =
                 std::min(SteadyPixels(u, s.du - 0x10000, 0x10000, limit), SteadyPixels(v, s.dv, 0x10000, limit));
-            copyRow(t.pixels + static_cast<ptrdiff_t>(t.pitch) * (v >> 16), t.width, static_cast<int32_t>(u >> 16), row,
-                    x0, run);
+            const uint8_t* texels = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (v >> 16);
+            // The next row's span likely reads the texture row below: ask for it ahead (a hint).
+            if ((v >> 16) + 1 < t.height) {
+                const int32_t bytes = L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888 ? 4 : 2;
+                const uint8_t* below = texels + t.pitch + (u >> 16) * bytes;
+                const int64_t length = std::min<int64_t>(run, t.width - (u >> 16)) * bytes;
+                for (int64_t at = 0; at < length; at += 64) __builtin_prefetch(below + at);
+            }
+            copyRow(texels, t.width, static_cast<int32_t>(u >> 16), row, x0, run);
             x0 += run, count -= run, done += run;
             u = Wrap(u + run * s.du, t.wrapU), v = Wrap(v + run * s.dv, t.wrapV);
         }
