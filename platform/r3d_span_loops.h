@@ -110,9 +110,10 @@ struct PairLanes {
     static constexpr int32_t kPixels = 8;
     static constexpr size_t kColours = 2;  // the alpha lanes of the second are not written out
 
+    using Raw = U32x8;  // the step's texels as they are stored
+
     template <PixelLayout L>
-    static Channels<2> Texels(const Texel<L>* at) {
-        const U32x8 p = Load<U32x8>(at);
+    static Channels<2> Texels(U32x8 p) {
         const U32x8 ga = p >> 8 & 0xFF00FF;
         return {Lanes(p & 0xFF00FF), Lanes(L == PixelLayout::Xrgb8888 ? ga | 0xFF0000 : ga)};
     }
@@ -150,10 +151,10 @@ struct PairLanes {
 struct PlaneLanes {
     static constexpr int32_t kPixels = 16;
     static constexpr size_t kColours = 3;
+    using Raw = U16x16;
 
     template <PixelLayout L>
-    static Channels<4> Texels(const Texel<L>* at) {
-        const U16x16 p = Load<U16x16>(at);
+    static Channels<4> Texels(U16x16 p) {
         if constexpr (L == PixelLayout::Rgb565) {
             return {Expand5(p & 31), Expand6(p >> 5 & 63), Expand5(p >> 11), Splat16(255)};
         } else if constexpr (L == PixelLayout::Argb4444) {
@@ -207,7 +208,8 @@ inline void CopyStep(const Texel<L>* in, Pixel<Target32>* out) {
         const U16x16 p = Load<U16x16>(in);
         Store(out, (p & 0x7FE0) << 1 | (p >> 4 & 0x20) | (p & 0x1F));
     } else {
-        LanesFor<L>::template Put<Target32>(out, LanesFor<L>::template Texels<L>(in));
+        using R = LanesFor<L>;
+        R::template Put<Target32>(out, R::template Texels<L>(Load<typename R::Raw>(in)));
     }
 }
 
@@ -254,9 +256,9 @@ inline BlendLanes LanesOf(const AlphaBlend& b) {
 // one of each a pixel) with their fractions x 128 in the lanes, modulated and blended into the
 // step's pixels: the plain sampler's lerps, the alpha's modulation, the blend's weighing and sum.
 template <PixelLayout L, bool Target32, bool Halfway>
-inline void BlendStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl,
-                      const Texel<L>* br, U16x16 fx, U16x16 fy, const BlendLanes& k,
-                      Pixel<Target32>* out) {
+inline void BlendTexels(typename LanesFor<L>::Raw tl, typename LanesFor<L>::Raw tr,
+                        typename LanesFor<L>::Raw bl, typename LanesFor<L>::Raw br, U16x16 fx,
+                        U16x16 fy, const BlendLanes& k, Pixel<Target32>* out) {
     using R = LanesFor<L>;
     const auto topLeft = R::template Texels<L>(tl), topRight = R::template Texels<L>(tr);
     const auto bottomLeft = R::template Texels<L>(bl), bottomRight = R::template Texels<L>(br);
@@ -271,6 +273,15 @@ inline void BlendStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl
     for (size_t c = 0; c < R::kColours; ++c)
         colour[c] = Min255(Mul255(colour[c], source) + Mul255(target[c], dest));
     R::template Put<Target32>(out, colour);
+}
+
+template <PixelLayout L, bool Target32, bool Halfway>
+inline void BlendStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl,
+                      const Texel<L>* br, U16x16 fx, U16x16 fy, const BlendLanes& k,
+                      Pixel<Target32>* out) {
+    using Raw = typename LanesFor<L>::Raw;
+    BlendTexels<L, Target32, Halfway>(Load<Raw>(tl), Load<Raw>(tr), Load<Raw>(bl), Load<Raw>(br),
+                                      fx, fy, k, out);
 }
 
 // A step of `n` pixels (fewer than a whole step) through a buffer of the target's pixels.
@@ -323,6 +334,82 @@ void BlendRow(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0,
     }
 }
 
+#if defined(__AVX2__)
+using I32x8 = int32_t __attribute__((vector_size(32)));
+using I64x8 = int64_t __attribute__((vector_size(64)));
+
+// Where eight bilinear samples read: the byte offsets of their four texels and their fractions
+// x 128, worked out in lanes as the plain sampler works them out.
+struct Taps {
+    I32x8 topLeft, topRight, bottomLeft, bottomRight, fx, fy;
+};
+
+inline Taps TapsAt(const TextureRef& t, const int64_t* u, const int64_t* v, int32_t bytes) {
+    const I32x8 zero = I32x8{}, width = zero + t.width, height = zero + t.height;
+    I32x8 su = __builtin_convertvector(Load<I64x8>(u), I32x8) - 0x8000;
+    I32x8 sv = __builtin_convertvector(Load<I64x8>(v), I32x8) - 0x8000;
+    su += (su < 0) & (width << 16);
+    sv += (sv < 0) & (height << 16);
+    const I32x8 c0 = su >> 16, r0 = sv >> 16;
+    const I32x8 c1 = (c0 + 1) & (c0 + 1 != width), r1 = (r0 + 1) & (r0 + 1 != height);
+    const I32x8 top = r0 * t.pitch, bottom = r1 * t.pitch;
+    return {top + c0 * bytes,    top + c1 * bytes,      bottom + c0 * bytes,
+            bottom + c1 * bytes, (su >> 8 & 0xFF) << 7, (sv >> 8 & 0xFF) << 7};
+}
+
+// Four bytes at each offset, read by the processor's gather.
+inline U32x8 Gather(const uint8_t* base, I32x8 offsets) {
+    return reinterpret_cast<U32x8>(_mm256_i32gather_epi32(reinterpret_cast<const int*>(base),
+                                                          reinterpret_cast<__m256i>(offsets), 1));
+}
+
+// A whole step with its texels gathered in lanes; false where the loads could pass the
+// texture's end (a 16-bit texel read as four bytes at the last texel) or its offsets 31 bits.
+template <PixelLayout L, bool Target32>
+inline bool BlendGatheredLanes(const TextureRef& t, const int64_t* u, const int64_t* v,
+                               const BlendLanes& k, Pixel<Target32>* out) {
+    using R = LanesFor<L>;
+    constexpr int32_t kBytes = sizeof(Texel<L>);
+    const int64_t size = int64_t{t.pitch} * t.height;
+    if (size > (int64_t{1} << 30) || t.width >= (1 << 14) || t.height >= (1 << 14)) return false;
+    const auto reachesEnd = [&](const Taps& taps) {
+        if constexpr (kBytes == 4) return false;
+        const I32x8 last = I32x8{} + static_cast<int32_t>(size - 2);
+        const I32x8 end = (taps.topLeft == last) | (taps.topRight == last) |
+                          (taps.bottomLeft == last) | (taps.bottomRight == last);
+        return !_mm256_testz_si256(reinterpret_cast<__m256i>(end), reinterpret_cast<__m256i>(end));
+    };
+    if constexpr (R::kPixels == 8) {
+        const Taps a = TapsAt(t, u, v, kBytes);
+        if (reachesEnd(a)) return false;
+        const auto fraction = [](I32x8 f) { return Lanes(reinterpret_cast<U32x8>(f | f << 16)); };
+        BlendTexels<L, Target32, false>(Gather(t.pixels, a.topLeft), Gather(t.pixels, a.topRight),
+                                        Gather(t.pixels, a.bottomLeft),
+                                        Gather(t.pixels, a.bottomRight), fraction(a.fx),
+                                        fraction(a.fy), k, out);
+    } else {
+        const Taps a = TapsAt(t, u, v, kBytes), b = TapsAt(t, u + 8, v + 8, kBytes);
+        if (reachesEnd(a) || reachesEnd(b)) return false;
+        const auto both = [](I32x8 low, I32x8 high) {
+            return reinterpret_cast<U16x16>(
+                _mm256_permute4x64_epi64(_mm256_packus_epi32(reinterpret_cast<__m256i>(low),
+                                                             reinterpret_cast<__m256i>(high)),
+                                         0xD8));
+        };
+        const auto texels = [&](I32x8 low, I32x8 high) {
+            const I32x8 mask = I32x8{} + 0xFFFF;
+            return both(reinterpret_cast<I32x8>(Gather(t.pixels, low)) & mask,
+                        reinterpret_cast<I32x8>(Gather(t.pixels, high)) & mask);
+        };
+        BlendTexels<L, Target32, false>(
+            texels(a.topLeft, b.topLeft), texels(a.topRight, b.topRight),
+            texels(a.bottomLeft, b.bottomLeft), texels(a.bottomRight, b.bottomRight),
+            both(a.fx, b.fx), both(a.fy, b.fy), k, out);
+    }
+    return true;
+}
+#endif
+
 // A step of bilinear samples at the 16.16 positions u[0..n-1], v[0..n-1] (inside the sides):
 // each pixel's four texels and fractions gathered, the sample half a texel before the position
 // and wrapped as the plain sampler wraps it, then the same lanes.
@@ -331,6 +418,9 @@ inline void BlendGathered(const TextureRef& t, const int64_t* u, const int64_t* 
                           const BlendLanes& k, Pixel<Target32>* out) {
     using R = LanesFor<L>;
     constexpr int32_t kPixels = R::kPixels;
+#if defined(__AVX2__)
+    if (n == kPixels && BlendGatheredLanes<L, Target32>(t, u, v, k, out)) return;
+#endif
     Texel<L> tl[kPixels] = {}, tr[kPixels] = {}, bl[kPixels] = {}, br[kPixels] = {};
     uint16_t fx[kPixels] = {}, fy[kPixels] = {};
     for (int32_t p = 0; p < n; ++p) {
