@@ -146,8 +146,8 @@ struct SpanStart {
     std::array<int32_t, 4> color{}, dcolor{};  // a, r, g, b
     bool gouraud = false;
     bool white = false;  // a constant opaque white diffuse: nothing to modulate
-    // An affine blended bilinear span may hold a second span met end to end: from pixel `seam`
-    // on, its texture positions start again at (seamU, seamV).
+    // An affine span of texels copied or blended bilinear may hold a second span met end to
+    // end: from pixel `seam` on, its texture positions start again at (seamU, seamV).
     int32_t seam = INT32_MAX;
     int64_t seamU = 0, seamV = 0;
 };
@@ -444,9 +444,11 @@ void CopyTexels(const TextureView& t, const SpanStart& s, bool wide, uint8_t* ro
     if (NearlyOneTexelAPixel(s.du, s.dv)) {
         // Runs of one texel a pixel along a texture row.
         const CopyRowFn copyRow = SpansFor(wide).copy[static_cast<int32_t>(L)][Target32];
-        for (int64_t u = s.u, v = s.v; count > 0;) {
+        for (int64_t u = s.u, v = s.v, done = 0; count > 0;) {
+            if (done == s.seam) u = s.seamU, v = s.seamV;
+            const int32_t limit = done < s.seam ? int32_t(std::min<int64_t>(count, s.seam - done)) : count;
             const int32_t run =
-                std::min(SteadyPixels(u, s.du - 0x10000, 0x10000, count), SteadyPixels(v, s.dv, 0x10000, count));
+                std::min(SteadyPixels(u, s.du - 0x10000, 0x10000, limit), SteadyPixels(v, s.dv, 0x10000, limit));
             const uint8_t* texels = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (v >> 16);
             // The next row's span likely reads the texture row below: ask for it ahead (a hint).
             if ((v >> 16) + 1 < t.height) {
@@ -456,13 +458,14 @@ void CopyTexels(const TextureView& t, const SpanStart& s, bool wide, uint8_t* ro
                 for (int64_t at = 0; at < length; at += 64) __builtin_prefetch(below + at);
             }
             copyRow(texels, t.width, static_cast<int32_t>(u >> 16), row, x0, run);
-            x0 += run, count -= run;
+            x0 += run, count -= run, done += run;
             u = Wrap(u + run * s.du, t.wrapU), v = Wrap(v + run * s.dv, t.wrapV);
         }
         return;
     }
     int64_t u = s.u, v = s.v;
     for (int32_t i = 0; i < count; ++i) {
+        if (i == s.seam) u = s.seamU, v = s.seamV;
         WriteTarget<Target32>(row, x0 + i, SamplePoint<L>(t, u, v));
         u = Wrap(u + s.du, t.wrapU);
         v = Wrap(v + s.dv, t.wrapV);
@@ -599,7 +602,6 @@ enum class Route { Copy, BlendLinear, Shade };
 struct Raster {
     TextureView view;
     bool textured = false, alphaModulate = true, wide = false;
-    bool fast = false;  // the fast paths are taken
     Filter minFilter = Filter::Point, magFilter = Filter::Point;
     ShadeMode shadeMode = ShadeMode::Gouraud;
     ShadeFn shadeAffine = &ShadeUntextured, shadePerspective = &ShadeUntextured;
@@ -936,7 +938,7 @@ template <bool Avx2>
                     DrawSpan(r, a, ax < bx ? sa : sb, y, std::min(ax, bx), acount + bcount);
                     continue;
                 }
-                if (a.route == Route::BlendLinear) {  // one call, the second span's positions from its start
+                if (a.route != Route::Shade) {  // one call, the second span's positions from its start
                     SpanStart s = ax < bx ? sa : sb;
                     const SpanStart& next = ax < bx ? sb : sa;
                     s.seam = ax < bx ? acount : bcount, s.seamU = next.u, s.seamV = next.v;
@@ -1034,7 +1036,6 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
     if (r.textured && fastPaths && !state.alphaBlend) r.copy = CopyFor(texture_->Format().layout, target32);
     if (r.textured && fastPaths && AlphaOnlyBlend(state, r.sourceFactor, r.destFactor))
         r.blendLinear = BlendLinearFor(texture_->Format().layout, target32);
-    r.fast = fastPaths;
     r.wide = wideSteps && CpuHasAvx2();
     r.spans = fastPaths ? &SpansFor(r.wide) : nullptr;
     r.target = target_;
