@@ -531,9 +531,21 @@ void OpacityDifferenceRow888(const uint32_t* in, uint32_t* out, int64_t count, c
     kDifference888[args.differenceFromSource][PlainDifference(args)](in, out, count, args);
 }
 
+// Eight pixels in lanes of their own width.
+template <typename Pixel>
+struct Lanes8;
+template <>
+struct Lanes8<uint16_t> {
+    using Type = U16x8;
+};
+template <>
+struct Lanes8<uint32_t> {
+    using Type = U32x8;
+};
+
 // The pixels at `index` of the lanes below `lanes`; 0 in the others.
 template <typename Pixel>
-U32x8 Fetch(const Pixel* surface, U32x8 index, int lanes) {
+typename Lanes8<Pixel>::Type Fetch(const Pixel* surface, U32x8 index, int lanes) {
 #if defined(__AVX2__)
     if constexpr (sizeof(Pixel) == 4) {
         if (lanes == 8)
@@ -541,13 +553,14 @@ U32x8 Fetch(const Pixel* surface, U32x8 index, int lanes) {
                                                                   reinterpret_cast<__m256i>(index), 4));
     }
 #endif
-    U32x8 out{};
+    typename Lanes8<Pixel>::Type out{};
     for (int k = 0; k < lanes; ++k) out[k] = surface[index[k]];
     return out;
 }
 
 template <typename Pixel>
 void TurnRowLoop(const Pixel* surface, Pixel* out, int64_t count, const nkDraw::blend::TurnArgs& a) {
+    using Lanes = typename Lanes8<Pixel>::Type;
     const F64x8 inverse = SplatDouble(a.inverse);
     auto toSource = [&](I32x8 q) { return a.zoomed ? reinterpret_cast<I32x8>(Truncate(ToDouble(reinterpret_cast<U32x8>(q)) * inverse)) : q; };
     const I32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -555,8 +568,12 @@ void TurnRowLoop(const Pixel* surface, Pixel* out, int64_t count, const nkDraw::
     auto block = [&](Pixel* target, int lanes) {
         const I32x8 sx = toSource(u / 360 - a.offsetX), sy = toSource(v / 360 - a.offsetY);
         const U32x8 index = reinterpret_cast<U32x8>(sy) * a.pitch + reinterpret_cast<U32x8>(sx) + a.base;
-        const U32x8 s = Fetch(surface, index, lanes), d = LoadBlock(target);
-        StoreBlock(target, a.keyed ? Select(reinterpret_cast<U32x8>(s == 0), d, s) : s);
+        const Lanes s = Fetch(surface, index, lanes);
+        Lanes d;
+        __builtin_memcpy(&d, target, sizeof d);
+        // Keyed, the destination stays where the source is 0.
+        const Lanes stored = a.keyed ? (d & reinterpret_cast<Lanes>(s == 0)) | s : s;
+        __builtin_memcpy(target, &stored, sizeof stored);
         u += 8 * a.cosine;
         v += 8 * a.sine;
     };
