@@ -915,6 +915,15 @@ void CutRows(const Raster& r, const Triangle& t, int32_t first, int32_t rows, Ro
     }
 }
 
+// Asks for the target pixels of a row's spans ahead of drawing them (a hint: a small quad's
+// rows are each a few lines of the target that were not read since the last frame).
+inline void PrefetchTarget(Raster& r, int32_t y, int32_t x0, int32_t x1) {
+    if (x1 <= x0) return;
+    const int32_t bytes = r.target->BytesPerPixel();
+    const uint8_t* row = r.target->Row(y);
+    for (int32_t at = x0 * bytes; at < x1 * bytes + 63; at += 64) __builtin_prefetch(row + std::min(at, x1 * bytes - 1), 1);
+}
+
 // Two triangles a row at a time: each row's span of the first, then the second's. A pixel's
 // result depends only on what was drawn on it before, so with the order kept on every row the
 // pixels are those of drawing one triangle after the other. Spans that meet end to end (they
@@ -925,6 +934,7 @@ template <bool Avx2>
     const int32_t top = a.last < a.top ? b.top : b.last < b.top ? a.top : std::min(a.top, b.top);
     const int32_t last = std::max(a.last, b.last);
     RowSpans spansA, spansB;
+    constexpr int32_t kAhead = 3;  // rows
     for (int32_t first = top; first <= last; first += kBatchRows) {
         const int32_t rows = std::min(kBatchRows, last - first + 1);
         (Avx2 ? CutRowsAvx2 : CutRows)(r, a, first, rows, spansA);
@@ -932,6 +942,13 @@ template <bool Avx2>
         for (int32_t i = 0; i < rows; ++i) {
             const int32_t y = first + i, ax = spansA.x0[i], acount = spansA.count[i];
             const int32_t bx = spansB.x0[i], bcount = spansB.count[i];
+            for (int32_t ahead = i == 0 ? 0 : kAhead; ahead <= kAhead && i + ahead < rows; ++ahead) {
+                const size_t j = size_t(i + ahead);
+                const int32_t from = spansA.count[j] > 0 ? spansA.x0[j] : spansB.x0[j];
+                const int32_t to = std::max(spansA.count[j] > 0 ? spansA.x0[j] + spansA.count[j] : 0,
+                                            spansB.count[j] > 0 ? spansB.x0[j] + spansB.count[j] : 0);
+                PrefetchTarget(r, y + ahead, std::min(from, spansB.count[j] > 0 ? spansB.x0[j] : from), to);
+            }
             if (acount > 0 && bcount > 0 && joinable && (ax + acount == bx || bx + bcount == ax)) {
                 const SpanStart sa = RowStart(r, a, spansA, size_t(i), y), sb = RowStart(r, b, spansB, size_t(i), y);
                 if (ax < bx ? Continues(r, sa, acount, sb) : Continues(r, sb, bcount, sa)) {

@@ -256,7 +256,7 @@ inline BlendLanes LanesOf(const AlphaBlend& b) {
 // one of each a pixel) with their fractions x 128 in the lanes, modulated and blended into the
 // step's pixels: the plain sampler's lerps, the alpha's modulation, the blend's weighing and sum.
 template <PixelLayout L, bool Target32, bool Halfway>
-inline void BlendTexels(typename LanesFor<L>::Raw tl, typename LanesFor<L>::Raw tr,
+[[gnu::always_inline]] inline void BlendTexels(typename LanesFor<L>::Raw tl, typename LanesFor<L>::Raw tr,
                         typename LanesFor<L>::Raw bl, typename LanesFor<L>::Raw br, U16x16 fx,
                         U16x16 fy, const BlendLanes& k, Pixel<Target32>* out) {
     using R = LanesFor<L>;
@@ -344,10 +344,9 @@ struct Taps {
     I32x8 topLeft, topRight, bottomLeft, bottomRight, fx, fy;
 };
 
-inline Taps TapsAt(const TextureRef& t, const int64_t* u, const int64_t* v, int32_t bytes) {
+[[gnu::always_inline]] inline Taps TapsOf(const TextureRef& t, I32x8 su, I32x8 sv, int32_t bytes) {
     const I32x8 zero = I32x8{}, width = zero + t.width, height = zero + t.height;
-    I32x8 su = __builtin_convertvector(Load<I64x8>(u), I32x8) - 0x8000;
-    I32x8 sv = __builtin_convertvector(Load<I64x8>(v), I32x8) - 0x8000;
+    su -= 0x8000, sv -= 0x8000;
     su += (su < 0) & (width << 16);
     sv += (sv < 0) & (height << 16);
     const I32x8 c0 = su >> 16, r0 = sv >> 16;
@@ -357,30 +356,40 @@ inline Taps TapsAt(const TextureRef& t, const int64_t* u, const int64_t* v, int3
             bottom + c1 * bytes, (su >> 8 & 0xFF) << 7, (sv >> 8 & 0xFF) << 7};
 }
 
+// Positions of eight pixels, from 64-bit ones inside the sides, in 32-bit lanes.
+inline I32x8 PositionLanes(const int64_t* p) {
+    return __builtin_convertvector(Load<I64x8>(p), I32x8);
+}
+
+// Whether a texture's texel offsets fit the gathers' 31 bits and its positions 32-bit lanes.
+inline bool GathersFit(const TextureRef& t) {
+    return int64_t{t.pitch} * t.height <= (int64_t{1} << 30) && t.width < (1 << 14) &&
+           t.height < (1 << 14);
+}
+
 // Four bytes at each offset, read by the processor's gather.
 inline U32x8 Gather(const uint8_t* base, I32x8 offsets) {
     return reinterpret_cast<U32x8>(_mm256_i32gather_epi32(reinterpret_cast<const int*>(base),
                                                           reinterpret_cast<__m256i>(offsets), 1));
 }
 
-// A whole step with its texels gathered in lanes; false where the loads could pass the
-// texture's end (a 16-bit texel read as four bytes at the last texel) or its offsets 31 bits.
+// A whole step with its texels gathered in lanes from its positions (one group of eight a
+// pixel pair step, two a plane step) of a texture that GathersFit; false where the loads could
+// pass the texture's end (a 16-bit texel read as four bytes at the last texel).
 template <PixelLayout L, bool Target32>
-inline bool BlendGatheredLanes(const TextureRef& t, const int64_t* u, const int64_t* v,
+inline bool BlendGatheredLanes(const TextureRef& t, const I32x8* u, const I32x8* v,
                                const BlendLanes& k, Pixel<Target32>* out) {
     using R = LanesFor<L>;
     constexpr int32_t kBytes = sizeof(Texel<L>);
-    const int64_t size = int64_t{t.pitch} * t.height;
-    if (size > (int64_t{1} << 30) || t.width >= (1 << 14) || t.height >= (1 << 14)) return false;
     const auto reachesEnd = [&](const Taps& taps) {
         if constexpr (kBytes == 4) return false;
-        const I32x8 last = I32x8{} + static_cast<int32_t>(size - 2);
+        const I32x8 last = I32x8{} + static_cast<int32_t>(int64_t{t.pitch} * t.height - 2);
         const I32x8 end = (taps.topLeft == last) | (taps.topRight == last) |
                           (taps.bottomLeft == last) | (taps.bottomRight == last);
         return !_mm256_testz_si256(reinterpret_cast<__m256i>(end), reinterpret_cast<__m256i>(end));
     };
     if constexpr (R::kPixels == 8) {
-        const Taps a = TapsAt(t, u, v, kBytes);
+        const Taps a = TapsOf(t, u[0], v[0], kBytes);
         if (reachesEnd(a)) return false;
         const auto fraction = [](I32x8 f) { return Lanes(reinterpret_cast<U32x8>(f | f << 16)); };
         BlendTexels<L, Target32, false>(Gather(t.pixels, a.topLeft), Gather(t.pixels, a.topRight),
@@ -388,7 +397,7 @@ inline bool BlendGatheredLanes(const TextureRef& t, const int64_t* u, const int6
                                         Gather(t.pixels, a.bottomRight), fraction(a.fx),
                                         fraction(a.fy), k, out);
     } else {
-        const Taps a = TapsAt(t, u, v, kBytes), b = TapsAt(t, u + 8, v + 8, kBytes);
+        const Taps a = TapsOf(t, u[0], v[0], kBytes), b = TapsOf(t, u[1], v[1], kBytes);
         if (reachesEnd(a) || reachesEnd(b)) return false;
         const auto both = [](I32x8 low, I32x8 high) {
             return reinterpret_cast<U16x16>(
@@ -419,7 +428,11 @@ inline void BlendGathered(const TextureRef& t, const int64_t* u, const int64_t* 
     using R = LanesFor<L>;
     constexpr int32_t kPixels = R::kPixels;
 #if defined(__AVX2__)
-    if (n == kPixels && BlendGatheredLanes<L, Target32>(t, u, v, k, out)) return;
+    if (n == kPixels && GathersFit(t)) {
+        const I32x8 lanesU[] = {PositionLanes(u), PositionLanes(u + (kPixels > 8 ? 8 : 0))};
+        const I32x8 lanesV[] = {PositionLanes(v), PositionLanes(v + (kPixels > 8 ? 8 : 0))};
+        if (BlendGatheredLanes<L, Target32>(t, lanesU, lanesV, k, out)) return;
+    }
 #endif
     Texel<L> tl[kPixels] = {}, tr[kPixels] = {}, bl[kPixels] = {}, br[kPixels] = {};
     uint16_t fx[kPixels] = {}, fy[kPixels] = {};
@@ -445,6 +458,118 @@ inline void BlendGathered(const TextureRef& t, const int64_t* u, const int64_t* 
     }
 }
 
+// A span's step taken modulo the side, in [0, side).
+inline int64_t StepWithin(int64_t step, int64_t side) {
+    if (step >= 0 && step < side) return step;
+    if (step < 0 && step >= -side) return step + side;
+    return (step % side + side) % side;
+}
+
+// A position stepped once, wrapping at the side as the plain steps wrap (both inside the side).
+template <typename T>
+inline T Advance(T position, T step, T side) {
+    position += step;
+    return position >= side ? position - side : position;
+}
+
+#if defined(__AVX2__)
+// The first n (fewer than a step's) pixels of a target read into a step's buffer, and written
+// back, by masked loads and stores of whole lanes (two 16-bit pixels a lane, the odd last one
+// alone), which read and write nothing past them; whole-buffer stores and loads, so the loads
+// that follow read what was stored without waiting for it.
+template <bool Target32, int32_t kPixels>
+struct PartStep {
+    static constexpr int32_t kLanes = kPixels * int32_t(sizeof(Pixel<Target32>)) / 4;
+    using Words = std::conditional_t<kLanes == 4, __m128i, __m256i>;
+    alignas(32) Pixel<Target32> pixels[kPixels];
+
+    static Words Mask(int32_t lanes, int32_t from) {
+        if constexpr (kLanes == 4) {
+            return _mm_cmpgt_epi32(_mm_set1_epi32(lanes), _mm_setr_epi32(from, from + 1, from + 2, from + 3));
+        } else {
+            return _mm256_cmpgt_epi32(_mm256_set1_epi32(lanes),
+                                      _mm256_add_epi32(_mm256_set1_epi32(from), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+        }
+    }
+    static Words MaskLoad(const int* at, Words mask) {
+        if constexpr (kLanes == 4) return _mm_maskload_epi32(at, mask);
+        else return _mm256_maskload_epi32(at, mask);
+    }
+    static void MaskStore(int* at, Words mask, Words value) {
+        if constexpr (kLanes == 4) _mm_maskstore_epi32(at, mask, value);
+        else _mm256_maskstore_epi32(at, mask, value);
+    }
+    static constexpr int32_t kGroup = int32_t(sizeof(Words)) / 4;
+
+    void Read(const Pixel<Target32>* at, int32_t n) {
+        const int32_t whole = Target32 ? n : n / 2;
+        for (int32_t g = 0; g < kLanes; g += kGroup) {
+            Words w = MaskLoad(reinterpret_cast<const int*>(at) + g, Mask(whole, g));
+            if (!Target32 && n % 2) {  // the odd last pixel, in the low half of its lane
+                const Words last = Mask(whole + 1, g) ^ Mask(whole, g);
+                if constexpr (kLanes == 4) w = _mm_or_si128(w, _mm_and_si128(last, _mm_set1_epi32(at[n - 1])));
+                else w = _mm256_or_si256(w, _mm256_and_si256(last, _mm256_set1_epi32(at[n - 1])));
+            }
+            Store(reinterpret_cast<int32_t*>(pixels) + g, w);
+        }
+    }
+    void Write(Pixel<Target32>* at, int32_t n) const {
+        const int32_t whole = Target32 ? n : n / 2;
+        for (int32_t g = 0; g < kLanes; g += kGroup)
+            MaskStore(reinterpret_cast<int*>(at) + g, Mask(whole, g),
+                      Load<Words>(reinterpret_cast<const int32_t*>(pixels) + g));
+        if (!Target32 && n % 2) at[n - 1] = pixels[n - 1];
+    }
+};
+
+// An affine span of a texture that GathersFit, from and re-seated at positions inside the sides,
+// with steps inside them: pixel k of a step is at the step's first position plus k steps, each
+// sum wrapped once, which is the plain stepping's (u0 + k du) modulo the side, worked out in
+// 32-bit lanes.
+template <PixelLayout L, bool Target32>
+void BlendSpanLanes(const TextureRef& t, const AffineSteps& s, int32_t du, int32_t dv,
+                    const BlendLanes& k, Pixel<Target32>* out, int32_t count) {
+    using R = LanesFor<L>;
+    constexpr int32_t kPixels = R::kPixels, kGroups = kPixels / 8;
+    const int32_t wrapU = t.width << 16, wrapV = t.height << 16;
+    I32x8 offsetU[kGroups], offsetV[kGroups];
+    int32_t stepU = 0, stepV = 0;  // k du and k dv modulo the sides; then the whole step's
+    for (int32_t p = 0; p < kPixels; ++p) {
+        offsetU[p / 8][p % 8] = stepU, offsetV[p / 8][p % 8] = stepV;
+        stepU = Advance(stepU, du, wrapU), stepV = Advance(stepV, dv, wrapV);
+    }
+    const int32_t seam = s.seam < count ? s.seam : INT32_MAX;  // lanes past the end stay inside
+    int32_t pu = static_cast<int32_t>(s.u), pv = static_cast<int32_t>(s.v);
+    for (int32_t i = 0; i < count; i += kPixels) {
+        I32x8 u[kGroups], v[kGroups];
+        if (seam >= i && seam - i < kPixels) {
+            for (int32_t p = 0; p < kPixels; ++p) {
+                if (i + p == seam)
+                    pu = static_cast<int32_t>(s.seamU), pv = static_cast<int32_t>(s.seamV);
+                u[p / 8][p % 8] = pu, v[p / 8][p % 8] = pv;
+                pu = Advance(pu, du, wrapU), pv = Advance(pv, dv, wrapV);
+            }
+        } else {
+            for (int32_t g = 0; g < kGroups; ++g) {
+                u[g] = pu + offsetU[g], v[g] = pv + offsetV[g];
+                u[g] -= (u[g] >= wrapU) & wrapU, v[g] -= (v[g] >= wrapV) & wrapV;
+            }
+            pu = Advance(pu, stepU, wrapU), pv = Advance(pv, stepV, wrapV);
+        }
+        const int32_t n = std::min(count - i, kPixels);
+        PartStep<Target32, kPixels> part;
+        if (n < kPixels) part.Read(out + i, n);
+        if (!BlendGatheredLanes<L, Target32>(t, u, v, k, n < kPixels ? part.pixels : out + i)) {
+            int64_t wideU[kPixels], wideV[kPixels];
+            for (int32_t p = 0; p < kPixels; ++p) wideU[p] = u[p / 8][p % 8], wideV[p] = v[p / 8][p % 8];
+            BlendGathered<L, Target32>(t, wideU, wideV, n, k, out + i);
+            continue;
+        }
+        if (n < kPixels) part.Write(out + i, n);
+    }
+}
+#endif
+
 // Any affine span: its positions stepped and wrapped as the plain steps are (a step taken modulo
 // the side gives the same positions).
 template <PixelLayout L, bool Target32>
@@ -454,7 +579,16 @@ void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, u
     auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
     const BlendLanes k = LanesOf(b);
     const int64_t wrapU = int64_t{t.width} << 16, wrapV = int64_t{t.height} << 16;
-    const int64_t du = (s.du % wrapU + wrapU) % wrapU, dv = (s.dv % wrapV + wrapV) % wrapV;
+    const int64_t du = StepWithin(s.du, wrapU), dv = StepWithin(s.dv, wrapV);
+#if defined(__AVX2__)
+    const auto inside = [](int64_t position, int64_t side) { return position >= 0 && position < side; };
+    if (GathersFit(t) && inside(s.u, wrapU) && inside(s.v, wrapV) &&
+        (s.seam >= count || (inside(s.seamU, wrapU) && inside(s.seamV, wrapV)))) {
+        BlendSpanLanes<L, Target32>(t, s, static_cast<int32_t>(du), static_cast<int32_t>(dv), k,
+                                    out, count);
+        return;
+    }
+#endif
     int64_t pu = s.u, pv = s.v;
     for (int32_t i = 0; i < count; i += kPixels) {
         const int32_t n = std::min(count - i, kPixels);
@@ -462,9 +596,7 @@ void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, u
         for (int32_t p = 0; p < n; ++p) {
             if (i + p == s.seam) pu = s.seamU, pv = s.seamV;
             u[p] = pu, v[p] = pv;
-            pu += du, pv += dv;
-            if (pu >= wrapU) pu -= wrapU;
-            if (pv >= wrapV) pv -= wrapV;
+            pu = Advance(pu, du, wrapU), pv = Advance(pv, dv, wrapV);
         }
         BlendGathered<L, Target32>(t, u, v, n, k, out + i);
     }
