@@ -176,15 +176,9 @@ inline void PerspectivePosition(const TextureView& t, const SpanStart& s, int32_
 // where they need no wrap, by the plain formula elsewhere.
 void PerspectiveAt(const TextureView& t, const SpanStart& s, const SpanLoops& spans, int32_t first, int32_t n,
                    int64_t* u, int64_t* v) {
-    int32_t laneU[kPerspectiveChunk], laneV[kPerspectiveChunk];
-    spans.perspective({s.q, s.uq, s.vq, s.dq, s.duq, s.dvq, t.width, t.height}, first, n, laneU, laneV);
-    for (int32_t k = 0; k < n; ++k) {
-        if (laneU[k] >= 0 && laneV[k] >= 0) {
-            u[k] = laneU[k], v[k] = laneV[k];
-        } else {
-            PerspectivePosition(t, s, first + k, u[k], v[k]);
-        }
-    }
+    spans.perspective({s.q, s.uq, s.vq, s.dq, s.duq, s.dvq, t.width, t.height}, first, n, u, v);
+    for (int32_t k = 0; k < n; ++k)
+        if (u[k] < 0 || v[k] < 0) PerspectivePosition(t, s, first + k, u[k], v[k]);
 }
 
 // Shades a span into `out`; `spans` (null for the plain code) computes perspective positions

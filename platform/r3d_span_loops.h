@@ -520,8 +520,8 @@ inline I32x4 FixedLanes(F64x4 coordinate, int32_t side) {
     return __builtin_convertvector(kept * 65536.0, I32x4) | ~__builtin_convertvector(inside, I32x4);
 }
 
-void PerspectivePositions(const PerspectiveRow& p, int32_t first, int32_t count, int32_t* u,
-                          int32_t* v) {
+void PerspectivePositions(const PerspectiveRow& p, int32_t first, int32_t count, int64_t* u,
+                          int64_t* v) {
     if (p.width > 32768 || p.height > 32768) {
         std::fill(u, u + count, -1);
         std::fill(v, v + count, -1);
@@ -533,8 +533,10 @@ void PerspectivePositions(const PerspectiveRow& p, int32_t first, int32_t count,
         const I32x4 fixedU = FixedLanes((p.uq + p.duq * at) / q, p.width);
         const I32x4 fixedV = FixedLanes((p.vq + p.dvq * at) / q, p.height);
         const int32_t n = std::min(count - i, 4);
-        std::memcpy(u + i, &fixedU, size_t(n) * 4);
-        std::memcpy(v + i, &fixedV, size_t(n) * 4);
+        const I64x4 wideU = __builtin_convertvector(fixedU, I64x4);
+        const I64x4 wideV = __builtin_convertvector(fixedV, I64x4);
+        std::memcpy(u + i, &wideU, size_t(n) * 8);
+        std::memcpy(v + i, &wideV, size_t(n) * 8);
     }
 }
 

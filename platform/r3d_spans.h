@@ -67,8 +67,8 @@ struct PerspectiveRow {
 // formula gives them where they fall inside the texture without a wrap; -1 where the plain
 // formula must work the position out (a wrap, a side too long for the lanes, no number).
 inline constexpr int32_t kPerspectiveChunk = 64;
-using PerspectiveFn = void (*)(const PerspectiveRow& row, int32_t first, int32_t count, int32_t* u,
-                               int32_t* v);
+using PerspectiveFn = void (*)(const PerspectiveRow& row, int32_t first, int32_t count, int64_t* u,
+                               int64_t* v);
 
 // Samples at given 16.16 texel positions (inside the sides), one a pixel: bilinear ones blended,
 // or point ones copied.

@@ -72,18 +72,22 @@ F64x8 ToDouble(U32x8 value) { return __builtin_convertvector(reinterpret_cast<I3
 // pixels): a row of at least one block ends with a block over the one before, worked out from
 // the first values before any is stored, so that it stores what the block before stored there; a
 // shorter row goes through one block padded with sources of 0.
+// The short rows' loop is apart, so that the other, which calls nothing, keeps its constants in
+// registers from row to row.
 template <int kSize, typename Pixel, typename Block>
 void RunRows(const Pixel* in, Pixel* out, int64_t count, const nkDraw::blend::RowArgs& args, const Block& block) {
-    for (int64_t row = 0; row < args.rows; ++row, in += args.inPitch, out += args.outPitch) {
-        if (count < kSize) {
+    if (count < kSize) {
+        for (int64_t row = 0; row < args.rows; ++row, in += args.inPitch, out += args.outPitch) {
             const unsigned long rest = static_cast<unsigned long>(count) * sizeof(Pixel);
             Pixel source[kSize] = {}, target[kSize] = {};
             __builtin_memcpy(source, in, rest);
             __builtin_memcpy(target, out, rest);
             block(source, target, target);
             __builtin_memcpy(out, target, rest);
-            continue;
         }
+        return;
+    }
+    for (int64_t row = 0; row < args.rows; ++row, in += args.inPitch, out += args.outPitch) {
         const bool overlaps = count % kSize != 0;
         Pixel last[kSize];
         if (overlaps) block(in + count - kSize, out + count - kSize, last);
