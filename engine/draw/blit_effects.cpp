@@ -461,23 +461,21 @@ struct Span {
     int64_t first, end;
 };
 
-// The least k of [0, n] where w0 + k x step >= t, for step > 0 (n where none is): the line's
-// estimate by the step's reciprocal, then corrected by the exact test a step at a time. The
-// callers' values stay far below 2^53, so the estimate is off by one at most.
-int64_t FirstReaching(int64_t w0, int64_t step, double reciprocal, int64_t t, int64_t n) {
+// The least k of [0, n] where w0 + k x step >= t, for step > 0 (n where none is):
+// ceil((t - w0) / step), exact in integers. t - w0 is then at most n x step, which for a row of
+// a surface fits 32 bits, where the division is shorter.
+int64_t FirstReaching(int64_t w0, int64_t step, int64_t t, int64_t n) {
     if (w0 >= t) return 0;
     if (w0 + n * step < t) return n;
-    int64_t k = std::clamp<int64_t>(base::FloatToInt64(std::ceil(static_cast<double>(t - w0) * reciprocal)), 1, n);
-    while (w0 + (k - 1) * step >= t) --k;  // stops at k = 1, since w0 < t
-    while (w0 + k * step < t) ++k;         // stops at k = n at the latest
-    return k;
+    const uint64_t sum = static_cast<uint64_t>(t - w0) + static_cast<uint64_t>(step) - 1;
+    if (sum >> 32 == 0) return static_cast<uint32_t>(sum) / static_cast<uint32_t>(step);
+    return static_cast<int64_t>(sum / static_cast<uint64_t>(step));
 }
 
 // The k of [0, n) where low <= w0 + k x step < high: one span, since the line is monotone.
-Span LineSpan(int64_t w0, int64_t step, double reciprocal, int64_t low, int64_t high, int64_t n) {
-    if (step > 0) return {FirstReaching(w0, step, reciprocal, low, n), FirstReaching(w0, step, reciprocal, high, n)};
-    if (step < 0)
-        return {FirstReaching(-w0, -step, -reciprocal, 1 - high, n), FirstReaching(-w0, -step, -reciprocal, 1 - low, n)};
+Span LineSpan(int64_t w0, int64_t step, int64_t low, int64_t high, int64_t n) {
+    if (step > 0) return {FirstReaching(w0, step, low, n), FirstReaching(w0, step, high, n)};
+    if (step < 0) return {FirstReaching(-w0, -step, 1 - high, n), FirstReaching(-w0, -step, 1 - low, n)};
     return low <= w0 && w0 < high ? Span{0, n} : Span{0, 0};
 }
 
@@ -570,7 +568,6 @@ struct TurnMap {
     SourceScale toSource;
     bool spans;  // rows may take spans
     AxisSums across, down;
-    double perCosine, perSine;
 
     Sums Start(int64_t x, int64_t y) const {
         return {360 * halfWidth + (x - halfWidth) * cosine - (y - halfHeight) * sine,
@@ -591,8 +588,8 @@ struct TurnMap {
         if (!toSource.Monotone(at.u / 360 - offsetX, (at.u + last * cosine) / 360 - offsetX) ||
             !toSource.Monotone(at.v / 360 - offsetY, (at.v + last * sine) / 360 - offsetY))
             return false;
-        const Span inX = LineSpan(at.u, cosine, perCosine, across.lowSum, across.highSum, count);
-        const Span inY = LineSpan(at.v, sine, perSine, down.lowSum, down.highSum, count);
+        const Span inX = LineSpan(at.u, cosine, across.lowSum, across.highSum, count);
+        const Span inY = LineSpan(at.v, sine, down.lowSum, down.highSum, count);
         span.first = std::max(inX.first, inY.first);
         span.end = std::max(span.first, std::min(inX.end, inY.end));
         return true;
@@ -693,9 +690,7 @@ int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t ds
                 .toSource = toSource,
                 .spans = blend::Rows() != nullptr,
                 .across = {},
-                .down = {},
-                .perCosine = cosine != 0 ? 1.0 / static_cast<double>(cosine) : 0,
-                .perSine = sine != 0 ? 1.0 / static_cast<double>(sine) : 0};
+                .down = {}};
     map.across = InsideSums(toSource, map.sxLow, map.sxHigh, map.offsetX);
     map.down = InsideSums(toSource, map.syLow, map.syHigh, map.offsetY);
     const int64_t origin = int64_t{srcTop} * source.pitch + srcLeft;
