@@ -10,6 +10,7 @@ using U32x16 = uint32_t __attribute__((vector_size(64)));
 using U16x16 = uint16_t __attribute__((vector_size(32)));
 using I16x16 = int16_t __attribute__((vector_size(32)));
 using U16x8 = uint16_t __attribute__((vector_size(16)));
+using I32x4 = int32_t __attribute__((vector_size(16)));
 
 template <PixelLayout L>
 using Texel = std::conditional_t<L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888, uint32_t,
@@ -373,6 +374,33 @@ inline U32x8 Gather(const uint8_t* base, I32x8 offsets) {
                                                           reinterpret_cast<__m256i>(offsets), 1));
 }
 
+// Whether every sample's right texels follow its left ones in memory (no column wraps).
+inline bool SideBySide(const Taps& taps, int32_t bytes) {
+    const I32x8 apart = taps.topRight - taps.topLeft != bytes;
+    return _mm256_testz_si256(reinterpret_cast<__m256i>(apart), reinterpret_cast<__m256i>(apart));
+}
+
+// The left and right texels of eight samples whose texels lie side by side, from one read of
+// both at each left offset: eight bytes for 32-bit texels (pixels 0, 1, 4, 5 and 2, 3, 6, 7
+// read together, so that splitting the reads' halves keeps the pixels' order), four for 16-bit
+// ones (the left texel in the low half). Neither reads past the texel row.
+template <int32_t kBytes>
+inline std::pair<U32x8, U32x8> GatherSideBySide(const uint8_t* base, I32x8 left) {
+    if constexpr (kBytes == 4) {
+        const auto read = [&](I32x4 offsets) {
+            return _mm256_castsi256_ps(_mm256_i32gather_epi64(reinterpret_cast<const long long*>(base),
+                                                              reinterpret_cast<__m128i>(offsets), 1));
+        };
+        const __m256 a = read(__builtin_shufflevector(left, left, 0, 1, 4, 5));
+        const __m256 b = read(__builtin_shufflevector(left, left, 2, 3, 6, 7));
+        return {reinterpret_cast<U32x8>(_mm256_shuffle_ps(a, b, 0x88)),
+                reinterpret_cast<U32x8>(_mm256_shuffle_ps(a, b, 0xDD))};
+    } else {
+        const U32x8 both = Gather(base, left);
+        return {both & 0xFFFF, both >> 16};
+    }
+}
+
 // A whole step with its texels gathered in lanes from its positions (one group of eight a
 // pixel pair step, two a plane step) of a texture that GathersFit; false where the loads could
 // pass the texture's end (a 16-bit texel read as four bytes at the last texel).
@@ -390,25 +418,44 @@ inline bool BlendGatheredLanes(const TextureRef& t, const I32x8* u, const I32x8*
     };
     if constexpr (R::kPixels == 8) {
         const Taps a = TapsOf(t, u[0], v[0], kBytes);
-        if (reachesEnd(a)) return false;
         const auto fraction = [](I32x8 f) { return Lanes(reinterpret_cast<U32x8>(f | f << 16)); };
+        if (SideBySide(a, kBytes)) {
+            const auto [topLeft, topRight] = GatherSideBySide<kBytes>(t.pixels, a.topLeft);
+            const auto [bottomLeft, bottomRight] = GatherSideBySide<kBytes>(t.pixels, a.bottomLeft);
+            BlendTexels<L, Target32, false>(topLeft, topRight, bottomLeft, bottomRight,
+                                            fraction(a.fx), fraction(a.fy), k, out);
+            return true;
+        }
+        if (reachesEnd(a)) return false;
         BlendTexels<L, Target32, false>(Gather(t.pixels, a.topLeft), Gather(t.pixels, a.topRight),
                                         Gather(t.pixels, a.bottomLeft),
                                         Gather(t.pixels, a.bottomRight), fraction(a.fx),
                                         fraction(a.fy), k, out);
     } else {
         const Taps a = TapsOf(t, u[0], v[0], kBytes), b = TapsOf(t, u[1], v[1], kBytes);
-        if (reachesEnd(a) || reachesEnd(b)) return false;
         const auto both = [](I32x8 low, I32x8 high) {
             return reinterpret_cast<U16x16>(
                 _mm256_permute4x64_epi64(_mm256_packus_epi32(reinterpret_cast<__m256i>(low),
                                                              reinterpret_cast<__m256i>(high)),
                                          0xD8));
         };
+        const auto words = [&](U32x8 low, U32x8 high) {
+            return both(reinterpret_cast<I32x8>(low), reinterpret_cast<I32x8>(high));
+        };
+        if (SideBySide(a, kBytes) && SideBySide(b, kBytes)) {
+            const auto [topLeftA, topRightA] = GatherSideBySide<kBytes>(t.pixels, a.topLeft);
+            const auto [topLeftB, topRightB] = GatherSideBySide<kBytes>(t.pixels, b.topLeft);
+            const auto [bottomLeftA, bottomRightA] = GatherSideBySide<kBytes>(t.pixels, a.bottomLeft);
+            const auto [bottomLeftB, bottomRightB] = GatherSideBySide<kBytes>(t.pixels, b.bottomLeft);
+            BlendTexels<L, Target32, false>(
+                words(topLeftA, topLeftB), words(topRightA, topRightB),
+                words(bottomLeftA, bottomLeftB), words(bottomRightA, bottomRightB),
+                both(a.fx, b.fx), both(a.fy, b.fy), k, out);
+            return true;
+        }
+        if (reachesEnd(a) || reachesEnd(b)) return false;
         const auto texels = [&](I32x8 low, I32x8 high) {
-            const I32x8 mask = I32x8{} + 0xFFFF;
-            return both(reinterpret_cast<I32x8>(Gather(t.pixels, low)) & mask,
-                        reinterpret_cast<I32x8>(Gather(t.pixels, high)) & mask);
+            return words(Gather(t.pixels, low) & 0xFFFF, Gather(t.pixels, high) & 0xFFFF);
         };
         BlendTexels<L, Target32, false>(
             texels(a.topLeft, b.topLeft), texels(a.topRight, b.topRight),
@@ -639,7 +686,6 @@ void CopyAt(const TextureRef& t, const int64_t* u, const int64_t* v, uint8_t* ro
 
 using F64x4 = double __attribute__((vector_size(32)));
 using I64x4 = int64_t __attribute__((vector_size(32)));
-using I32x4 = int32_t __attribute__((vector_size(16)));
 
 // A coordinate (0..1 over the side) as a 16.16 texel position where it needs no wrap: the same
 // double products and truncation as the plain conversion, which inside [0, side - 1] takes
