@@ -915,13 +915,17 @@ void CutRows(const Raster& r, const Triangle& t, int32_t first, int32_t rows, Ro
     }
 }
 
-// Asks for the target pixels of a row's spans ahead of drawing them (a hint: a small quad's
-// rows are each a few lines of the target that were not read since the last frame).
-inline void PrefetchTarget(Raster& r, int32_t y, int32_t x0, int32_t x1) {
+// Asks for the target pixels of row i's spans of a batch ahead of drawing them (a hint: a small
+// quad's rows are each a few lines of the target that were not read since the last frame).
+inline void PrefetchTarget(Raster& r, int32_t y, const RowSpans& a, const RowSpans& b, size_t i) {
+    int32_t x0 = INT32_MAX, x1 = INT32_MIN;
+    for (const RowSpans* spans : {&a, &b})
+        if (spans->count[i] > 0) x0 = std::min(x0, spans->x0[i]), x1 = std::max(x1, spans->x0[i] + spans->count[i]);
     if (x1 <= x0) return;
-    const int32_t bytes = r.target->BytesPerPixel();
+    const auto bytes = static_cast<size_t>(r.target->BytesPerPixel());
     const uint8_t* row = r.target->Row(y);
-    for (int32_t at = x0 * bytes; at < x1 * bytes + 63; at += 64) __builtin_prefetch(row + std::min(at, x1 * bytes - 1), 1);
+    const size_t from = size_t(x0) * bytes, last = size_t(x1) * bytes - 1;
+    for (size_t at = from; at < last + 64; at += 64) __builtin_prefetch(row + std::min(at, last), 1);
 }
 
 // Two triangles a row at a time: each row's span of the first, then the second's. A pixel's
@@ -942,13 +946,8 @@ template <bool Avx2>
         for (int32_t i = 0; i < rows; ++i) {
             const int32_t y = first + i, ax = spansA.x0[i], acount = spansA.count[i];
             const int32_t bx = spansB.x0[i], bcount = spansB.count[i];
-            for (int32_t ahead = i == 0 ? 0 : kAhead; ahead <= kAhead && i + ahead < rows; ++ahead) {
-                const size_t j = size_t(i + ahead);
-                const int32_t from = spansA.count[j] > 0 ? spansA.x0[j] : spansB.x0[j];
-                const int32_t to = std::max(spansA.count[j] > 0 ? spansA.x0[j] + spansA.count[j] : 0,
-                                            spansB.count[j] > 0 ? spansB.x0[j] + spansB.count[j] : 0);
-                PrefetchTarget(r, y + ahead, std::min(from, spansB.count[j] > 0 ? spansB.x0[j] : from), to);
-            }
+            for (int32_t ahead = i == 0 ? 0 : kAhead; ahead <= kAhead && i + ahead < rows; ++ahead)
+                PrefetchTarget(r, y + ahead, spansA, spansB, size_t(i + ahead));
             if (acount > 0 && bcount > 0 && joinable && (ax + acount == bx || bx + bcount == ax)) {
                 const SpanStart sa = RowStart(r, a, spansA, size_t(i), y), sb = RowStart(r, b, spansB, size_t(i), y);
                 if (ax < bx ? Continues(r, sa, acount, sb) : Continues(r, sb, bcount, sa)) {
