@@ -569,39 +569,65 @@ struct PartStep {
     }
 };
 
+// One coordinate of an affine span's positions, a step of pixels in 32-bit lanes: pixel p of a
+// step is at the step's first position plus (p x step) modulo the side, each sum of two values
+// inside the side wrapped once, which is the plain stepping's (first + p x step) modulo the side.
+template <int32_t kGroups>
+struct LaneCoordinate {
+    I32x8 offset[kGroups];  // pixel p's p x step modulo the side
+    int32_t whole = 0, side = 0;  // a whole step's, and the side, in 16.16
+
+    LaneCoordinate(int32_t step, int32_t sideFixed) : side(sideFixed) {
+        const I32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+        I32x8 x = I32x8{};
+        whole = step;  // step, 2 step, 4 step, ... modulo the side
+        for (int32_t bit = 1; bit < 8; bit <<= 1) {
+            x = Wrapped(x + (((lane & bit) != 0) & whole));
+            whole = Advance(whole, whole, side);
+        }
+        offset[0] = x;
+        if constexpr (kGroups == 2) {
+            offset[1] = Wrapped(x + whole);
+            whole = Advance(whole, whole, side);
+        }
+    }
+    I32x8 Wrapped(I32x8 x) const { return x - ((x >= side) & side); }
+
+    // A step's positions from `first`; returns the next step's first.
+    int32_t Step(int32_t first, I32x8* out) const {
+        for (int32_t g = 0; g < kGroups; ++g) out[g] = Wrapped(first + offset[g]);
+        return Advance(first, whole, side);
+    }
+    // The same re-seated at `seat` (inside the side) from pixel `at` of the step on: those pixels
+    // continue from seat - (at x step) modulo the side.
+    int32_t Step(int32_t first, int32_t at, int32_t seat, I32x8* out) const {
+        int32_t back = seat - offset[at / 8][at % 8];
+        if (back < 0) back += side;
+        for (int32_t g = 0; g < kGroups; ++g) {
+            const I32x8 before = I32x8{0, 1, 2, 3, 4, 5, 6, 7} + 8 * g < at;
+            out[g] = Wrapped(((before & first) | (~before & back)) + offset[g]);
+        }
+        return Advance(back, whole, side);
+    }
+};
+
 // An affine span of a texture that GathersFit, from and re-seated at positions inside the sides,
-// with steps inside them: pixel k of a step is at the step's first position plus k steps, each
-// sum wrapped once, which is the plain stepping's (u0 + k du) modulo the side, worked out in
-// 32-bit lanes.
+// with steps inside them, its positions worked out in lanes.
 template <PixelLayout L, bool Target32>
 void BlendSpanLanes(const TextureRef& t, const AffineSteps& s, int32_t du, int32_t dv,
                     const BlendLanes& k, Pixel<Target32>* out, int32_t count) {
     using R = LanesFor<L>;
     constexpr int32_t kPixels = R::kPixels, kGroups = kPixels / 8;
-    const int32_t wrapU = t.width << 16, wrapV = t.height << 16;
-    I32x8 offsetU[kGroups], offsetV[kGroups];
-    int32_t stepU = 0, stepV = 0;  // k du and k dv modulo the sides; then the whole step's
-    for (int32_t p = 0; p < kPixels; ++p) {
-        offsetU[p / 8][p % 8] = stepU, offsetV[p / 8][p % 8] = stepV;
-        stepU = Advance(stepU, du, wrapU), stepV = Advance(stepV, dv, wrapV);
-    }
+    const LaneCoordinate<kGroups> alongU(du, t.width << 16), alongV(dv, t.height << 16);
     const int32_t seam = s.seam < count ? s.seam : INT32_MAX;  // lanes past the end stay inside
     int32_t pu = static_cast<int32_t>(s.u), pv = static_cast<int32_t>(s.v);
     for (int32_t i = 0; i < count; i += kPixels) {
         I32x8 u[kGroups], v[kGroups];
         if (seam >= i && seam - i < kPixels) {
-            for (int32_t p = 0; p < kPixels; ++p) {
-                if (i + p == seam)
-                    pu = static_cast<int32_t>(s.seamU), pv = static_cast<int32_t>(s.seamV);
-                u[p / 8][p % 8] = pu, v[p / 8][p % 8] = pv;
-                pu = Advance(pu, du, wrapU), pv = Advance(pv, dv, wrapV);
-            }
+            pu = alongU.Step(pu, seam - i, static_cast<int32_t>(s.seamU), u);
+            pv = alongV.Step(pv, seam - i, static_cast<int32_t>(s.seamV), v);
         } else {
-            for (int32_t g = 0; g < kGroups; ++g) {
-                u[g] = pu + offsetU[g], v[g] = pv + offsetV[g];
-                u[g] -= (u[g] >= wrapU) & wrapU, v[g] -= (v[g] >= wrapV) & wrapV;
-            }
-            pu = Advance(pu, stepU, wrapU), pv = Advance(pv, stepV, wrapV);
+            pu = alongU.Step(pu, u), pv = alongV.Step(pv, v);
         }
         const int32_t n = std::min(count - i, kPixels);
         PartStep<Target32, kPixels> part;
