@@ -577,7 +577,7 @@ struct LaneCoordinate {
     I32x8 offset[kGroups];  // pixel p's p x step modulo the side
     int32_t whole = 0, side = 0;  // a whole step's, and the side, in 16.16
 
-    LaneCoordinate(int32_t step, int32_t sideFixed) : side(sideFixed) {
+    [[gnu::always_inline]] LaneCoordinate(int32_t step, int32_t sideFixed) : side(sideFixed) {
         const I32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
         I32x8 x = I32x8{};
         whole = step;  // step, 2 step, 4 step, ... modulo the side
