@@ -405,7 +405,7 @@ inline std::pair<U32x8, U32x8> GatherSideBySide(const uint8_t* base, I32x8 left)
 // pixel pair step, two a plane step) of a texture that GathersFit; false where the loads could
 // pass the texture's end (a 16-bit texel read as four bytes at the last texel).
 template <PixelLayout L, bool Target32>
-inline bool BlendGatheredLanes(const TextureRef& t, const I32x8* u, const I32x8* v,
+[[gnu::always_inline]] inline bool BlendGatheredLanes(const TextureRef& t, const I32x8* u, const I32x8* v,
                                const BlendLanes& k, Pixel<Target32>* out) {
     using R = LanesFor<L>;
     constexpr int32_t kBytes = sizeof(Texel<L>);
@@ -594,13 +594,13 @@ struct LaneCoordinate {
     I32x8 Wrapped(I32x8 x) const { return x - ((x >= side) & side); }
 
     // A step's positions from `first`; returns the next step's first.
-    int32_t Step(int32_t first, I32x8* out) const {
+    [[gnu::always_inline]] int32_t Step(int32_t first, I32x8* out) const {
         for (int32_t g = 0; g < kGroups; ++g) out[g] = Wrapped(first + offset[g]);
         return Advance(first, whole, side);
     }
     // The same re-seated at `seat` (inside the side) from pixel `at` of the step on: those pixels
     // continue from seat - (at x step) modulo the side.
-    int32_t Step(int32_t first, int32_t at, int32_t seat, I32x8* out) const {
+    [[gnu::always_inline]] int32_t Step(int32_t first, int32_t at, int32_t seat, I32x8* out) const {
         int32_t back = seat - offset[at / 8][at % 8];
         if (back < 0) back += side;
         for (int32_t g = 0; g < kGroups; ++g) {
