@@ -916,7 +916,8 @@ void CutRows(const Raster& r, const Triangle& t, int32_t first, int32_t rows, Ro
 }
 
 // Asks for the target pixels of row i's spans of a batch ahead of drawing them (a hint: a small
-// quad's rows are each a few lines of the target that were not read since the last frame).
+// quad's rows are each a few lines of the target that were not read since the last frame; the
+// processor itself reads ahead along longer rows).
 inline void PrefetchTarget(Raster& r, int32_t y, const RowSpans& a, const RowSpans& b, size_t i) {
     int32_t x0 = INT32_MAX, x1 = INT32_MIN;
     for (const RowSpans* spans : {&a, &b})
@@ -925,6 +926,7 @@ inline void PrefetchTarget(Raster& r, int32_t y, const RowSpans& a, const RowSpa
     const auto bytes = static_cast<size_t>(r.target->BytesPerPixel());
     const uint8_t* row = r.target->Row(y);
     const size_t from = size_t(x0) * bytes, last = size_t(x1) * bytes - 1;
+    if (last - from >= 8 * 64) return;
     for (size_t at = from; at < last + 64; at += 64) __builtin_prefetch(row + std::min(at, last), 1);
 }
 
