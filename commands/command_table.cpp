@@ -44,10 +44,6 @@ struct CommandSlot {
     const char* operands;
 };
 
-// A slot whose handler is not part of the program yet: it has its name, runs NoOp, and its
-// operands print as numbers.
-constexpr CommandSlot Later(const char* name) { return {name, &NoOp, "nnnn"}; }
-
 // Every slot, in slot order.
 // clang-format off
 constexpr CommandSlot kCommandSlots[] = {

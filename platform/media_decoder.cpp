@@ -48,7 +48,8 @@ public:
         // A mono file stays mono and feeds both sides at its full level, as the mixer's mono
         // buffers do; more channels are mixed down to two.
         mono_ = codec_->ch_layout.nb_channels == 1;
-        AVChannelLayout out = mono_ ? AVChannelLayout(AV_CHANNEL_LAYOUT_MONO) : AVChannelLayout(AV_CHANNEL_LAYOUT_STEREO);
+        AVChannelLayout out{};
+        av_channel_layout_default(&out, mono_ ? 1 : 2);
         if (swr_alloc_set_opts2(&swr_, &out, AV_SAMPLE_FMT_FLT, rate_, &codec_->ch_layout, codec_->sample_fmt,
                                 rate_, 0, nullptr) < 0 ||
             swr_init(swr_) < 0)

@@ -524,10 +524,20 @@ inline T Advance(T position, T step, T side) {
 // back, by masked loads and stores of whole lanes (two 16-bit pixels a lane, the odd last one
 // alone), which read and write nothing past them; whole-buffer stores and loads, so the loads
 // that follow read what was stored without waiting for it.
+// The vector of whole lanes a part step's masks work on: four lanes or eight.
+template <int32_t kLanes>
+struct LaneWords {
+    using Type = __m256i;
+};
+template <>
+struct LaneWords<4> {
+    using Type = __m128i;
+};
+
 template <bool Target32, int32_t kPixels>
 struct PartStep {
     static constexpr int32_t kLanes = kPixels * int32_t(sizeof(Pixel<Target32>)) / 4;
-    using Words = std::conditional_t<kLanes == 4, __m128i, __m256i>;
+    using Words = typename LaneWords<kLanes>::Type;
     alignas(32) Pixel<Target32> pixels[kPixels];
 
     static Words Mask(int32_t lanes, int32_t from) {

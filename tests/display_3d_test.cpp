@@ -40,7 +40,9 @@ TEST(Geometry, CornerWeightsAndLines) {
         const std::array<float, 4> w = display::QuadCornerWeights(c.corners);
         for (size_t i = 0; i < 4; ++i) {
             ASSERT_TRUE(std::isfinite(w[i])) << c.what;
-            if (std::string(c.what) != "rectangle") EXPECT_NEAR(w[i], c.weights[i], 1e-5) << c.what << " " << i;
+            if (std::string(c.what) != "rectangle") {
+                EXPECT_NEAR(w[i], c.weights[i], 1e-5) << c.what << " " << i;
+            }
         }
         if (std::string(c.what) == "rectangle") {
             EXPECT_EQ(w[0], w[1]);

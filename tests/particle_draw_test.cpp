@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <tuple>
 #include <vector>
 
 #include "display/display_table.h"
@@ -21,9 +20,6 @@ constexpr uint32_t kStart = 0x0000F0, kEnd = 0xF00000;  // red at birth, blue at
 struct Pixel {
     int32_t x, y;
     uint32_t colorref;
-    friend bool operator<(const Pixel& a, const Pixel& b) {
-        return std::tie(a.y, a.x) < std::tie(b.y, b.x);
-    }
 };
 
 class ParticleDrawTest : public test_support::ParticleTest {
@@ -345,7 +341,9 @@ TEST_P(ParticleDrawTest, SpritesThroughTheTemplate) {
                                                                 E(0));
         ASSERT_FALSE(g_sprites.empty());
         EXPECT_EQ(g_sprites.back().cellX1, 8 * (f.frame % 4));
-        if (f.type != 16) EXPECT_EQ(E(1).I16(OBJ_cNowFrm), f.frame);
+        if (f.type != 16) {
+            EXPECT_EQ(E(1).I16(OBJ_cNowFrm), f.frame);
+        }
     }
     // Animation data: cAnimSp -1 would divide by zero; a template outside the table or of
     // another kind draws nothing.
