@@ -382,10 +382,11 @@ inline I32x8 PositionLanes(const int64_t* p) {
     return __builtin_convertvector(Load<I64x8>(p), I32x8);
 }
 
-// Whether a texture's texel offsets fit the gathers' 31 bits and its positions 32-bit lanes.
+// Whether a texture's texel offsets fit the gathers' 31 bits and its positions 32-bit lanes,
+// and it holds four bytes (a 16-bit texel is read as four).
 inline bool GathersFit(const TextureRef& t) {
-    return int64_t{t.pitch} * t.height <= (int64_t{1} << 30) && t.width < (1 << 14) &&
-           t.height < (1 << 14);
+    const int64_t bytes = int64_t{t.pitch} * t.height;
+    return bytes >= 4 && bytes <= (int64_t{1} << 30) && t.width < (1 << 14) && t.height < (1 << 14);
 }
 
 // Four bytes at each offset, read by the processor's gather.
@@ -426,74 +427,56 @@ inline std::pair<U32x8, U32x8> GatherSideBySide(const uint8_t* base, I32x8 left)
     }
 }
 
-// A whole step with its texels gathered in lanes from its sample positions (one group of eight
-// a pixel pair step, two a plane step) of a texture that GathersFit; false where the loads
-// could pass the texture's end (a 16-bit texel read as four bytes at the last texel).
-template <PixelLayout L, bool Target32>
-[[gnu::always_inline]] inline bool BlendGatheredLanes(const TextureRef& t, const I32x8* u, const I32x8* v,
-                               const BlendLanes& k, Pixel<Target32>* out, bool half) {
-    using R = LanesFor<L>;
-    constexpr int32_t kBytes = sizeof(Texel<L>);
-    const auto reachesEnd = [&](const Taps& taps) {
-        if constexpr (kBytes == 4) return false;
-        const I32x8 last = I32x8{} + static_cast<int32_t>(int64_t{t.pitch} * t.height - 2);
-        const I32x8 right = RightOf(taps, t.width, kBytes);
-        const I32x8 end = (taps.top + taps.left == last) | (taps.top + right == last) |
-                          (taps.bottom + taps.left == last) | (taps.bottom + right == last);
-        return !_mm256_testz_si256(reinterpret_cast<__m256i>(end), reinterpret_cast<__m256i>(end));
-    };
-    // Each tap's texels, one gather each.
-    const auto gathered = [&](const Taps& taps) {
-        const I32x8 right = RightOf(taps, t.width, kBytes);
-        return std::array<U32x8, 4>{Gather(t.pixels, taps.top + taps.left), Gather(t.pixels, taps.top + right),
-                                    Gather(t.pixels, taps.bottom + taps.left),
-                                    Gather(t.pixels, taps.bottom + right)};
-    };
-    if constexpr (R::kPixels == 8) {
-        const Taps a = TapsAt(t, u[0], v[0], kBytes);
-        const auto fraction = [](I32x8 f) { return Lanes(reinterpret_cast<U32x8>(f | f << 16)); };
-        if (SideBySide(a, t.width)) {
-            const auto [topLeft, topRight] = GatherSideBySide<kBytes>(t.pixels, a.top + a.left);
-            const auto [bottomLeft, bottomRight] = GatherSideBySide<kBytes>(t.pixels, a.bottom + a.left);
-            BlendTexels<L, Target32, false>(topLeft, topRight, bottomLeft, bottomRight,
-                                            fraction(a.fx), fraction(a.fy), k, out);
-            return true;
+// The four texels of eight samples (top left, top right, bottom left, bottom right; 16-bit ones
+// in the lanes' low halves) of a texture that GathersFit.
+template <int32_t kBytes>
+[[gnu::always_inline]] inline std::array<U32x8, 4> TexelsOf(const TextureRef& t, const Taps& taps,
+                                                           bool sideBySide) {
+    if (sideBySide) {
+        const auto [topLeft, topRight] = GatherSideBySide<kBytes>(t.pixels, taps.top + taps.left);
+        const auto [bottomLeft, bottomRight] = GatherSideBySide<kBytes>(t.pixels, taps.bottom + taps.left);
+        return {topLeft, topRight, bottomLeft, bottomRight};
+    }
+    const I32x8 right = RightOf(taps, t.width, kBytes);
+    const I32x8 offsets[] = {taps.top + taps.left, taps.top + right, taps.bottom + taps.left, taps.bottom + right};
+    std::array<U32x8, 4> texels;
+    for (size_t i = 0; i < 4; ++i) {
+        if constexpr (kBytes == 4) {
+            texels[i] = Gather(t.pixels, offsets[i]);
+        } else {
+            // The texture's last texel is read with the two bytes before it, as the upper half.
+            const I32x8 last = offsets[i] == static_cast<int32_t>(int64_t{t.pitch} * t.height - 2);
+            texels[i] = Gather(t.pixels, offsets[i] + (last & -2)) >> (reinterpret_cast<U32x8>(last) & 16) & 0xFFFF;
         }
-        if (reachesEnd(a)) return false;
-        const auto texels = gathered(a);
+    }
+    return texels;
+}
+
+// A whole step with its texels gathered in lanes from its sample positions (one group of eight
+// a pixel pair step, two a plane step) of a texture that GathersFit. With `half` the second
+// group's pixels are past the span: its lanes take the first's.
+template <PixelLayout L, bool Target32>
+[[gnu::always_inline]] inline void BlendGatheredLanes(const TextureRef& t, const I32x8* u, const I32x8* v,
+                                                      const BlendLanes& k, Pixel<Target32>* out, bool half) {
+    constexpr int32_t kBytes = sizeof(Texel<L>);
+    if constexpr (LanesFor<L>::kPixels == 8) {
+        const Taps a = TapsAt(t, u[0], v[0], kBytes);
+        const auto texels = TexelsOf<kBytes>(t, a, SideBySide(a, t.width));
+        const auto fraction = [](I32x8 f) { return Lanes(reinterpret_cast<U32x8>(f | f << 16)); };
         BlendTexels<L, Target32, false>(texels[0], texels[1], texels[2], texels[3], fraction(a.fx),
                                         fraction(a.fy), k, out);
     } else {
-        // With `half`, the second group's pixels are past the span: its lanes take the first's.
         const Taps a = TapsAt(t, u[0], v[0], kBytes), b = half ? a : TapsAt(t, u[1], v[1], kBytes);
-        const auto both = [](I32x8 low, I32x8 high) {
-            return reinterpret_cast<U16x16>(
-                _mm256_permute4x64_epi64(_mm256_packus_epi32(reinterpret_cast<__m256i>(low),
-                                                             reinterpret_cast<__m256i>(high)),
-                                         0xD8));
+        const bool sideBySide = SideBySide(a, t.width) && (half || SideBySide(b, t.width));
+        const auto low = TexelsOf<kBytes>(t, a, sideBySide);
+        const auto high = half ? low : TexelsOf<kBytes>(t, b, sideBySide);
+        const auto words = [](auto first, auto second) {
+            return reinterpret_cast<U16x16>(_mm256_permute4x64_epi64(
+                _mm256_packus_epi32(reinterpret_cast<__m256i>(first), reinterpret_cast<__m256i>(second)), 0xD8));
         };
-        const auto sideBySide = [&](const Taps& taps) {
-            const auto [topLeft, topRight] = GatherSideBySide<kBytes>(t.pixels, taps.top + taps.left);
-            const auto [bottomLeft, bottomRight] = GatherSideBySide<kBytes>(t.pixels, taps.bottom + taps.left);
-            return std::array<U32x8, 4>{topLeft, topRight, bottomLeft, bottomRight};
-        };
-        std::array<U32x8, 4> low, high;
-        if (SideBySide(a, t.width) && (half || SideBySide(b, t.width))) {
-            low = sideBySide(a);
-            high = half ? low : sideBySide(b);
-        } else {
-            if (reachesEnd(a) || reachesEnd(b)) return false;
-            low = gathered(a);
-            high = half ? low : gathered(b);
-            for (size_t i = 0; i < 4; ++i) low[i] &= 0xFFFF, high[i] &= 0xFFFF;
-        }
-        const auto texels = [&](size_t i) {
-            return both(reinterpret_cast<I32x8>(low[i]), reinterpret_cast<I32x8>(high[i]));
-        };
-        BlendTexels<L, Target32, false>(texels(0), texels(1), texels(2), texels(3), both(a.fx, b.fx),
-                                        both(a.fy, b.fy), k, out);
+        BlendTexels<L, Target32, false>(words(low[0], high[0]), words(low[1], high[1]), words(low[2], high[2]),
+                                        words(low[3], high[3]), words(a.fx, b.fx), words(a.fy, b.fy), k, out);
     }
-    return true;
 }
 #endif
 
@@ -512,7 +495,8 @@ inline void BlendGathered(const TextureRef& t, const int64_t* u, const int64_t* 
                                 SampledLanes(PositionLanes(u + (kPixels > 8 ? 8 : 0)), width)};
         const I32x8 lanesV[] = {SampledLanes(PositionLanes(v), height),
                                 SampledLanes(PositionLanes(v + (kPixels > 8 ? 8 : 0)), height)};
-        if (BlendGatheredLanes<L, Target32>(t, lanesU, lanesV, k, out, false)) return;
+        BlendGatheredLanes<L, Target32>(t, lanesU, lanesV, k, out, false);
+        return;
     }
 #endif
     Texel<L> tl[kPixels] = {}, tr[kPixels] = {}, bl[kPixels] = {}, br[kPixels] = {};
@@ -618,10 +602,11 @@ struct PartStep {
 // inside the side wrapped once, which is the plain stepping's (first + p x step) modulo the side.
 template <int32_t kGroups>
 struct LaneCoordinate {
-    I32x8 offset[kGroups];  // pixel p's p x step modulo the side
-    int32_t whole = 0, side = 0;  // a whole step's, and the side, in 16.16
+    I32x8 offset[kGroups] = {};  // pixel p's p x step modulo the side
+    int32_t step = 0, whole = 0, side = 0;  // a pixel's, a whole step's, and the side, in 16.16
 
-    [[gnu::always_inline]] LaneCoordinate(int32_t step, int32_t sideFixed) : side(sideFixed) {
+    LaneCoordinate() = default;
+    [[gnu::always_inline]] LaneCoordinate(int32_t pixelStep, int32_t sideFixed) : step(pixelStep), side(sideFixed) {
         const I32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
         I32x8 x = I32x8{};
         whole = step;  // step, 2 step, 4 step, ... modulo the side
@@ -655,6 +640,15 @@ struct LaneCoordinate {
     }
 };
 
+// The lanes of a step along a side, kept in `last` and worked out again only when the step or
+// the side changes: the rows of a triangle, and of a flat's two, share them.
+template <int32_t kGroups>
+[[gnu::always_inline]] inline const LaneCoordinate<kGroups>& Along(int32_t step, int32_t side,
+                                                                  LaneCoordinate<kGroups>& last) {
+    if (last.step != step || last.side != side) last = LaneCoordinate<kGroups>(step, side);
+    return last;
+}
+
 // An affine span of a texture that GathersFit, from and re-seated at positions inside the sides,
 // with steps inside them, its positions worked out in lanes.
 template <PixelLayout L, bool Target32>
@@ -663,7 +657,9 @@ void BlendSpanLanes(const TextureRef& t, const AffineSteps& s, int32_t du, int32
     using R = LanesFor<L>;
     constexpr int32_t kPixels = R::kPixels, kGroups = kPixels / 8;
     const int32_t width = t.width << 16, height = t.height << 16;
-    const LaneCoordinate<kGroups> alongU(du, width), alongV(dv, height);
+    thread_local LaneCoordinate<kGroups> lastU, lastV;
+    const LaneCoordinate<kGroups>& alongU = Along(du, width, lastU);
+    const LaneCoordinate<kGroups>& alongV = Along(dv, height, lastV);
     const int32_t seam = s.seam < count ? s.seam : INT32_MAX;  // lanes past the end stay inside
     // The lanes step the sample positions: shifted by the same amount, wrapped into the side.
     int32_t pu = Sampled(static_cast<int32_t>(s.u), width), pv = Sampled(static_cast<int32_t>(s.v), height);
@@ -678,15 +674,7 @@ void BlendSpanLanes(const TextureRef& t, const AffineSteps& s, int32_t du, int32
         const int32_t n = std::min(count - i, kPixels);
         PartStep<Target32, kPixels> part;
         if (n < kPixels) part.Read(out + i, n);
-        if (!BlendGatheredLanes<L, Target32>(t, u, v, k, n < kPixels ? part.pixels : out + i, n <= 8)) {
-            // Positions half a texel on from the samples (maybe at or past the side: the sampler
-            // takes the half texel off again, and wraps only what falls below zero).
-            int64_t wideU[kPixels], wideV[kPixels];
-            for (int32_t p = 0; p < kPixels; ++p)
-                wideU[p] = u[p / 8][p % 8] + 0x8000, wideV[p] = v[p / 8][p % 8] + 0x8000;
-            BlendGathered<L, Target32>(t, wideU, wideV, n, k, out + i);
-            continue;
-        }
+        BlendGatheredLanes<L, Target32>(t, u, v, k, n < kPixels ? part.pixels : out + i, n <= 8);
         if (n < kPixels) part.Write(out + i, n);
     }
 }
