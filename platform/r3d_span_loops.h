@@ -35,10 +35,6 @@ inline U16x16 Lanes(U32x8 value) { return reinterpret_cast<U16x16>(value); }
 inline U32x8 Words(U16x16 value) { return reinterpret_cast<U32x8>(value); }
 
 template <typename V>
-inline V Expand4(V v) {  // x 17
-    return v << 4 | v;
-}
-template <typename V>
 inline V Expand5(V v) {
     return v << 3 | v >> 2;
 }
@@ -72,6 +68,23 @@ inline U16x16 MulHigh(U16x16 a, U16x16 b) {
                          __builtin_convertvector(reinterpret_cast<Narrow>(b), Wide);
     return reinterpret_cast<U16x16>(__builtin_convertvector(product >> 16, Narrow));
 #endif
+}
+
+// A field of kBits bits at bit kShift of each lane widened to 8 bits, as the device widens
+// texels: (v << 3 | v >> 2) for 5 bits, which is floor(33 v / 4); (v << 2 | v >> 4) for 6,
+// floor(65 v / 16); 17 v for 4. With the field alone in the lane, v x 2^kShift times
+// m x 2^(16 - s - kShift) has that floor as its high half (m v / 2^s, m and s as above); where
+// that factor would not fit 16 bits the field goes to the lane's top first.
+template <int32_t kBits, int32_t kShift>
+inline U16x16 Widen(U16x16 p) {
+    constexpr uint32_t m = kBits == 4 ? 17 : kBits == 5 ? 33 : 65, s = kBits == 4 ? 0 : kBits == 5 ? 2 : 4;
+    constexpr uint16_t mask = ((1u << kBits) - 1) << kShift;
+    if constexpr ((m << (16 - s - kShift)) < 0x10000) {
+        return MulHigh<false>(p & mask, Splat16(m << (16 - s - kShift)));
+    } else {
+        const U16x16 top = p << (16 - kBits - kShift);
+        return MulHigh<false>(kShift == 0 ? top : top & uint16_t(mask << (16 - kBits - kShift)), Splat16(m << (kBits - s)));
+    }
 }
 
 // (a x (256 - f) + b x f) / 256 per lane, as the device's lerp, with f128 = f x 128. The sum is
@@ -124,8 +137,7 @@ struct PairLanes {
         return Lanes(p | p << 16);
     }
     static U16x16 Alpha(const Channels<2>& c) {
-        const U32x8 ga = Words(c[1]);
-        return Lanes(ga >> 16 | (ga & 0xFFFF0000));
+        return __builtin_shufflevector(c[1], c[1], 1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15);
     }
     template <bool Target32>
     static Channels<2> Target(const Pixel<Target32>* at) {
@@ -157,15 +169,15 @@ struct PlaneLanes {
     template <PixelLayout L>
     static Channels<4> Texels(U16x16 p) {
         if constexpr (L == PixelLayout::Rgb565) {
-            return {Expand5(p & 31), Expand6(p >> 5 & 63), Expand5(p >> 11), Splat16(255)};
+            return {Widen<5, 0>(p), Widen<6, 5>(p), Widen<5, 11>(p), Splat16(255)};
         } else if constexpr (L == PixelLayout::Argb4444) {
-            return {Expand4(p & 15), Expand4(p >> 4 & 15), Expand4(p >> 8 & 15), Expand4(p >> 12)};
+            return {Widen<4, 0>(p), Widen<4, 4>(p), Widen<4, 8>(p), Widen<4, 12>(p)};
         } else {
             const U16x16 alpha =
                 L == PixelLayout::Rgb555
                     ? Splat16(255)
                     : reinterpret_cast<U16x16>(reinterpret_cast<I16x16>(p) >> 15) & 255;
-            return {Expand5(p & 31), Expand5(p >> 5 & 31), Expand5(p >> 10 & 31), alpha};
+            return {Widen<5, 0>(p), Widen<5, 5>(p), Widen<5, 10>(p), alpha};
         }
     }
     static U16x16 Fractions(const uint16_t* f) { return Load<U16x16>(f); }
@@ -179,7 +191,7 @@ struct PlaneLanes {
                     __builtin_convertvector(p >> 16 & 0xFF, U16x16)};
         } else {
             const U16x16 p = Load<U16x16>(at);
-            return {Expand5(p & 31), Expand6(p >> 5 & 63), Expand5(p >> 11)};
+            return {Widen<5, 0>(p), Widen<6, 5>(p), Widen<5, 11>(p)};
         }
     }
     template <bool Target32, size_t N>
