@@ -904,20 +904,17 @@ struct CrossingLanes {
 [[gnu::target("avx2")]] void CutRowsAvx2(const Raster& r, const Triangle& t, int32_t first, int32_t rows, RowSpans& out) {
     int32_t from, to;
     if (!RowsInside(t, first, rows, out, from, to)) return;
-    double left0 = r.clip.left, right0 = r.clip.right - 1, fromRow = from, toRow = to;
+    double left0 = r.clip.left, right0 = r.clip.right - 1, toRow = to;
     CrossingLanes crossings[3];
     int32_t n = 0;
     for (const Edge& e : t.edges) {
         if (e.dy == 0) {
             // A level edge keeps whole rows: b = dx (y - ay) + 0 x ax has the sign of the exact
-            // product (each factor a nonzero difference of floats is at least 2^-149, so their
-            // product is no subnormal), and is 0 only where y = ay. So with dx > 0 (inclusive)
-            // the rows inside are y >= ay, else y < ay.
-            if (e.dx > 0) {
-                fromRow = std::max(fromRow, std::ceil(e.ay));
-            } else {
-                toRow = std::min(toRow, std::ceil(e.ay) - 1);
-            }
+            // product (each factor, a nonzero difference of floats, is at least 2^-149, so their
+            // product is no subnormal) and is 0 only where y = ay. A top edge (dx > 0, inclusive)
+            // keeps the rows y >= ay, where the triangle's rows start anyway; a bottom one the
+            // rows y < ay.
+            if (e.dx < 0) toRow = std::min(toRow, std::ceil(e.ay) - 1);
         } else if (e.vertical) {
             if (-e.dy > 0) {
                 left0 = std::max(left0, e.bound);
@@ -929,8 +926,8 @@ struct CrossingLanes {
                               -e.dy > 0, e.inclusive};
         }
     }
-    if (!(fromRow <= toRow)) return;
-    from = base::FloatToInt(fromRow), to = base::FloatToInt(toRow);  // whole numbers within the batch's rows
+    if (toRow < from) return;
+    to = base::FloatToInt(toRow);  // a whole number within the batch's rows
     const __m256d zero = _mm256_setzero_pd(), lanes = _mm256_set_pd(3, 2, 1, 0), sign = _mm256_set1_pd(-0.0);
     const __m256d one = _mm256_set1_pd(1), clipLeft = _mm256_set1_pd(r.clip.left), last = _mm256_set1_pd(to);
     const bool affine = AffineTexture(r, t), lanesFit = r.view.width <= kLaneSide && r.view.height <= kLaneSide;
