@@ -806,11 +806,11 @@ bool Joinable(const Triangle& a, const Triangle& b) {
            std::abs(a.dv) <= kStepLimit;
 }
 
-// The span `s` of `count` pixels, stepped on, arrives at `next`'s texture position: every pixel
-// of the two then samples where it would alone.
+// The span `s` of `count` pixels, stepped on, arrives at the next span's texture position (u, v):
+// every pixel of the two then samples where it would alone.
 template <typename Start>
-bool Continues(const Raster& r, const Start& s, int32_t count, const Start& next) {
-    return Wrap(s.u + count * s.du, r.view.wrapU) == next.u && Wrap(s.v + count * s.dv, r.view.wrapV) == next.v;
+[[gnu::always_inline]] inline bool Continues(const Raster& r, const Start& s, int32_t count, int64_t u, int64_t v) {
+    return Wrap(s.u + count * s.du, r.view.wrapU) == u && Wrap(s.v + count * s.dv, r.view.wrapV) == v;
 }
 
 // The spans of a run of rows of one triangle: x0 and count of row first + i, count 0 where the
@@ -987,62 +987,67 @@ inline void PrefetchTarget(Raster& r, int32_t y, const RowSpans& a, const RowSpa
     for (size_t at = from; at < last + 64; at += 64) __builtin_prefetch(row + std::min(at, last), 1);
 }
 
-// Row i of two joinable triangles whose texels are copied, from their row spans straight to the
-// copy: the two spans as one where they meet end to end.
-[[gnu::always_inline]] inline void CopyPairRow(Raster& r, const Triangle& a, const RowSpans& spansA,
-                                               const RowSpans& spansB, size_t i, int32_t y) {
-    int32_t x0 = spansA.x0[i], count = spansA.count[i], x1 = spansB.x0[i], count1 = spansB.count[i];
-    AffineSteps s{spansA.u[i], spansA.v[i], a.du, a.dv}, next{spansB.u[i], spansB.v[i], a.du, a.dv};
-    uint8_t* row = r.target->Row(y);
-    r.pixels += static_cast<uint64_t>(count + count1);
-    if (count > 0 && count1 > 0 && (x0 + count == x1 || x1 + count1 == x0)) {
-        if (x1 < x0) std::swap(s, next), std::swap(x0, x1), std::swap(count, count1);
-        if (!Continues(r, s, count, next)) s.seam = count, s.seamU = next.u, s.seamV = next.v;
-        r.copy.affine(r.view, s, *r.spans, row, x0, count + count1);
-        return;
-    }
-    if (count > 0) r.copy.affine(r.view, s, *r.spans, row, x0, count);
-    if (count1 > 0) r.copy.affine(r.view, next, *r.spans, row, x1, count1);
-}
-
-// The same for a batch of rows whose steps are about one texel a pixel along a texture row: the
-// batch's runs are copied in one call.
+// A batch of rows of two joinable triangles whose texels are copied, stepping about one texel a
+// pixel along a texture row, from their row spans straight to the copy's runs: the two spans of
+// a row as one where they meet end to end. The batch's runs are copied in one call.
 void CopyPairRuns(Raster& r, const Triangle& a, const RowSpans& spansA, const RowSpans& spansB, int32_t first,
                   int32_t rows) {
     CopyRunList<2 * kBatchRows> list(r.copyRuns, r.view.width);
+    // With steps of exactly one texel a pixel along a texture row a span is one run.
     const bool whole = a.du == 0x10000 && a.dv == 0;
     for (int32_t i = 0; i < rows; ++i) {
         int32_t x0 = spansA.x0[i], count = spansA.count[i], x1 = spansB.x0[i], count1 = spansB.count[i];
         if (count <= 0 && count1 <= 0) continue;
         uint8_t* row = r.target->Row(first + i);
         r.pixels += static_cast<uint64_t>(count + count1);
-        const bool meet = count > 0 && count1 > 0 && (x0 + count == x1 || x1 + count1 == x0);
-        if (whole) {
-            // A span is one run of a texture row; two that meet end to end, the left one's
-            // positions arriving at the right one's, are one run.
-            const size_t left = meet && x1 < x0;
-            const RowSpans& l = left ? spansB : spansA;
-            const RowSpans& rt = left ? spansA : spansB;
-            const int32_t leftCount = left ? count1 : count;
-            if (meet && l.v[i] == rt.v[i] && Wrap(l.u[i] + (int64_t{leftCount} << 16), r.view.wrapU) == rt.u[i]) {
-                list.Add(RunAt(r.view, l.u[i], l.v[i], row, std::min(x0, x1), count + count1));
+        const auto add = [&](int64_t u, int64_t v, int32_t x, int32_t n) {
+            if (whole) {
+                list.Add(RunAt(r.view, u, v, row, x, n));
+            } else {
+                AddCopyRuns(list, r.view, {u, v, a.du, a.dv}, row, x, n);
+            }
+        };
+        int64_t u = spansA.u[i], v = spansA.v[i], u1 = spansB.u[i], v1 = spansB.v[i];
+        if (count > 0 && count1 > 0 && (x0 + count == x1 || x1 + count1 == x0)) {
+            if (x1 < x0) std::swap(u, u1), std::swap(v, v1), std::swap(x0, x1), std::swap(count, count1);
+            if (Continues(r, AffineSteps{u, v, a.du, a.dv}, count, u1, v1)) {
+                add(u, v, x0, count + count1);
                 continue;
             }
-            if (count > 0) list.Add(RunAt(r.view, spansA.u[i], spansA.v[i], row, x0, count));
-            if (count1 > 0) list.Add(RunAt(r.view, spansB.u[i], spansB.v[i], row, x1, count1));
-            continue;
         }
-        AffineSteps s{spansA.u[i], spansA.v[i], a.du, a.dv}, next{spansB.u[i], spansB.v[i], a.du, a.dv};
-        if (meet) {
-            if (x1 < x0) std::swap(s, next), std::swap(x0, x1), std::swap(count, count1);
-            if (!Continues(r, s, count, next)) s.seam = count, s.seamU = next.u, s.seamV = next.v;
-            AddCopyRuns(list, r.view, s, row, x0, count + count1);
-            continue;
-        }
-        if (count > 0) AddCopyRuns(list, r.view, s, row, x0, count);
-        if (count1 > 0) AddCopyRuns(list, r.view, next, row, x1, count1);
+        if (count > 0) add(u, v, x0, count);
+        if (count1 > 0) add(u1, v1, x1, count1);
     }
     list.Flush();
+}
+
+// Row i of two joinable triangles. Their rows' starts differ from the start they share (affine,
+// of one colour) only in the texture positions, which `s` takes from the row spans.
+[[gnu::always_inline]] inline void DrawJoinableRow(Raster& r, const Triangle& a, const Triangle& b, SpanStart& s,
+                                                   const RowSpans& spansA, const RowSpans& spansB, size_t i, int32_t y) {
+    const int32_t ax = spansA.x0[i], acount = spansA.count[i], bx = spansB.x0[i], bcount = spansB.count[i];
+    const auto place = [&r, &s, i](const RowSpans& spans) {
+        if (r.textured) s.u = spans.u[i], s.v = spans.v[i];
+        s.seam = INT32_MAX;
+    };
+    if (acount > 0 && bcount > 0 && (ax + acount == bx || bx + bcount == ax)) {
+        const bool aLeft = ax < bx;
+        const RowSpans& right = aLeft ? spansB : spansA;
+        const int32_t leftCount = aLeft ? acount : bcount;
+        const int64_t nextU = r.textured ? right.u[i] : 0, nextV = r.textured ? right.v[i] : 0;
+        place(aLeft ? spansA : spansB);
+        if (Continues(r, s, leftCount, nextU, nextV)) {
+            DrawSpan(r, a, s, y, std::min(ax, bx), acount + bcount);
+            return;
+        }
+        if (a.route != Route::Shade) {  // one call, the second span's positions from its start
+            s.seam = leftCount, s.seamU = nextU, s.seamV = nextV;
+            DrawSpan(r, a, s, y, std::min(ax, bx), acount + bcount);
+            return;
+        }
+    }
+    if (acount > 0) place(spansA), DrawSpan(r, a, s, y, ax, acount);
+    if (bcount > 0) place(spansB), DrawSpan(r, b, s, y, bx, bcount);
 }
 
 // Two triangles a row at a time: each row's span of the first, then the second's. A pixel's
@@ -1064,30 +1069,14 @@ template <bool Avx2>
             CopyPairRuns(r, a, spansA, spansB, first, rows);
             continue;
         }
+        SpanStart shared = a.start;
         for (int32_t i = 0; i < rows; ++i) {
             const int32_t y = first + i, ax = spansA.x0[i], acount = spansA.count[i];
             const int32_t bx = spansB.x0[i], bcount = spansB.count[i];
             for (int32_t ahead = i == 0 ? 0 : kAhead; ahead <= kAhead && i + ahead < rows; ++ahead)
                 PrefetchTarget(r, y + ahead, spansA, spansB, size_t(i + ahead));
-            if (joinable && a.route == Route::Copy) {
-                CopyPairRow(r, a, spansA, spansB, size_t(i), y);
-                continue;
-            }
-            if (acount > 0 && bcount > 0 && joinable && (ax + acount == bx || bx + bcount == ax)) {
-                const SpanStart sa = RowStart(r, a, spansA, size_t(i), y), sb = RowStart(r, b, spansB, size_t(i), y);
-                if (ax < bx ? Continues(r, sa, acount, sb) : Continues(r, sb, bcount, sa)) {
-                    DrawSpan(r, a, ax < bx ? sa : sb, y, std::min(ax, bx), acount + bcount);
-                    continue;
-                }
-                if (a.route != Route::Shade) {  // one call, the second span's positions from its start
-                    SpanStart s = ax < bx ? sa : sb;
-                    const SpanStart& next = ax < bx ? sb : sa;
-                    s.seam = ax < bx ? acount : bcount, s.seamU = next.u, s.seamV = next.v;
-                    DrawSpan(r, a, s, y, std::min(ax, bx), acount + bcount);
-                    continue;
-                }
-                DrawSpan(r, a, sa, y, ax, acount);
-                DrawSpan(r, b, sb, y, bx, bcount);
+            if (joinable) {
+                DrawJoinableRow(r, a, b, shared, spansA, spansB, size_t(i), y);
                 continue;
             }
             if (acount > 0) DrawSpan(r, a, RowStart(r, a, spansA, size_t(i), y), y, ax, acount);
