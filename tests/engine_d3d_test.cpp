@@ -31,6 +31,19 @@ protected:
         device.BeginScene();
     }
     void Draw(const std::array<TLVertex, 4>& quad) { device.DrawIndexedTriList(quad, kQuadIndices); }
+    // The target's pixels after the quad is drawn over a pattern by the plain code and by the
+    // fast paths (which stay on).
+    std::array<std::vector<uint32_t>, 2> PlainAndFast(const std::array<TLVertex, 4>& quad) {
+        std::array<std::vector<uint32_t>, 2> pixels;
+        for (const bool fast : {false, true}) {
+            for (int32_t y = 0; y < 8; ++y)
+                for (int32_t x = 0; x < 8; ++x) DrawTest::Set(target, x, y, uint32_t(x * 0x2315 + y * 0x51A3));
+            device.fastPaths = fast;
+            Draw(quad);
+            pixels[fast] = DrawTest::All(target);
+        }
+        return pixels;
+    }
     uint32_t At(int32_t x, int32_t y) const {
         if (target.BytesPerPixel() == 4) return DrawTest::Get(target, x, y) & 0xFFFFFF;
         const uint32_t p = DrawTest::Get(target, x, y), r = p >> 11, g = p >> 5 & 63, b = p & 31;
@@ -226,14 +239,7 @@ TEST_P(DeviceTest, TheBlendedBilinearSpanKeepsThePlainPixels) {
                     auto quad = Quad(-1.5f, 0.25f, 9, 7.75f, diffuse);
                     quad[1].x += 2, quad[2].x -= 2;  // a slant
                     for (auto& v : quad) v.tu = v.tu * 1.7f - 0.3f, v.tv = v.tv * 1.3f + 0.1f;
-                    std::vector<uint32_t> pixels[2];
-                    for (const bool fast : {false, true}) {
-                        for (int32_t y = 0; y < 8; ++y)
-                            for (int32_t x = 0; x < 8; ++x) DrawTest::Set(target, x, y, uint32_t(x * 0x2315 + y * 0x51A3));
-                        device.fastPaths = fast;
-                        Draw(quad);
-                        pixels[fast] = DrawTest::All(target);
-                    }
+                    const auto pixels = PlainAndFast(quad);
                     EXPECT_EQ(pixels[1], pixels[0]) << int(layout) << " " << int(blend.source) << "/"
                                                     << int(blend.dest) << " " << modulate << " " << std::hex << diffuse;
                 }
@@ -303,6 +309,44 @@ TEST_P(DeviceTest, RowsOfOneFractionKeepThePlainPixels) {
     }
 }
 
+TEST_P(DeviceTest, TurnedQuadsOneAfterAnotherKeepThePlainPixels) {
+    // Turned, blended bilinear quads in turn, each sharing with the one before it its texel step
+    // along the rows in one coordinate (and that coordinate's side) but not in the other, or
+    // both steps but one side: what the fast spans keep from one span to the next must follow.
+    const struct {
+        float ax, ay, bx, by;  // the texture's u and v edges on the screen
+        int32_t width, height;
+        float uScale, vScale;
+    } quads[] = {
+        {3, 1, -1, 3, 8, 8, 1, 1},
+        {3, -1, 1, 3, 8, 8, 1, 1},   // the v step turned
+        {-3, -1, 1, -3, 8, 8, 1, 1},  // the u step turned
+        {-3, -1, 1, -3, 8, 4, 1, 2},  // the height halved, the v step kept
+        {-3, -1, 1, -3, 4, 4, 2, 2},  // the width halved, the u step kept
+    };
+    device.state.minFilter = device.state.magFilter = platform::r3d::Filter::Linear;
+    device.state.alphaBlend = true;
+    device.state.alphaModulate = true;
+    for (const auto& q : quads) {
+        platform::Surface texture;
+        texture.Create(q.width, q.height, PixelLayout::Argb8888);
+        for (int32_t y = 0; y < q.height; ++y)
+            for (int32_t x = 0; x < texture.Pitch(); ++x) texture.Row(y)[x] = static_cast<uint8_t>(x * 71 + y * 29 + 3);
+        device.SetTexture(&texture);
+        std::array<TLVertex, 4> quad;
+        const float corners[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};  // BL, TL, BR, TR as (u, v)
+        for (size_t k = 0; k < 4; ++k) {
+            const float u = corners[k][0] - 0.5f, v = corners[k][1] - 0.5f;
+            quad[k] = TLVertex{4 + u * q.ax + v * q.bx, 4 + u * q.ay + v * q.by, 0, 1, 0x80FFFFFFu, 0,
+                               corners[k][0] * q.uScale, corners[k][1] * q.vScale};
+        }
+        const auto pixels = PlainAndFast(quad);
+        EXPECT_EQ(pixels[1], pixels[0]) << q.ax << " " << q.ay << " " << q.width << "x" << q.height;
+    }
+    device.state.alphaBlend = false;
+    device.SetTexture(nullptr);
+}
+
 TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
     // Turned, zoomed and offset quads into targets of several sizes under clipping viewports,
     // with every layout and a missing texture, both filters, blending off or by any factors,
@@ -310,7 +354,8 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
     // quads of about one texel a pixel (level or all but level), at any texel offset (whole,
     // half and other fractions, where rows share their texel rows' lerps), wrapping;
     // sometimes four times larger (many rows), and sometimes more triangles than a flat's two:
-    // overlapping, culled between, drawn twice.
+    // overlapping, culled between, drawn twice, or a second triangle whose texture is shifted,
+    // so that the two meet on every row with positions that jump there.
     const std::vector<uint16_t> kIndexLists[] = {
         {0, 1, 2, 1, 3, 2},
         {0, 1, 2, 0, 1, 3, 1, 3, 2},
@@ -340,7 +385,7 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
     const auto real = [&next](double low, double high) { return low + (high - low) * next(10001) / 10000.0; };
     for (int32_t trial = 0; trial < 2000; ++trial) {
         const int32_t big = shape(6) == 0 ? 4 : 1;
-        const std::vector<uint16_t>& indices = kIndexLists[shape(4) ? 0 : 1 + shape(3)];
+        const std::vector<uint16_t>* indices = &kIndexLists[shape(4) ? 0 : 1 + shape(3)];
         // A snapped quad spans wider targets and textures, so that its runs take whole steps.
         const bool snapped = next(3) == 0;
         const int32_t wide = snapped ? 3 : 1;
@@ -395,6 +440,15 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
                                float(ou + (dx[k] + 1) / 2 * su),
                                float(ov + (dy[k] + 1) / 2 * (oneTexel ? 2 * half / texture.Height() : sv))};
         }
+        std::vector<TLVertex> vertices(quad.begin(), quad.end());
+        const std::vector<uint16_t> kShifted = {0, 1, 2, 5, 7, 6};
+        if (shape(5) == 0) {  // the second triangle from copies of the corners, its texture shifted
+            const uint32_t kind = shape(3);  // none, whole texels or a fraction
+            const float shiftU = float(kind == 0 ? 0 : kind == 1 ? double(shape(4) + 1) / texture.Width() : shape(1000) / 997.0);
+            const float shiftV = float(shape(2) ? 0 : double(shape(3) + 1) / texture.Height());
+            for (const TLVertex& v : quad) vertices.push_back(TLVertex{v.x, v.y, v.z, v.rhw, v.diffuse, v.specular, v.tu + shiftU, v.tv + shiftV});
+            indices = &kShifted;
+        }
         std::vector<uint32_t> pattern;
         for (int32_t i = 0; i < screen.Height() * screen.Pitch(); ++i) pattern.push_back(next(256));
         std::vector<uint32_t> pixels[3];
@@ -404,7 +458,7 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
                     screen.Row(y)[x] = static_cast<uint8_t>(pattern[size_t(y * screen.Pitch() + x)]);
             d.fastPaths = path > 0;
             d.wideSteps = path == 2;
-            d.DrawIndexedTriList(quad, indices);
+            d.DrawIndexedTriList(vertices, *indices);
             pixels[path] = DrawTest::All(screen);
         }
         ASSERT_EQ(pixels[1], pixels[0]) << "trial " << trial;
