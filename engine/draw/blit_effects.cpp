@@ -340,7 +340,7 @@ struct Opacity {
         const TableOpacity table(formula);
         const std::array<blend::PairResults, 3> results = table.Results();
         entry->Keep(op, args, takes);
-        if (blend::FitDifference(results.data(), 3, formula.alpha, entry->form))
+        if (blend::FitDifference(results.data(), 3, formula.alpha, bytesPerPixel == 4, entry->form))
             entry->op = blend::ROW_OPACITY_DIFFERENCE;
         else if (blend::FitPairs(results.data(), 3, formula.alpha, formula.keep, entry->form))
             entry->op = blend::ROW_OPACITY_PAIRS;
