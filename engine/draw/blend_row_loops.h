@@ -168,6 +168,16 @@ U8x32 AddSaturated(U8x32 a, U8x32 b) {
 #endif
 }
 
+U16x16 SubtractSaturated(U16x16 a, U16x16 b) {
+#if defined(__AVX2__)
+    return reinterpret_cast<U16x16>(_mm256_subs_epu16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+#elif defined(__SSE2__)
+    return ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_subs_epu16(x, y); });
+#else
+    return (a - b) & reinterpret_cast<U16x16>(a >= b);
+#endif
+}
+
 U8x32 SubtractSaturated(U8x32 a, U8x32 b) {
 #if defined(__AVX2__)
     return reinterpret_cast<U8x32>(_mm256_subs_epu8(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
@@ -509,14 +519,23 @@ struct DifferenceForm {
     }
 };
 
-template <bool kFromSource, bool kPlain>
+// With kLowers (from the destination only), each channel whose two values are equal drops by 1,
+// saturating at 0: the channels are then summed apart, so that the lowering stays in its field.
+template <bool kFromSource, bool kPlain, bool kLowers = false>
 void OpacityDifference565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
     const DifferenceForm<kPlain> change(args);
     const U16x16 blue = Splat16(31), green = Splat16(0x07E0);
     RunRow16(in, out, count, args, [&](U16x16 s, U16x16 d) {
         const U16x16 base = kFromSource ? s : d, other = kFromSource ? d : s;
-        return base + (change((other >> 11) - (base >> 11)) << 11) + change.Times32((other & green) - (base & green)) +
-               change((other & blue) - (base & blue));
+        const U16x16 reds = (other >> 11) - (base >> 11), greens = (other & green) - (base & green);
+        const U16x16 blues = (other & blue) - (base & blue);
+        if constexpr (!kLowers) return base + (change(reds) << 11) + change.Times32(greens) + change(blues);
+        auto lowered = [](U16x16 value, U16x16 difference, uint16_t step) {
+            return SubtractSaturated(value, reinterpret_cast<U16x16>(difference == 0) & Splat16(step));
+        };
+        return lowered((base >> 11) + change(reds), reds, 1) << 11 |
+               lowered((base & green) + change.Times32(greens), greens, 32) |
+               lowered((base & blue) + change(blues), blues, 1);
     });
 }
 
@@ -544,7 +563,7 @@ using DifferenceRows = nkDraw::blend::Row<Pixel>[3][2];  // from d, from s, from
 constexpr DifferenceRows<uint16_t> kDifference565 = {
     {&OpacityDifference565<false, false>, &OpacityDifference565<false, true>},
     {&OpacityDifference565<true, false>, &OpacityDifference565<true, true>},
-    {nullptr, nullptr}};
+    {&OpacityDifference565<false, false, true>, &OpacityDifference565<false, true, true>}};
 constexpr DifferenceRows<uint32_t> kDifference888 = {
     {&OpacityDifference888<false, false>, &OpacityDifference888<false, true>},
     {&OpacityDifference888<true, false>, &OpacityDifference888<true, true>},
@@ -556,7 +575,7 @@ int DifferenceKind(const nkDraw::blend::RowArgs& args) {
 }
 
 void OpacityDifferenceRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    kDifference565[args.differenceFromSource][PlainDifference(args)](in, out, count, args);
+    kDifference565[DifferenceKind(args)][PlainDifference(args)](in, out, count, args);
 }
 
 void OpacityDifferenceRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {

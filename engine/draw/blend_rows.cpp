@@ -145,38 +145,51 @@ int64_t FloorDivide(int64_t a, int64_t b) {
 }
 
 // The least and the greatest change (the expected result less the base) over the pairs of
-// each difference other - base, at [difference + 255]; low > high where no pair has it. With
-// `lowersEqual` the pairs of equal values are left out, and each must give max(d - 1, 0).
+// each difference other - base, at [difference + 255]; low > high where no pair has it.
 struct Changes {
     int32_t low[511], high[511];
 };
 
-bool CollectChanges(const PairResults* expected, int32_t tables, bool fromSource, bool lowersEqual, Changes& out) {
+bool CollectChanges(const PairResults* expected, int32_t tables, bool fromSource, Changes& out) {
     std::fill(std::begin(out.low), std::end(out.low), std::numeric_limits<int32_t>::max());
     std::fill(std::begin(out.high), std::end(out.high), std::numeric_limits<int32_t>::min());
     for (int32_t t = 0; t < tables; ++t) {
-        const int32_t bits = expected[t].bits;
+        const int32_t bits = expected[t].bits, count = 1 << bits;
+        if (bits > 8) return false;
         // Channels of one width share a table, which needs one pass.
         bool seen = false;
         for (int32_t u = 0; u < t; ++u) seen = seen || (expected[u].values == expected[t].values && expected[u].bits == bits);
-        if (bits > 8) return false;
         if (seen) continue;
-        const int32_t count = 1 << bits;
         for (int32_t d = 0; d < count; ++d) {
             const uint8_t* row = expected[t].values + (d << bits);
-            if (lowersEqual && row[d] != std::max(d - 1, 0)) return false;
-            // The pairs of one d in two runs around s = d, each a plain loop over consecutive
-            // differences.
-            auto take = [&](int32_t from, int32_t to) {
-                for (int32_t s = from; s < to; ++s) {
-                    const int32_t at = (fromSource ? d - s : s - d) + 255, change = row[s] - (fromSource ? s : d);
-                    out.low[at] = std::min(out.low[at], change);
-                    out.high[at] = std::max(out.high[at], change);
+            // Consecutive differences, in plain loops.
+            if (fromSource) {
+                int32_t* low = out.low + d + 255;
+                int32_t* high = out.high + d + 255;
+                for (int32_t s = 0; s < count; ++s) {
+                    low[-s] = std::min(low[-s], row[s] - s);
+                    high[-s] = std::max(high[-s], row[s] - s);
                 }
-            };
-            take(0, d);
-            take(lowersEqual ? d + 1 : d, count);
+            } else {
+                int32_t* low = out.low + 255 - d;
+                int32_t* high = out.high + 255 - d;
+                for (int32_t s = 0; s < count; ++s) {
+                    low[s] = std::min(low[s], row[s] - d);
+                    high[s] = std::max(high[s], row[s] - d);
+                }
+            }
         }
+    }
+    return true;
+}
+
+// True when every pair of equal values gives max(d - 1, 0): the lowering of FitDifference's
+// other form, which takes them whole.
+bool EqualValuesLowered(const PairResults* expected, int32_t tables) {
+    for (int32_t t = 0; t < tables; ++t) {
+        const int32_t bits = expected[t].bits;
+        for (int32_t d = 0; d < 1 << bits; ++d)
+            if (expected[t].values[d << bits | d] != std::max(d - 1, 0)) return false;
     }
     return true;
 }
@@ -212,13 +225,18 @@ bool DifferenceMultiplier(const Changes& changes, uint32_t up, int64_t bias, int
 // source above (about keep x 2^16), where keep is exact. The form that lowers equal values is
 // tried only where the plain one has none, from the destination (it needs no bias: a difference
 // of 0 changes nothing before the lowering).
-bool FitDifference(const PairResults* expected, int32_t tables, double alpha, bool lowersEqual, RowArgs& args) {
+bool FitDifference(const PairResults* expected, int32_t tables, double alpha, RowArgs& args) {
     if (!(alpha >= 0 && alpha <= 1)) return false;
     const bool fromSource = alpha > 0.5;
+    Changes changes;
+    if (!CollectChanges(expected, tables, fromSource, changes)) return false;
     for (const bool lowers : {false, true}) {
-        if (lowers && (fromSource || !lowersEqual)) break;
-        Changes changes;
-        if (!CollectChanges(expected, tables, fromSource, lowers, changes)) continue;
+        if (lowers) {
+            if (fromSource || !EqualValuesLowered(expected, tables)) break;
+            // The difference 0 is the pairs of equal values, which the lowering takes.
+            changes.low[255] = 1;
+            changes.high[255] = 0;
+        }
         for (uint32_t up = 0; up <= 1; ++up) {
             for (const int64_t bias : {0, -1, 1}) {
                 int64_t multiplier = 0;

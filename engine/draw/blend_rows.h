@@ -112,10 +112,9 @@ struct PairResults {
     int32_t bits;
 };
 bool FitPairs(const PairResults* expected, int32_t tables, double alpha, double keep, RowArgs& args);
-// The cheaper form of the two, where d x keep + s x alpha is near d + (s - d) x alpha; with
-// `lowersEqual` (the 8-8-8 loops have it), also the form for keeps rounded down, where equal
-// values drop by 1.
-bool FitDifference(const PairResults* expected, int32_t tables, double alpha, bool lowersEqual, RowArgs& args);
+// The cheaper form of the two, where d x keep + s x alpha is near d + (s - d) x alpha, or for
+// keeps rounded down, near that less 1 where d = s > 0.
+bool FitDifference(const PairResults* expected, int32_t tables, double alpha, RowArgs& args);
 // trunc(s x factor) for s below `count` (64 or 256); the form holds for narrower channels too.
 bool FitFactor(const uint32_t* expected, int32_t count, RowArgs& args);
 // When the blits look for an alpha's or a factor's forms: once it has drawn enough pixels to pay
