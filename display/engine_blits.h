@@ -9,6 +9,7 @@
 #include "base/rect.h"
 #include "engine/draw/blit.h"
 #include "engine/draw/blit_effects.h"
+#include "engine/draw/clip.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/primitives.h"
 #include "engine/draw/raster_effects.h"
@@ -50,12 +51,7 @@ struct Blits {
     static base::Rect Clip() {
         return {nkDraw::g_clipLeft, nkDraw::g_clipTop, nkDraw::g_clipRight, nkDraw::g_clipBottom};
     }
-    static void SetClip(const base::Rect& clip) {
-        nkDraw::g_clipLeft = clip.left;
-        nkDraw::g_clipTop = clip.top;
-        nkDraw::g_clipRight = clip.right;
-        nkDraw::g_clipBottom = clip.bottom;
-    }
+    static void SetClip(const base::Rect& clip) { nkDraw::SetClip(clip); }
 
     static void BlitHalf(int32_t x, int32_t y, int32_t obj, const base::Rect& s) {
         (Bits == 16 ? nkDraw::BlitHalf16 : nkDraw::BlitHalf32)(x, y, obj, s.left, s.top, s.right,

@@ -222,8 +222,14 @@ TEST_P(PrimitivesTest, AdditivePixelsSaturateEachChannel) {
 }
 
 // Random pixel calls in a few colours (so that one colour runs on and others break in), random
-// clips and fresh locks, against each pixel worked out from its colour on its own.
+// clips set while locked (cut to the screen, or put as they are, as a saved clip is put back:
+// past the surface's edges, or empty) and fresh locks, against each pixel worked out from its
+// colour on its own: in the screen's layout, and in another of its depth (5-5-5, or blue at the
+// top), whose sums take the channel masks.
 TEST_P(PrimitivesTest, PixelCallsMatchTheirColoursConvertedEachTime) {
+    const nkDraw::PixelFormatInfo own = nkDraw::g_pixelFormat;
+    platform::PixelFormat other = platform::FormatFor(Is16() ? platform::PixelLayout::Rgb555 : platform::PixelLayout::Xrgb8888);
+    if (!Is16()) std::swap(other.redMask, other.blueMask);
     const nkDraw::PixelFormatInfo& f = nkDraw::g_pixelFormat;
     auto sum = [&](uint32_t a, uint32_t b) {
         uint32_t out = 0;
@@ -233,46 +239,54 @@ TEST_P(PrimitivesTest, PixelCallsMatchTheirColoursConvertedEachTime) {
     const uint32_t colors[] = {0, 0x00FFFFFF, 0x00102030, 0x00FF0080, 0x00070707};
     base::Random random;
     random.Seed(29);
-    Paint(Screen(), [](int32_t x, int32_t y) { return Color(static_cast<uint32_t>(x * 0x050301 + y * 0x010507)); });
-    std::vector<uint32_t> expected = All(Screen());
-    ASSERT_TRUE(Lock());
-    base::Rect clip{0, 0, 64, 48};
-    for (int32_t call = 0; call < 20000; ++call) {
-        if (random.Next() % 500 == 0) {
-            clip = {random.Next() % 20, random.Next() % 20, 30 + random.Next() % 40, 30 + random.Next() % 30};
-            nkDraw::SetClipRect(clip.left, clip.top, clip.right, clip.bottom);
-            clip.right = std::min(clip.right, 64), clip.bottom = std::min(clip.bottom, 48);
+    for (const bool ownLayout : {true, false}) {
+        if (!ownLayout) ASSERT_TRUE(nkDraw::DerivePixelFormatInfo(other, nkDraw::g_pixelFormat));
+        Paint(Screen(), [](int32_t x, int32_t y) { return Color(static_cast<uint32_t>(x * 0x050301 + y * 0x010507)); });
+        std::vector<uint32_t> expected = All(Screen());
+        nkDraw::SetClipRect(0, 0, 64, 48);
+        ASSERT_TRUE(Lock());
+        base::Rect clip{0, 0, 64, 48};
+        for (int32_t call = 0; call < 20000; ++call) {
+            if (random.Next() % 500 == 0) {
+                clip = {random.Next() % 40 - 10, random.Next() % 40 - 10, random.Next() % 90 - 10, random.Next() % 70 - 10};
+                if (random.Next() % 2 == 0)
+                    nkDraw::SetClipRect(clip.left, clip.top, clip.right, clip.bottom);
+                else
+                    nkDraw::SetClip(clip);
+                clip = {std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, 64), std::min(clip.bottom, 48)};
+            }
+            if (random.Next() % 700 == 0) {
+                nkDraw::UnlockBackBuffer();
+                ASSERT_TRUE(Lock());
+            }
+            const int32_t x = random.Next() % 70 - 3, y = random.Next() % 54 - 3;
+            const uint32_t colorref = colors[random.Next() % 3 == 0 ? random.Next() % 5 : call / 300 % 5];
+            const uint32_t pixel = Color(colorref);
+            const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+            const size_t at = static_cast<size_t>(y) * 64 + static_cast<size_t>(x);
+            switch (random.Next() % 4) {
+            case 0:
+                ASSERT_EQ(PutPixel(x, y, colorref), inside ? 1 : 0);
+                if (inside) expected[at] = pixel;
+                break;
+            case 1:
+                ASSERT_EQ(AddPixel(x, y, colorref), inside ? 1 : 0);
+                if (inside) expected[at] = sum(expected[at], pixel);
+                break;
+            case 2:
+                ASSERT_EQ(AddPixelFromLeft(x, y, colorref), inside && x > clip.left ? 1 : 0);
+                if (inside && x > clip.left) expected[at] = sum(expected[at - 1], pixel);
+                break;
+            default: {
+                const bool onSurface = x >= 0 && x < 64 && y >= 0 && y < 48;
+                ASSERT_EQ(AddPixelValue(x, y, colorref), sum(onSurface ? expected[at] : 0, pixel)) << x << "," << y;
+            }
+            }
         }
-        if (random.Next() % 700 == 0) {
-            nkDraw::UnlockBackBuffer();
-            ASSERT_TRUE(Lock());
-        }
-        const int32_t x = random.Next() % 70 - 3, y = random.Next() % 54 - 3;
-        const uint32_t colorref = colors[random.Next() % 3 == 0 ? random.Next() % 5 : call / 300 % 5];
-        const uint32_t pixel = Color(colorref);
-        const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
-        const size_t at = static_cast<size_t>(y) * 64 + static_cast<size_t>(x);
-        switch (random.Next() % 4) {
-        case 0:
-            ASSERT_EQ(PutPixel(x, y, colorref), inside ? 1 : 0);
-            if (inside) expected[at] = pixel;
-            break;
-        case 1:
-            ASSERT_EQ(AddPixel(x, y, colorref), inside ? 1 : 0);
-            if (inside) expected[at] = sum(expected[at], pixel);
-            break;
-        case 2:
-            ASSERT_EQ(AddPixelFromLeft(x, y, colorref), inside && x > clip.left ? 1 : 0);
-            if (inside && x > clip.left) expected[at] = sum(expected[at - 1], pixel);
-            break;
-        default: {
-            const bool onSurface = x >= 0 && x < 64 && y >= 0 && y < 48;
-            ASSERT_EQ(AddPixelValue(x, y, colorref), sum(onSurface ? expected[at] : 0, pixel)) << x << "," << y;
-        }
-        }
+        nkDraw::UnlockBackBuffer();
+        EXPECT_EQ(All(Screen()), expected) << (ownLayout ? "the screen's layout" : "another layout");
     }
-    nkDraw::UnlockBackBuffer();
-    EXPECT_EQ(All(Screen()), expected);
+    nkDraw::g_pixelFormat = own;
 }
 
 // The additive pixels over random pixels (the top byte too, at 32 bits) in random colours, runs

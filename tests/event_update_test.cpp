@@ -6,6 +6,7 @@
 
 #include "display/display_table.h"
 #include "engine/d3d/d3d.h"
+#include "engine/draw/clip.h"
 #include "engine/draw/screen.h"
 #include "platform/headless/headless.h"
 #include "runtime/data/event_file.h"
@@ -212,7 +213,7 @@ TEST_F(Layers, MembersScrollWithTheLayerInsideItsClip) {
     Drawn(scene, 0, 12, 5, 3);
     Drawn(scene, 2, 5, 6, 4);  // another layer
     Drawn(scene, 4, 8, 0, 3);
-    nkDraw::g_clipLeft = 99;
+    nkDraw::SetClip({99, nkDraw::g_clipTop, nkDraw::g_clipRight, nkDraw::g_clipBottom});
     scene.Frames(1);
     const base::Rect clip{0, 20, 300, 480};  // the draw rectangle cut to the view and screen
     // x: member - trunc(10.5) ; y: member - trunc(-2.5 - 0.999) = member + 3

@@ -3,15 +3,21 @@
 #include <algorithm>
 
 #include "engine/d3d/d3d.h"
+#include "engine/draw/primitives.h"
 #include "engine/draw/screen.h"
 
 namespace nkDraw {
 
+void SetClip(const base::Rect& clip) {
+    g_clipLeft = clip.left;
+    g_clipTop = clip.top;
+    g_clipRight = clip.right;
+    g_clipBottom = clip.bottom;
+    CutClipToLock();
+}
+
 void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    g_clipLeft = std::max(left, 0);
-    g_clipTop = std::max(top, 0);
-    g_clipRight = std::min(right, g_screenWidth);
-    g_clipBottom = std::min(bottom, g_screenHeight);
+    SetClip({std::max(left, 0), std::max(top, 0), std::min(right, g_screenWidth), std::min(bottom, g_screenHeight)});
 }
 
 void SetViewClip(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "base/rect.h"
+
 namespace nkDraw {
 
 // The scene's view rectangle, from the trailer of its event data file.
@@ -12,6 +14,9 @@ struct ViewRect {
 };
 inline ViewRect g_viewRect;
 
+// The clip becomes the rectangle as it is: the one writer of g_clipLeft, g_clipTop, g_clipRight
+// and g_clipBottom.
+void SetClip(const base::Rect& clip);
 // The clip becomes the rectangle cut to the screen.
 void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 // The rectangle cut to the scene's view rectangle becomes the clip and, while Direct3D drawing

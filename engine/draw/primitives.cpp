@@ -13,6 +13,7 @@ uint16_t* g_lockPixels16 = nullptr;
 uint32_t* g_lockPixels32 = nullptr;
 int32_t g_lockPitch = 0;
 int32_t g_lockWidth = 0, g_lockHeight = 0;
+primitives::LockClip primitives::g_lockClip16, primitives::g_lockClip32;
 
 namespace {
 
@@ -20,46 +21,73 @@ using namespace primitives;
 
 platform::Surface* g_lockedSurface = nullptr;
 
-// The last colour a pixel routine converted, and its pixel: a run of pixels in one colour
-// converts it once. Only pixels on the locked surface use it: the format is fixed while a
-// surface stays locked (a new mode makes a new back buffer), so each lock and unlock starts it
-// afresh; colour 0 is pixel 0 in every format.
-struct ColorMemo {
-    uint32_t colorref = 0, pixel = 0;
+// How the locked surface's sums are worked: 5-6-5 at 16 bits and 8-8-8 at 32 have their own
+// forms, other layouts take the masks; fixed by each lock, as the memo below is.
+enum class LockLayout : uint8_t { Masks, Rgb565, Rgb888 };
+LockLayout g_lockLayout = LockLayout::Masks;
 
+// The last colour a pixel routine converted, its pixel, and the pixel as the additive sum takes
+// it (spread apart, for 5-6-5): a run of pixels in one colour converts it once. Only pixels on
+// the locked surface use it: the format is fixed while a surface stays locked (a new mode makes
+// a new back buffer), so each lock and unlock starts it afresh; colour 0 is pixel 0 in every
+// format, and 0 spread.
+struct ColorMemo {
+    static constexpr uint64_t kMasks = uint64_t{1} << 32;
+    // The colorref in the low 32 bits, and kMasks while the sums take the masks: an additive
+    // call whose colour is the whole key has its addend here and a sum of the layout's own form.
+    uint64_t key = 0;
+    uint32_t pixel = 0, addend = 0;
+
+    explicit ColorMemo(LockLayout layout = LockLayout::Masks) : key(layout == LockLayout::Masks ? kMasks : 0) {}
     uint32_t Pixel(uint32_t color) {
-        if (color != colorref) [[unlikely]]
+        if (color != static_cast<uint32_t>(key)) [[unlikely]]
             Convert(color);
         return pixel;
     }
+    uint32_t Addend(uint32_t color) {
+        if (color != static_cast<uint32_t>(key)) [[unlikely]]
+            Convert(color);
+        return addend;
+    }
     // Out of line, so that the calls that find their colour here stay short.
     [[gnu::noinline]] void Convert(uint32_t color) {
-        colorref = color;
+        key = (key & kMasks) | color;
         pixel = ColorrefToPixel(g_pixelFormat, color);
+        addend = g_lockLayout == LockLayout::Rgb565 ? Spread565(pixel) : pixel;
     }
 };
 ColorMemo g_colorMemo;
 
-// Whether the locked surface is 5-6-5 at 16 bits or 8-8-8 at 32, whose sums have their own
-// forms; fixed by each lock, as the memo is.
-bool g_lockRgb = false;
-
+// The saturated sum of a pixel and the colour, by the masks or the layout's own form.
 template <typename Pixel>
-uint32_t LockedSum(uint32_t pixel, uint32_t color) {
-    if (!g_lockRgb) return ChannelMasks().SaturatedSum(pixel, color);
+[[gnu::noinline]] uint32_t ConvertedSum(uint32_t pixel, uint32_t colorref) {
+    const uint32_t addend = g_colorMemo.Addend(colorref);
+    if (g_lockLayout == LockLayout::Masks) return ChannelMasks().SaturatedSum(pixel, addend);
     if constexpr (sizeof(Pixel) == 2)
-        return SaturatedSum565(static_cast<uint16_t>(pixel), static_cast<uint16_t>(color));
+        return SaturatedSum565(static_cast<uint16_t>(pixel), addend);
     else
-        return SaturatedSum888(pixel, color);
+        return SaturatedSum888(pixel, addend);
+}
+
+// The same, short for a colour the memo has and a layout of its own form.
+template <typename Pixel>
+uint32_t LockedSum(uint32_t pixel, uint32_t colorref) {
+    if (g_colorMemo.key != colorref) [[unlikely]]
+        return ConvertedSum<Pixel>(pixel, colorref);
+    if constexpr (sizeof(Pixel) == 2)
+        return SaturatedSum565(static_cast<uint16_t>(pixel), g_colorMemo.addend);
+    else
+        return SaturatedSum888(pixel, g_colorMemo.addend);
 }
 
 void ForgetLock() {
-    g_colorMemo = {};
-    g_lockRgb = false;
+    g_lockLayout = LockLayout::Masks;
+    g_colorMemo = ColorMemo();
     g_lockedSurface = nullptr;
     g_lockPixels16 = nullptr;
     g_lockPixels32 = nullptr;
     g_lockPitch = g_lockWidth = g_lockHeight = 0;
+    CutClipToLock();
 }
 
 // A surface of the other depth is refused: the twin's pixels would not be its pixels.
@@ -74,7 +102,9 @@ int32_t LockTarget() {
     }
     ForgetLock();
     g_lockedSurface = g_drawTarget;
-    g_lockRgb = sizeof(Pixel) == 2 ? IsRgb565(g_pixelFormat) : IsRgb888(g_pixelFormat);
+    if (sizeof(Pixel) == 2 ? IsRgb565(g_pixelFormat) : IsRgb888(g_pixelFormat))
+        g_lockLayout = sizeof(Pixel) == 2 ? LockLayout::Rgb565 : LockLayout::Rgb888;
+    g_colorMemo = ColorMemo(g_lockLayout);
     if constexpr (sizeof(Pixel) == 2)
         g_lockPixels16 = reinterpret_cast<uint16_t*>(lock.pixels);
     else
@@ -82,13 +112,14 @@ int32_t LockTarget() {
     g_lockPitch = lock.pitch / static_cast<int32_t>(sizeof(Pixel));
     g_lockWidth = lock.width;
     g_lockHeight = lock.height;
+    CutClipToLock();
     return 1;
 }
 
 template <typename Pixel>
 int32_t PutPixel(int32_t x, int32_t y, uint32_t colorref) {
     if (!InsideDrawable<Pixel>(x, y)) return 0;
-    PixelAt<Pixel>(x, y) = static_cast<Pixel>(g_colorMemo.Pixel(colorref));
+    PointAt<Pixel>(x, y) = static_cast<Pixel>(g_colorMemo.Pixel(colorref));
     return 1;
 }
 
@@ -96,26 +127,42 @@ template <typename Pixel>
 uint32_t AddPixelValue(int32_t x, int32_t y, uint32_t colorref) {
     const bool onSurface = LockedPixels<Pixel>() && x >= 0 && x < g_lockWidth && y >= 0 && y < g_lockHeight;
     if (!onSurface) return AddColor(colorref).Apply(0);
-    return LockedSum<Pixel>(PixelAt<Pixel>(x, y), g_colorMemo.Pixel(colorref));
+    return LockedSum<Pixel>(PointAt<Pixel>(x, y), colorref);
 }
 
 template <typename Pixel>
 int32_t AddPixel(int32_t x, int32_t y, uint32_t colorref) {
     if (!InsideDrawable<Pixel>(x, y)) return 0;
-    Pixel& pixel = PixelAt<Pixel>(x, y);
-    pixel = static_cast<Pixel>(LockedSum<Pixel>(pixel, g_colorMemo.Pixel(colorref)));
+    Pixel& pixel = PointAt<Pixel>(x, y);
+    pixel = static_cast<Pixel>(LockedSum<Pixel>(pixel, colorref));
     return 1;
 }
 
 // The left neighbour must itself lie inside the clip, so x = clip left draws nothing.
 template <typename Pixel>
 int32_t AddPixelFromLeft(int32_t x, int32_t y, uint32_t colorref) {
-    if (!InsideDrawable<Pixel>(x, y) || x == std::max(g_clipLeft, 0)) return 0;
-    PixelAt<Pixel>(x, y) = static_cast<Pixel>(LockedSum<Pixel>(PixelAt<Pixel>(x - 1, y), g_colorMemo.Pixel(colorref)));
+    if (!InsideDrawable<Pixel>(x, y) || x == DrawableClip<Pixel>().left) return 0;
+    PointAt<Pixel>(x, y) = static_cast<Pixel>(LockedSum<Pixel>(PointAt<Pixel>(x - 1, y), colorref));
     return 1;
 }
 
 }  // namespace
+
+void CutClipToLock() {
+    LockClip clip;
+    clip.rect = {std::max(g_clipLeft, 0), std::max(g_clipTop, 0), std::min(g_clipRight, g_lockWidth),
+                 std::min(g_clipBottom, g_lockHeight)};
+    const base::Rect& r = clip.rect;
+    if (r.right > r.left && r.bottom > r.top) {
+        auto span = [](int32_t start, int32_t end) {
+            return static_cast<uint32_t>(start) | uint64_t{static_cast<uint32_t>(end - start)} << 32;
+        };
+        clip.columns = span(r.left, r.right);
+        clip.rows = span(r.top, r.bottom);
+    }
+    g_lockClip16 = g_lockPixels16 ? clip : LockClip{};
+    g_lockClip32 = g_lockPixels32 ? clip : LockClip{};
+}
 
 int32_t LockBackBuffer16() { return LockTarget<uint16_t>(); }
 int32_t LockBackBuffer32() { return LockTarget<uint32_t>(); }

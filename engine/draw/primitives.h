@@ -25,6 +25,9 @@ int32_t LockBackBuffer16();
 int32_t LockBackBuffer32();
 // Unlocks the draw target locked above and forgets its pixels.
 void UnlockBackBuffer();
+// Cuts the clip to the locked surface again, for the pixel routines' clip tests: each lock and
+// unlock does, and SetClip, the only writer of the clip.
+void CutClipToLock();
 
 // A clipped pixel: 1 drawn, 0 outside.
 int32_t PutPixel16(int32_t x, int32_t y, uint32_t colorref);

@@ -26,25 +26,51 @@ Pixel* LockedPixels() {
         return g_lockPixels32;
 }
 
+// The ClipRect cut to the locked surface, for the depth that is locked (the other one's is
+// empty), kept by CutClipToLock. Beside the rectangle, each axis's span as its start | its
+// length << 32 (length 0 when empty), so that a point is tested by one load and one unsigned
+// compare per axis.
+struct LockClip {
+    base::Rect rect;
+    uint64_t columns = 0, rows = 0;
+};
+extern LockClip g_lockClip16, g_lockClip32;
+
+template <typename Pixel>
+const LockClip& LockClipOf() {
+    if constexpr (std::is_same_v<Pixel, uint16_t>)
+        return g_lockClip16;
+    else
+        return g_lockClip32;
+}
+
 // The ClipRect cut to the locked surface of this depth; empty when none is locked.
 template <typename Pixel>
-base::Rect DrawableClip() {
-    if (!LockedPixels<Pixel>()) return {};
-    return {std::max(g_clipLeft, 0), std::max(g_clipTop, 0), std::min(g_clipRight, g_lockWidth),
-            std::min(g_clipBottom, g_lockHeight)};
+const base::Rect& DrawableClip() {
+    return LockClipOf<Pixel>().rect;
 }
 
 inline bool Inside(const base::Rect& clip, int64_t x, int64_t y) {
     return x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
 }
 
-// Inside(DrawableClip<Pixel>(), x, y) for one point, in as few steps as it takes: one unsigned
-// compare per axis for the surface, two for the ClipRect.
+// The distance from the span's start, taken unsigned, is below its length only inside it.
+inline bool InSpan(int32_t v, uint64_t span) {
+    return static_cast<uint32_t>(v) - static_cast<uint32_t>(span) < static_cast<uint32_t>(span >> 32);
+}
+
+// Inside(DrawableClip<Pixel>(), x, y) for one point.
 template <typename Pixel>
 bool InsideDrawable(int32_t x, int32_t y) {
-    return LockedPixels<Pixel>() && static_cast<uint32_t>(x) < static_cast<uint32_t>(g_lockWidth) &&
-           static_cast<uint32_t>(y) < static_cast<uint32_t>(g_lockHeight) && x >= g_clipLeft && x < g_clipRight &&
-           y >= g_clipTop && y < g_clipBottom;
+    const LockClip& clip = LockClipOf<Pixel>();
+    return InSpan(x, clip.columns) && InSpan(y, clip.rows);
+}
+
+// A point inside the locked surface: its offset fits 32 bits, the sides being at most
+// platform::kMaxSurfaceSide.
+template <typename Pixel>
+Pixel& PointAt(int32_t x, int32_t y) {
+    return LockedPixels<Pixel>()[static_cast<uint32_t>(y) * static_cast<uint32_t>(g_lockPitch) + static_cast<uint32_t>(x)];
 }
 
 template <typename Pixel>
@@ -67,24 +93,26 @@ struct ChannelMasks {
     }
 };
 
-// The same sum for two 5-6-5 pixels. Spread apart and moved up a bit (blue to bits 1-5, red
-// 12-16, green 22-27), each channel's sum has a free bit above it for its carry (6, 17, 28),
-// and a carry at bit k less bit k - 6 sets the six bits below it: the channel, and for the
-// 5-bit ones a free bit that the mask then drops.
-inline uint32_t SaturatedSum565(uint16_t a, uint16_t b) {
-    constexpr uint32_t kChannels = 0x0FC1F03E, kCarries = 0x10020040;
-    auto spread = [](uint32_t p) { return p * 0x20002 & kChannels; };  // (p << 1) | (p << 17)
-    const uint32_t sum = spread(a) + spread(b);
+// The same sum for two 5-6-5 pixels, the second given spread apart by Spread565. Spread and
+// moved up a bit (blue to bits 1-5, red 12-16, green 22-27), each channel's sum has a free bit
+// above it for its carry (6, 17, 28), and a carry at bit k less bit k - 6 sets the six bits
+// below it: the channel, and for the 5-bit ones a free bit that the mask then drops.
+constexpr uint32_t kSpread565 = 0x0FC1F03E;
+constexpr uint32_t Spread565(uint32_t p) { return p * 0x20002 & kSpread565; }  // (p << 1) | (p << 17)
+
+inline uint16_t SaturatedSum565(uint16_t a, uint32_t spreadB) {
+    constexpr uint32_t kCarries = 0x10020040;
+    const uint32_t sum = Spread565(a) + spreadB;
     const uint32_t carries = sum & kCarries;
-    const uint32_t saturated = (sum | (carries - (carries >> 6))) & kChannels;
-    return static_cast<uint16_t>(uint64_t{saturated} * 0x10001 >> 17);  // each channel back in place
+    const uint32_t saturated = (sum | (carries - (carries >> 6))) & kSpread565;
+    return static_cast<uint16_t>(saturated >> 1 | saturated >> 17);  // blue and red, then green
 }
 
 // The same sum for 8-8-8 pixels: saturating sums of the low three bytes, the fourth dropped.
 inline uint32_t SaturatedSum888(uint32_t a, uint32_t b) {
 #if defined(__SSE2__)
     const __m128i sum = _mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(sum)) & 0x00FFFFFF;
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_and_si128(sum, _mm_cvtsi32_si128(0x00FFFFFF))));
 #else
     constexpr ChannelMasks kMasks(0xFF0000, 0x00FF00, 0x0000FF);
     return kMasks.SaturatedSum(a, b);

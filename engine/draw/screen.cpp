@@ -8,6 +8,7 @@
 
 #include "base/convert.h"
 #include "engine/d3d/d3d.h"
+#include "engine/draw/clip.h"
 #include "engine/draw/fonts.h"
 #include "engine/draw/objects.h"
 #include "engine/draw/pixel_format.h"
@@ -182,9 +183,7 @@ int32_t Screen(int32_t width, int32_t height, int32_t /*placement: memory placem
     if (g_windowHeight == 0) g_windowHeight = height;
     g_screenWidth = width;
     g_screenHeight = height;
-    g_clipLeft = g_clipTop = 0;
-    g_clipRight = width;
-    g_clipBottom = height;
+    SetClip({0, 0, width, height});
     // The back buffer, the internal objects and the work object are all of this size: a size
     // no surface can have is refused before anything is opened or allocated.
     if (width <= 0 || height <= 0 || width > platform::kMaxSurfaceSide || height > platform::kMaxSurfaceSide)

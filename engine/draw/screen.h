@@ -26,6 +26,7 @@ extern int32_t g_refreshMode;                  // non-zero: presents wait for th
 // emulated display mode in full screen).
 extern base::Rect g_presentSource, g_presentDest;
 // The clip of all 2D drawing: left and top inclusive, right and bottom exclusive, in the screen.
+// Written only by SetClip (clip.h).
 extern int32_t g_clipLeft, g_clipTop, g_clipRight, g_clipBottom;
 // sin(i degrees) x 360, truncated, for i = 0..449: entry i + 90 is the cosine of i.
 extern int32_t g_sineTable[450];
