@@ -256,18 +256,25 @@ inline BlendLanes LanesOf(const AlphaBlend& b) {
 // A step of samples from the texels around them (top left, top right, bottom left, bottom right,
 // one of each a pixel) with their fractions x 128 in the lanes, modulated and blended into the
 // step's pixels: the plain sampler's lerps, the alpha's modulation, the blend's weighing and sum.
+// Whether a layout's texels are all opaque: then every sample's alpha is 255 (a lerp between
+// equal values is that value), so the blend's factors are the same for the whole span.
+template <PixelLayout L>
+inline constexpr bool kOpaque = L == PixelLayout::Rgb565 || L == PixelLayout::Rgb555 || L == PixelLayout::Xrgb8888;
+
 template <PixelLayout L, bool Target32, bool Halfway>
 [[gnu::always_inline]] inline void BlendTexels(typename LanesFor<L>::Raw tl, typename LanesFor<L>::Raw tr,
                         typename LanesFor<L>::Raw bl, typename LanesFor<L>::Raw br, U16x16 fx,
                         U16x16 fy, const BlendLanes& k, Pixel<Target32>* out) {
     using R = LanesFor<L>;
-    const auto topLeft = R::template Texels<L>(tl), topRight = R::template Texels<L>(tr);
-    const auto bottomLeft = R::template Texels<L>(bl), bottomRight = R::template Texels<L>(br);
+    // Opaque 32-bit texels are split as any 32-bit ones: their alpha lanes go unused.
+    constexpr PixelLayout kSplit = L == PixelLayout::Xrgb8888 ? PixelLayout::Argb8888 : L;
+    const auto topLeft = R::template Texels<kSplit>(tl), topRight = R::template Texels<kSplit>(tr);
+    const auto bottomLeft = R::template Texels<kSplit>(bl), bottomRight = R::template Texels<kSplit>(br);
     auto colour = topLeft;
-    for (size_t c = 0; c < colour.size(); ++c)
+    for (size_t c = 0; c < (kOpaque<L> ? R::kColours : colour.size()); ++c)
         colour[c] = Lerp<Halfway>(Lerp<Halfway>(topLeft[c], topRight[c], fx),
                                   Lerp<Halfway>(bottomLeft[c], bottomRight[c], fx), fy);
-    U16x16 alpha = R::Alpha(colour);
+    U16x16 alpha = kOpaque<L> ? Splat16(255) : R::Alpha(colour);
     if (k.modulate) alpha = Mul255(alpha, k.diffuse);
     const U16x16 source = k.sourceK0 + k.sourceK1 * alpha, dest = k.destK0 + k.destK1 * alpha;
     const auto target = R::template Target<Target32>(out);
@@ -339,22 +346,35 @@ void BlendRow(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0,
 using I32x8 = int32_t __attribute__((vector_size(32)));
 using I64x8 = int64_t __attribute__((vector_size(64)));
 
-// Where eight bilinear samples read: the byte offsets of their four texels and their fractions
-// x 128, worked out in lanes as the plain sampler works them out.
+// Sample positions: half a texel before the pixels' positions, wrapped into the side as the
+// plain sampler wraps them (16.16, the positions inside the side).
+inline I32x8 SampledLanes(I32x8 position, int32_t side) {
+    position -= 0x8000;
+    return position + ((position < 0) & side);
+}
+inline int32_t Sampled(int32_t position, int32_t side) {
+    position -= 0x8000;
+    return position < 0 ? position + side : position;
+}
+
+// Where eight bilinear samples read, from their sample positions: the byte offsets of their
+// texel rows and of their left texels in the rows, their columns, and their fractions x 128, as
+// the plain sampler works them out.
 struct Taps {
-    I32x8 topLeft, topRight, bottomLeft, bottomRight, fx, fy;
+    I32x8 top, bottom, left, column, fx, fy;
 };
 
-[[gnu::always_inline]] inline Taps TapsOf(const TextureRef& t, I32x8 su, I32x8 sv, int32_t bytes) {
-    const I32x8 zero = I32x8{}, width = zero + t.width, height = zero + t.height;
-    su -= 0x8000, sv -= 0x8000;
-    su += (su < 0) & (width << 16);
-    sv += (sv < 0) & (height << 16);
-    const I32x8 c0 = su >> 16, r0 = sv >> 16;
-    const I32x8 c1 = (c0 + 1) & (c0 + 1 != width), r1 = (r0 + 1) & (r0 + 1 != height);
-    const I32x8 top = r0 * t.pitch, bottom = r1 * t.pitch;
-    return {top + c0 * bytes,    top + c1 * bytes,      bottom + c0 * bytes,
-            bottom + c1 * bytes, (su >> 8 & 0xFF) << 7, (sv >> 8 & 0xFF) << 7};
+[[gnu::always_inline]] inline Taps TapsAt(const TextureRef& t, I32x8 su, I32x8 sv, int32_t bytes) {
+    const I32x8 column = su >> 16, row = sv >> 16, top = row * t.pitch;
+    const I32x8 bottom = (top + t.pitch) & (row != t.height - 1);  // the last row's is the first
+    // (p >> 8 & 0xFF) << 7, the bits of 1/256 texel moved up by 7
+    return {top, bottom, column * bytes, column, su >> 1 & 0x7F80, sv >> 1 & 0x7F80};
+}
+
+// The byte offsets of the samples' right texels in their rows: the next column's, or the
+// first's at the last column.
+inline I32x8 RightOf(const Taps& taps, int32_t width, int32_t bytes) {
+    return (taps.left + bytes) & (taps.column != width - 1);
 }
 
 // Positions of eight pixels, from 64-bit ones inside the sides, in 32-bit lanes.
@@ -362,10 +382,11 @@ inline I32x8 PositionLanes(const int64_t* p) {
     return __builtin_convertvector(Load<I64x8>(p), I32x8);
 }
 
-// Whether a texture's texel offsets fit the gathers' 31 bits and its positions 32-bit lanes.
+// Whether a texture's texel offsets fit the gathers' 31 bits and its positions 32-bit lanes,
+// and it holds four bytes (a 16-bit texel is read as four).
 inline bool GathersFit(const TextureRef& t) {
-    return int64_t{t.pitch} * t.height <= (int64_t{1} << 30) && t.width < (1 << 14) &&
-           t.height < (1 << 14);
+    const int64_t bytes = int64_t{t.pitch} * t.height;
+    return bytes >= 4 && bytes <= (int64_t{1} << 30) && t.width < (1 << 14) && t.height < (1 << 14);
 }
 
 // Four bytes at each offset, read by the processor's gather.
@@ -375,24 +396,29 @@ inline U32x8 Gather(const uint8_t* base, I32x8 offsets) {
 }
 
 // Whether every sample's right texels follow its left ones in memory (no column wraps).
-inline bool SideBySide(const Taps& taps, int32_t bytes) {
-    const I32x8 apart = taps.topRight - taps.topLeft != bytes;
-    return _mm256_testz_si256(reinterpret_cast<__m256i>(apart), reinterpret_cast<__m256i>(apart));
+inline bool SideBySide(const Taps& taps, int32_t width) {
+    const I32x8 wraps = taps.column == width - 1;
+    return _mm256_testz_si256(reinterpret_cast<__m256i>(wraps), reinterpret_cast<__m256i>(wraps));
 }
 
 // The left and right texels of eight samples whose texels lie side by side, from one read of
-// both at each left offset: eight bytes for 32-bit texels (pixels 0, 1, 4, 5 and 2, 3, 6, 7
-// read together, so that splitting the reads' halves keeps the pixels' order), four for 16-bit
-// ones (the left texel in the low half). Neither reads past the texel row.
+// both at each left offset: eight bytes for 32-bit texels (plain loads, which cost less than
+// the processor's gathers of eight bytes; pixels 0, 1, 4, 5 and 2, 3, 6, 7 go together, so that
+// splitting the halves keeps the pixels' order), four for 16-bit ones (the left texel in the
+// low half). Neither reads past the texel row.
 template <int32_t kBytes>
 inline std::pair<U32x8, U32x8> GatherSideBySide(const uint8_t* base, I32x8 left) {
     if constexpr (kBytes == 4) {
-        const auto read = [&](I32x4 offsets) {
-            return _mm256_castsi256_ps(_mm256_i32gather_epi64(reinterpret_cast<const long long*>(base),
-                                                              reinterpret_cast<__m128i>(offsets), 1));
+        alignas(32) int32_t at[8];
+        Store(at, left);
+        const auto both = [&](int32_t p) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[p]));
         };
-        const __m256 a = read(__builtin_shufflevector(left, left, 0, 1, 4, 5));
-        const __m256 b = read(__builtin_shufflevector(left, left, 2, 3, 6, 7));
+        const auto pixels = [&](int32_t p, int32_t q, int32_t r, int32_t s) {
+            return _mm256_castsi256_ps(_mm256_set_m128i(_mm_unpacklo_epi64(both(r), both(s)),
+                                                        _mm_unpacklo_epi64(both(p), both(q))));
+        };
+        const __m256 a = pixels(0, 1, 4, 5), b = pixels(2, 3, 6, 7);
         return {reinterpret_cast<U32x8>(_mm256_shuffle_ps(a, b, 0x88)),
                 reinterpret_cast<U32x8>(_mm256_shuffle_ps(a, b, 0xDD))};
     } else {
@@ -401,68 +427,56 @@ inline std::pair<U32x8, U32x8> GatherSideBySide(const uint8_t* base, I32x8 left)
     }
 }
 
-// A whole step with its texels gathered in lanes from its positions (one group of eight a
-// pixel pair step, two a plane step) of a texture that GathersFit; false where the loads could
-// pass the texture's end (a 16-bit texel read as four bytes at the last texel).
-template <PixelLayout L, bool Target32>
-[[gnu::always_inline]] inline bool BlendGatheredLanes(const TextureRef& t, const I32x8* u, const I32x8* v,
-                               const BlendLanes& k, Pixel<Target32>* out) {
-    using R = LanesFor<L>;
-    constexpr int32_t kBytes = sizeof(Texel<L>);
-    const auto reachesEnd = [&](const Taps& taps) {
-        if constexpr (kBytes == 4) return false;
-        const I32x8 last = I32x8{} + static_cast<int32_t>(int64_t{t.pitch} * t.height - 2);
-        const I32x8 end = (taps.topLeft == last) | (taps.topRight == last) |
-                          (taps.bottomLeft == last) | (taps.bottomRight == last);
-        return !_mm256_testz_si256(reinterpret_cast<__m256i>(end), reinterpret_cast<__m256i>(end));
-    };
-    if constexpr (R::kPixels == 8) {
-        const Taps a = TapsOf(t, u[0], v[0], kBytes);
-        const auto fraction = [](I32x8 f) { return Lanes(reinterpret_cast<U32x8>(f | f << 16)); };
-        if (SideBySide(a, kBytes)) {
-            const auto [topLeft, topRight] = GatherSideBySide<kBytes>(t.pixels, a.topLeft);
-            const auto [bottomLeft, bottomRight] = GatherSideBySide<kBytes>(t.pixels, a.bottomLeft);
-            BlendTexels<L, Target32, false>(topLeft, topRight, bottomLeft, bottomRight,
-                                            fraction(a.fx), fraction(a.fy), k, out);
-            return true;
+// The four texels of eight samples (top left, top right, bottom left, bottom right; 16-bit ones
+// in the lanes' low halves) of a texture that GathersFit.
+template <int32_t kBytes>
+[[gnu::always_inline]] inline std::array<U32x8, 4> TexelsOf(const TextureRef& t, const Taps& taps,
+                                                           bool sideBySide) {
+    if (sideBySide) {
+        const auto [topLeft, topRight] = GatherSideBySide<kBytes>(t.pixels, taps.top + taps.left);
+        const auto [bottomLeft, bottomRight] = GatherSideBySide<kBytes>(t.pixels, taps.bottom + taps.left);
+        return {topLeft, topRight, bottomLeft, bottomRight};
+    }
+    const I32x8 right = RightOf(taps, t.width, kBytes);
+    const I32x8 offsets[] = {taps.top + taps.left, taps.top + right, taps.bottom + taps.left, taps.bottom + right};
+    std::array<U32x8, 4> texels;
+    for (size_t i = 0; i < 4; ++i) {
+        if constexpr (kBytes == 4) {
+            texels[i] = Gather(t.pixels, offsets[i]);
+        } else {
+            // The texture's last texel is read with the two bytes before it, as the upper half.
+            const I32x8 last = offsets[i] == static_cast<int32_t>(int64_t{t.pitch} * t.height - 2);
+            texels[i] = Gather(t.pixels, offsets[i] + (last & -2)) >> (reinterpret_cast<U32x8>(last) & 16) & 0xFFFF;
         }
-        if (reachesEnd(a)) return false;
-        BlendTexels<L, Target32, false>(Gather(t.pixels, a.topLeft), Gather(t.pixels, a.topRight),
-                                        Gather(t.pixels, a.bottomLeft),
-                                        Gather(t.pixels, a.bottomRight), fraction(a.fx),
+    }
+    return texels;
+}
+
+// A whole step with its texels gathered in lanes from its sample positions (one group of eight
+// a pixel pair step, two a plane step) of a texture that GathersFit. With `half` the second
+// group's pixels are past the span: its lanes take the first's.
+template <PixelLayout L, bool Target32>
+[[gnu::always_inline]] inline void BlendGatheredLanes(const TextureRef& t, const I32x8* u, const I32x8* v,
+                                                      const BlendLanes& k, Pixel<Target32>* out, bool half) {
+    constexpr int32_t kBytes = sizeof(Texel<L>);
+    if constexpr (LanesFor<L>::kPixels == 8) {
+        const Taps a = TapsAt(t, u[0], v[0], kBytes);
+        const auto texels = TexelsOf<kBytes>(t, a, SideBySide(a, t.width));
+        const auto fraction = [](I32x8 f) { return Lanes(reinterpret_cast<U32x8>(f | f << 16)); };
+        BlendTexels<L, Target32, false>(texels[0], texels[1], texels[2], texels[3], fraction(a.fx),
                                         fraction(a.fy), k, out);
     } else {
-        const Taps a = TapsOf(t, u[0], v[0], kBytes), b = TapsOf(t, u[1], v[1], kBytes);
-        const auto both = [](I32x8 low, I32x8 high) {
-            return reinterpret_cast<U16x16>(
-                _mm256_permute4x64_epi64(_mm256_packus_epi32(reinterpret_cast<__m256i>(low),
-                                                             reinterpret_cast<__m256i>(high)),
-                                         0xD8));
+        const Taps a = TapsAt(t, u[0], v[0], kBytes), b = half ? a : TapsAt(t, u[1], v[1], kBytes);
+        const bool sideBySide = SideBySide(a, t.width) && (half || SideBySide(b, t.width));
+        const auto low = TexelsOf<kBytes>(t, a, sideBySide);
+        const auto high = half ? low : TexelsOf<kBytes>(t, b, sideBySide);
+        const auto words = [](auto first, auto second) {
+            return reinterpret_cast<U16x16>(_mm256_permute4x64_epi64(
+                _mm256_packus_epi32(reinterpret_cast<__m256i>(first), reinterpret_cast<__m256i>(second)), 0xD8));
         };
-        const auto words = [&](U32x8 low, U32x8 high) {
-            return both(reinterpret_cast<I32x8>(low), reinterpret_cast<I32x8>(high));
-        };
-        if (SideBySide(a, kBytes) && SideBySide(b, kBytes)) {
-            const auto [topLeftA, topRightA] = GatherSideBySide<kBytes>(t.pixels, a.topLeft);
-            const auto [topLeftB, topRightB] = GatherSideBySide<kBytes>(t.pixels, b.topLeft);
-            const auto [bottomLeftA, bottomRightA] = GatherSideBySide<kBytes>(t.pixels, a.bottomLeft);
-            const auto [bottomLeftB, bottomRightB] = GatherSideBySide<kBytes>(t.pixels, b.bottomLeft);
-            BlendTexels<L, Target32, false>(
-                words(topLeftA, topLeftB), words(topRightA, topRightB),
-                words(bottomLeftA, bottomLeftB), words(bottomRightA, bottomRightB),
-                both(a.fx, b.fx), both(a.fy, b.fy), k, out);
-            return true;
-        }
-        if (reachesEnd(a) || reachesEnd(b)) return false;
-        const auto texels = [&](I32x8 low, I32x8 high) {
-            return words(Gather(t.pixels, low) & 0xFFFF, Gather(t.pixels, high) & 0xFFFF);
-        };
-        BlendTexels<L, Target32, false>(
-            texels(a.topLeft, b.topLeft), texels(a.topRight, b.topRight),
-            texels(a.bottomLeft, b.bottomLeft), texels(a.bottomRight, b.bottomRight),
-            both(a.fx, b.fx), both(a.fy, b.fy), k, out);
+        BlendTexels<L, Target32, false>(words(low[0], high[0]), words(low[1], high[1]), words(low[2], high[2]),
+                                        words(low[3], high[3]), words(a.fx, b.fx), words(a.fy, b.fy), k, out);
     }
-    return true;
 }
 #endif
 
@@ -476,9 +490,13 @@ inline void BlendGathered(const TextureRef& t, const int64_t* u, const int64_t* 
     constexpr int32_t kPixels = R::kPixels;
 #if defined(__AVX2__)
     if (n == kPixels && GathersFit(t)) {
-        const I32x8 lanesU[] = {PositionLanes(u), PositionLanes(u + (kPixels > 8 ? 8 : 0))};
-        const I32x8 lanesV[] = {PositionLanes(v), PositionLanes(v + (kPixels > 8 ? 8 : 0))};
-        if (BlendGatheredLanes<L, Target32>(t, lanesU, lanesV, k, out)) return;
+        const int32_t width = t.width << 16, height = t.height << 16;
+        const I32x8 lanesU[] = {SampledLanes(PositionLanes(u), width),
+                                SampledLanes(PositionLanes(u + (kPixels > 8 ? 8 : 0)), width)};
+        const I32x8 lanesV[] = {SampledLanes(PositionLanes(v), height),
+                                SampledLanes(PositionLanes(v + (kPixels > 8 ? 8 : 0)), height)};
+        BlendGatheredLanes<L, Target32>(t, lanesU, lanesV, k, out, false);
+        return;
     }
 #endif
     Texel<L> tl[kPixels] = {}, tr[kPixels] = {}, bl[kPixels] = {}, br[kPixels] = {};
@@ -584,10 +602,11 @@ struct PartStep {
 // inside the side wrapped once, which is the plain stepping's (first + p x step) modulo the side.
 template <int32_t kGroups>
 struct LaneCoordinate {
-    I32x8 offset[kGroups];  // pixel p's p x step modulo the side
-    int32_t whole = 0, side = 0;  // a whole step's, and the side, in 16.16
+    I32x8 offset[kGroups] = {};  // pixel p's p x step modulo the side
+    int32_t step = 0, whole = 0, side = 0;  // a pixel's, a whole step's, and the side, in 16.16
 
-    [[gnu::always_inline]] LaneCoordinate(int32_t step, int32_t sideFixed) : side(sideFixed) {
+    LaneCoordinate() = default;
+    [[gnu::always_inline]] LaneCoordinate(int32_t pixelStep, int32_t sideFixed) : step(pixelStep), side(sideFixed) {
         const I32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
         I32x8 x = I32x8{};
         whole = step;  // step, 2 step, 4 step, ... modulo the side
@@ -621,6 +640,15 @@ struct LaneCoordinate {
     }
 };
 
+// The lanes of a step along a side, kept in `last` and worked out again only when the step or
+// the side changes: the rows of a triangle, and of a flat's two, share them.
+template <int32_t kGroups>
+[[gnu::always_inline]] inline const LaneCoordinate<kGroups>& Along(int32_t step, int32_t side,
+                                                                  LaneCoordinate<kGroups>& last) {
+    if (last.step != step || last.side != side) last = LaneCoordinate<kGroups>(step, side);
+    return last;
+}
+
 // An affine span of a texture that GathersFit, from and re-seated at positions inside the sides,
 // with steps inside them, its positions worked out in lanes.
 template <PixelLayout L, bool Target32>
@@ -628,26 +656,25 @@ void BlendSpanLanes(const TextureRef& t, const AffineSteps& s, int32_t du, int32
                     const BlendLanes& k, Pixel<Target32>* out, int32_t count) {
     using R = LanesFor<L>;
     constexpr int32_t kPixels = R::kPixels, kGroups = kPixels / 8;
-    const LaneCoordinate<kGroups> alongU(du, t.width << 16), alongV(dv, t.height << 16);
+    const int32_t width = t.width << 16, height = t.height << 16;
+    thread_local LaneCoordinate<kGroups> lastU, lastV;
+    const LaneCoordinate<kGroups>& alongU = Along(du, width, lastU);
+    const LaneCoordinate<kGroups>& alongV = Along(dv, height, lastV);
     const int32_t seam = s.seam < count ? s.seam : INT32_MAX;  // lanes past the end stay inside
-    int32_t pu = static_cast<int32_t>(s.u), pv = static_cast<int32_t>(s.v);
+    // The lanes step the sample positions: shifted by the same amount, wrapped into the side.
+    int32_t pu = Sampled(static_cast<int32_t>(s.u), width), pv = Sampled(static_cast<int32_t>(s.v), height);
     for (int32_t i = 0; i < count; i += kPixels) {
         I32x8 u[kGroups], v[kGroups];
         if (seam >= i && seam - i < kPixels) {
-            pu = alongU.Step(pu, seam - i, static_cast<int32_t>(s.seamU), u);
-            pv = alongV.Step(pv, seam - i, static_cast<int32_t>(s.seamV), v);
+            pu = alongU.Step(pu, seam - i, Sampled(static_cast<int32_t>(s.seamU), width), u);
+            pv = alongV.Step(pv, seam - i, Sampled(static_cast<int32_t>(s.seamV), height), v);
         } else {
             pu = alongU.Step(pu, u), pv = alongV.Step(pv, v);
         }
         const int32_t n = std::min(count - i, kPixels);
         PartStep<Target32, kPixels> part;
         if (n < kPixels) part.Read(out + i, n);
-        if (!BlendGatheredLanes<L, Target32>(t, u, v, k, n < kPixels ? part.pixels : out + i)) {
-            int64_t wideU[kPixels], wideV[kPixels];
-            for (int32_t p = 0; p < kPixels; ++p) wideU[p] = u[p / 8][p % 8], wideV[p] = v[p / 8][p % 8];
-            BlendGathered<L, Target32>(t, wideU, wideV, n, k, out + i);
-            continue;
-        }
+        BlendGatheredLanes<L, Target32>(t, u, v, k, n < kPixels ? part.pixels : out + i, n <= 8);
         if (n < kPixels) part.Write(out + i, n);
     }
 }

@@ -31,6 +31,19 @@ protected:
         device.BeginScene();
     }
     void Draw(const std::array<TLVertex, 4>& quad) { device.DrawIndexedTriList(quad, kQuadIndices); }
+    // The target's pixels after the quad is drawn over a pattern by the plain code and by the
+    // fast paths (which stay on).
+    std::array<std::vector<uint32_t>, 2> PlainAndFast(const std::array<TLVertex, 4>& quad) {
+        std::array<std::vector<uint32_t>, 2> pixels;
+        for (const bool fast : {false, true}) {
+            for (int32_t y = 0; y < 8; ++y)
+                for (int32_t x = 0; x < 8; ++x) DrawTest::Set(target, x, y, uint32_t(x * 0x2315 + y * 0x51A3));
+            device.fastPaths = fast;
+            Draw(quad);
+            pixels[fast] = DrawTest::All(target);
+        }
+        return pixels;
+    }
     uint32_t At(int32_t x, int32_t y) const {
         if (target.BytesPerPixel() == 4) return DrawTest::Get(target, x, y) & 0xFFFFFF;
         const uint32_t p = DrawTest::Get(target, x, y), r = p >> 11, g = p >> 5 & 63, b = p & 31;
@@ -226,20 +239,51 @@ TEST_P(DeviceTest, TheBlendedBilinearSpanKeepsThePlainPixels) {
                     auto quad = Quad(-1.5f, 0.25f, 9, 7.75f, diffuse);
                     quad[1].x += 2, quad[2].x -= 2;  // a slant
                     for (auto& v : quad) v.tu = v.tu * 1.7f - 0.3f, v.tv = v.tv * 1.3f + 0.1f;
-                    std::vector<uint32_t> pixels[2];
-                    for (const bool fast : {false, true}) {
-                        for (int32_t y = 0; y < 8; ++y)
-                            for (int32_t x = 0; x < 8; ++x) DrawTest::Set(target, x, y, uint32_t(x * 0x2315 + y * 0x51A3));
-                        device.fastPaths = fast;
-                        Draw(quad);
-                        pixels[fast] = DrawTest::All(target);
-                    }
+                    const auto pixels = PlainAndFast(quad);
                     EXPECT_EQ(pixels[1], pixels[0]) << int(layout) << " " << int(blend.source) << "/"
                                                     << int(blend.dest) << " " << modulate << " " << std::hex << diffuse;
                 }
     }
     device.fastPaths = true;
     device.state.alphaBlend = false;
+}
+
+TEST_P(DeviceTest, TurnedQuadsOneAfterAnotherKeepThePlainPixels) {
+    // Turned, blended bilinear quads in turn, each sharing with the one before it its texel step
+    // along the rows in one coordinate (and that coordinate's side) but not in the other, or
+    // both steps but one side: what the fast spans keep from one span to the next must follow.
+    const struct {
+        float ax, ay, bx, by;  // the texture's u and v edges on the screen
+        int32_t width, height;
+        float uScale, vScale;
+    } quads[] = {
+        {3, 1, -1, 3, 8, 8, 1, 1},
+        {3, -1, 1, 3, 8, 8, 1, 1},   // the v step turned
+        {-3, -1, 1, -3, 8, 8, 1, 1},  // the u step turned
+        {-3, -1, 1, -3, 8, 4, 1, 2},  // the height halved, the v step kept
+        {-3, -1, 1, -3, 4, 4, 2, 2},  // the width halved, the u step kept
+    };
+    device.state.minFilter = device.state.magFilter = platform::r3d::Filter::Linear;
+    device.state.alphaBlend = true;
+    device.state.alphaModulate = true;
+    for (const auto& q : quads) {
+        platform::Surface texture;
+        texture.Create(q.width, q.height, PixelLayout::Argb8888);
+        for (int32_t y = 0; y < q.height; ++y)
+            for (int32_t x = 0; x < texture.Pitch(); ++x) texture.Row(y)[x] = static_cast<uint8_t>(x * 71 + y * 29 + 3);
+        device.SetTexture(&texture);
+        std::array<TLVertex, 4> quad;
+        const float corners[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};  // BL, TL, BR, TR as (u, v)
+        for (size_t k = 0; k < 4; ++k) {
+            const float u = corners[k][0] - 0.5f, v = corners[k][1] - 0.5f;
+            quad[k] = TLVertex{4 + u * q.ax + v * q.bx, 4 + u * q.ay + v * q.by, 0, 1, 0x80FFFFFFu, 0,
+                               corners[k][0] * q.uScale, corners[k][1] * q.vScale};
+        }
+        const auto pixels = PlainAndFast(quad);
+        EXPECT_EQ(pixels[1], pixels[0]) << q.ax << " " << q.ay << " " << q.width << "x" << q.height;
+    }
+    device.state.alphaBlend = false;
+    device.SetTexture(nullptr);
 }
 
 TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
