@@ -215,28 +215,35 @@ inline void CopyStep(const Texel<L>* in, Pixel<Target32>* out) {
 }
 
 template <PixelLayout L, bool Target32>
-void CopyRow(const uint8_t* texels, int32_t width, int32_t column, uint8_t* row, int32_t x0,
-             int32_t count) {
+void CopyRuns(const CopyRun* runs, int32_t n, int32_t width) {
     constexpr int32_t kPixels = LanesFor<L>::kPixels;
-    const auto* in = reinterpret_cast<const Texel<L>*>(texels);
-    auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
-    while (count > 0) {
-        const int32_t run = std::min(count, width - column);
-        if constexpr (!Target32 && L == PixelLayout::Rgb565) {
-            std::memcpy(out, in + column, size_t(run) * 2);
-        } else {
-            int32_t i = 0;
-            for (; i + kPixels <= run; i += kPixels)
-                CopyStep<L, Target32>(in + column + i, out + i);
-            if (i < run) {
-                Texel<L> buffer[kPixels] = {};
-                Pixel<Target32> pixels[kPixels];
-                std::memcpy(buffer, in + column + i, size_t(run - i) * sizeof buffer[0]);
-                CopyStep<L, Target32>(buffer, pixels);
-                std::memcpy(out + i, pixels, size_t(run - i) * sizeof pixels[0]);
-            }
+    for (const CopyRun* run = runs; run < runs + n; ++run) {
+        const auto* in = reinterpret_cast<const Texel<L>*>(run->texels);
+        auto* out = reinterpret_cast<Pixel<Target32>*>(run->row) + run->x0;
+        int32_t column = run->column, count = run->count;
+        if (run->ahead != 0) {
+            const uint8_t* ahead = run->texels + run->ahead + size_t(column) * sizeof(Texel<L>);
+            const size_t bytes = size_t(std::min(count, width - column)) * sizeof(Texel<L>);
+            for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(ahead + at);
         }
-        out += run, count -= run, column = 0;
+        while (count > 0) {
+            const int32_t part = std::min(count, width - column);
+            if constexpr (!Target32 && L == PixelLayout::Rgb565) {
+                std::memcpy(out, in + column, size_t(part) * 2);
+            } else {
+                int32_t i = 0;
+                for (; i + kPixels <= part; i += kPixels)
+                    CopyStep<L, Target32>(in + column + i, out + i);
+                if (i < part) {
+                    Texel<L> buffer[kPixels] = {};
+                    Pixel<Target32> pixels[kPixels];
+                    std::memcpy(buffer, in + column + i, size_t(part - i) * sizeof buffer[0]);
+                    CopyStep<L, Target32>(buffer, pixels);
+                    std::memcpy(out + i, pixels, size_t(part - i) * sizeof pixels[0]);
+                }
+            }
+            out += part, count -= part, column = 0;
+        }
     }
 }
 
@@ -783,7 +790,7 @@ void PerspectivePositions(const PerspectiveRow& p, int32_t first, int32_t count,
 
 template <size_t... L>
 constexpr SpanLoops LoopsOf(std::index_sequence<L...>) {
-    return {{{&CopyRow<PixelLayout(L), false>, &CopyRow<PixelLayout(L), true>}...},
+    return {{{&CopyRuns<PixelLayout(L), false>, &CopyRuns<PixelLayout(L), true>}...},
             {{&BlendRow<PixelLayout(L), false>, &BlendRow<PixelLayout(L), true>}...},
             {{&BlendSpan<PixelLayout(L), false>, &BlendSpan<PixelLayout(L), true>}...},
             {{&BlendAt<PixelLayout(L), false>, &BlendAt<PixelLayout(L), true>}...},

@@ -292,7 +292,8 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
     // white, translucent, coloured and shaded vertices, equal and unequal rhw; and pixel-snapped
     // quads of about one texel a pixel (level or all but level), at any texel offset, wrapping;
     // sometimes four times larger (many rows), and sometimes more triangles than a flat's two:
-    // overlapping, culled between, drawn twice.
+    // overlapping, culled between, drawn twice, or a second triangle whose texture is shifted,
+    // so that the two meet on every row with positions that jump there.
     const std::vector<uint16_t> kIndexLists[] = {
         {0, 1, 2, 1, 3, 2},
         {0, 1, 2, 0, 1, 3, 1, 3, 2},
@@ -314,7 +315,7 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
     const auto real = [&next](double low, double high) { return low + (high - low) * next(10001) / 10000.0; };
     for (int32_t trial = 0; trial < 2000; ++trial) {
         const int32_t big = shape(6) == 0 ? 4 : 1;
-        const std::vector<uint16_t>& indices = kIndexLists[shape(4) ? 0 : 1 + shape(3)];
+        const std::vector<uint16_t>* indices = &kIndexLists[shape(4) ? 0 : 1 + shape(3)];
         // A snapped quad spans wider targets and textures, so that its runs take whole steps.
         const bool snapped = next(3) == 0;
         const int32_t wide = snapped ? 3 : 1;
@@ -367,6 +368,15 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
                                float(ou + (dx[k] + 1) / 2 * su),
                                float(ov + (dy[k] + 1) / 2 * (oneTexel ? 2 * half / texture.Height() : sv))};
         }
+        std::vector<TLVertex> vertices(quad.begin(), quad.end());
+        const std::vector<uint16_t> kShifted = {0, 1, 2, 5, 7, 6};
+        if (shape(5) == 0) {  // the second triangle from copies of the corners, its texture shifted
+            const uint32_t kind = shape(3);  // none, whole texels or a fraction
+            const float shiftU = float(kind == 0 ? 0 : kind == 1 ? double(shape(4) + 1) / texture.Width() : shape(1000) / 997.0);
+            const float shiftV = float(shape(2) ? 0 : double(shape(3) + 1) / texture.Height());
+            for (const TLVertex& v : quad) vertices.push_back(TLVertex{v.x, v.y, v.z, v.rhw, v.diffuse, v.specular, v.tu + shiftU, v.tv + shiftV});
+            indices = &kShifted;
+        }
         std::vector<uint32_t> pattern;
         for (int32_t i = 0; i < screen.Height() * screen.Pitch(); ++i) pattern.push_back(next(256));
         std::vector<uint32_t> pixels[3];
@@ -376,7 +386,7 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
                     screen.Row(y)[x] = static_cast<uint8_t>(pattern[size_t(y * screen.Pitch() + x)]);
             d.fastPaths = path > 0;
             d.wideSteps = path == 2;
-            d.DrawIndexedTriList(quad, indices);
+            d.DrawIndexedTriList(vertices, *indices);
             pixels[path] = DrawTest::All(screen);
         }
         ASSERT_EQ(pixels[1], pixels[0]) << "trial " << trial;
