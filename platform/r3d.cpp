@@ -88,7 +88,7 @@ inline uint32_t SampleLinear(const TextureView& t, int64_t u, int64_t v) {
 }
 
 // Keeps a 16.16 coordinate inside 0..wrap after a step.
-inline int64_t Wrap(int64_t value, int64_t wrap) {
+[[gnu::always_inline]] inline int64_t Wrap(int64_t value, int64_t wrap) {
     if (value >= wrap) {
         value -= wrap;
         if (value >= wrap) value %= wrap;
@@ -353,7 +353,8 @@ bool AlphaOnlyBlend(const RenderState& state, AlphaFactor& source, AlphaFactor& 
 }
 
 using BlendLinearFn = void (*)(const TextureView&, const SpanStart&, uint32_t diffuseAlpha, bool alphaModulate,
-                               AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count);
+                               AlphaFactor source, AlphaFactor dest, bool wide, HeldLerps* held, uint8_t* row,
+                               int32_t x0, int32_t count);
 
 // Spans that step about one texel a pixel along a texture row: from a 16.16 position stepping by
 // `drift` more than a whole number of texels, how many pixels keep the position's bits from
@@ -371,13 +372,22 @@ inline bool NearlyOneTexelAPixel(int64_t du, int64_t dv) {
     return du > 0x10000 - 0x100 && du < 0x10000 + 0x100 && dv > -0x100 && dv < 0x100;
 }
 
+// Whether a run of samples from `next` on carries on one of `count` samples from `tap`: the same
+// rows and fractions from the column after its last.
+inline bool CarriesOn(const TexelRows& tap, int32_t count, const TexelRows& next) {
+    return next.top == tap.top && next.bottom == tap.bottom && next.fx == tap.fx && next.fy == tap.fy &&
+           next.column == (tap.column + count) % tap.width;
+}
+
 // An affine, bilinear span of white diffuse colour, blended by factors of the source alpha or
 // not blended: the plain sampler, modulation and blend fused in lanes with the same arithmetic,
 // so the same pixels. Runs of one texel a pixel along a texture row keep their fractions and
-// read texel rows in place.
+// read texel rows in place (runs that carry on each other, as the two halves of a joined row
+// may, as one), holding their lerps for the next row in `held`.
 template <PixelLayout L, bool Target32>
 void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
-                     AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count) {
+                     AlphaFactor source, AlphaFactor dest, bool wide, HeldLerps* held, uint8_t* row, int32_t x0,
+                     int32_t count) {
     const AlphaBlend blend{source.k0, source.k1, dest.k0, dest.k1, diffuseAlpha, alphaModulate};
     const SpanLoops& spans = SpansFor(wide);
     if (!NearlyOneTexelAPixel(s.du, s.dv)) {
@@ -386,20 +396,30 @@ void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseA
         return;
     }
     const BlendRowFn blendRow = spans.blend[static_cast<int32_t>(L)][Target32];
+    TexelRows pending;
+    int32_t pendingX = x0, pendingCount = 0;
     for (int64_t u = s.u, v = s.v, done = 0; count > 0;) {
         if (done == s.seam) u = s.seamU, v = s.seamV;
         const int32_t limit = done < s.seam ? int32_t(std::min<int64_t>(count, s.seam - done)) : count;
         const int32_t run = std::min(SteadyPixels(u, s.du - 0x10000, 0x100, limit), SteadyPixels(v, s.dv, 0x100, limit));
-        blendRow(LinearTap(t, u, v), blend, row, x0, run);
+        const TexelRows tap = LinearTap(t, u, v);
+        if (pendingCount > 0 && CarriesOn(pending, pendingCount, tap)) {
+            pendingCount += run;
+        } else {
+            if (pendingCount > 0) blendRow(pending, blend, held, row, pendingX, pendingCount);
+            pending = tap, pendingX = x0, pendingCount = run;
+        }
         x0 += run, count -= run, done += run;
         u = Wrap(u + run * s.du, t.wrapU), v = Wrap(v + run * s.dv, t.wrapV);
     }
+    if (pendingCount > 0) blendRow(pending, blend, held, row, pendingX, pendingCount);
 }
 
 // The same for a perspective span, a chunk of positions at a time.
 template <PixelLayout L, bool Target32>
 void BlendLinearPerspective(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
-                            AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count) {
+                            AlphaFactor source, AlphaFactor dest, bool wide, HeldLerps*, uint8_t* row, int32_t x0,
+                            int32_t count) {
     const AlphaBlend blend{source.k0, source.k1, dest.k0, dest.k1, diffuseAlpha, alphaModulate};
     const SpanLoops& spans = SpansFor(wide);
     int64_t u[kPerspectiveChunk], v[kPerspectiveChunk];
@@ -436,31 +456,62 @@ BlendLinearFns BlendLinearFor(PixelLayout layout, bool target32) {
 
 // An affine, point-sampled span of opaque white diffuse drawn without blending is its texels
 // converted: the same pixels as shading them into the span and writing them one by one. A span
-// of about one texel a pixel along a texture row copies runs.
-using CopyFn = void (*)(const TextureView&, const SpanStart&, bool wide, uint8_t* row, int32_t x0, int32_t count);
+// of about one texel a pixel along a texture row copies runs. An affine span's copy needs its
+// texture positions alone, a perspective one its start.
+using CopyFn = void (*)(const TextureView&, const AffineSteps&, const SpanLoops&, uint8_t* row, int32_t x0,
+                        int32_t count);
+using CopyPerspectiveFn = void (*)(const TextureView&, const SpanStart&, const SpanLoops&, uint8_t* row, int32_t x0,
+                                   int32_t count);
+
+// Runs gathered for one call of the copy's row loop.
+template <int32_t N>
+struct CopyRunList {
+    CopyRunsFn copy;
+    int32_t width, n = 0;
+    CopyRun runs[N];
+
+    CopyRunList(CopyRunsFn copyRuns, int32_t textureWidth) : copy(copyRuns), width(textureWidth) {}
+    void Add(const CopyRun& run) {
+        if (n == N) Flush();
+        runs[n++] = run;
+    }
+    void Flush() {
+        copy(runs, n, width);
+        n = 0;
+    }
+};
+
+// The run of `count` texels of a texture row from 16.16 position (u, v) to the pixels from x0.
+// The next target row's span likely reads the texture row below, which is asked for ahead.
+inline CopyRun RunAt(const TextureView& t, int64_t u, int64_t v, uint8_t* row, int32_t x0, int32_t count) {
+    const int32_t y = static_cast<int32_t>(v >> 16);
+    return {t.pixels + static_cast<ptrdiff_t>(t.pitch) * y, row, static_cast<int32_t>(u >> 16), x0, count,
+            y + 1 < t.height ? t.pitch : 0};
+}
+
+// The runs of an affine span stepping about one texel a pixel along a texture row: within each
+// the texel column advances by one a pixel and the row stays.
+template <int32_t N>
+[[gnu::always_inline]] inline void AddCopyRuns(CopyRunList<N>& list, const TextureView& t, const AffineSteps& s, uint8_t* row, int32_t x0,
+                 int32_t count) {
+    for (int64_t u = s.u, v = s.v, done = 0; count > 0;) {
+        if (done == s.seam) u = s.seamU, v = s.seamV;
+        const int32_t limit = done < s.seam ? int32_t(std::min<int64_t>(count, s.seam - done)) : count;
+        const int32_t run =
+            std::min(SteadyPixels(u, s.du - 0x10000, 0x10000, limit), SteadyPixels(v, s.dv, 0x10000, limit));
+        list.Add(RunAt(t, u, v, row, x0, run));
+        x0 += run, count -= run, done += run;
+        u = Wrap(u + run * s.du, t.wrapU), v = Wrap(v + run * s.dv, t.wrapV);
+    }
+}
 
 template <PixelLayout L, bool Target32>
-void CopyTexels(const TextureView& t, const SpanStart& s, bool wide, uint8_t* row, int32_t x0, int32_t count) {
+void CopyTexels(const TextureView& t, const AffineSteps& s, const SpanLoops& spans, uint8_t* row, int32_t x0,
+                int32_t count) {
     if (NearlyOneTexelAPixel(s.du, s.dv)) {
-        // Runs of one texel a pixel along a texture row.
-        const CopyRowFn copyRow = SpansFor(wide).copy[static_cast<int32_t>(L)][Target32];
-        for (int64_t u = s.u, v = s.v, done = 0; count > 0;) {
-            if (done == s.seam) u = s.seamU, v = s.seamV;
-            const int32_t limit = done < s.seam ? int32_t(std::min<int64_t>(count, s.seam - done)) : count;
-            const int32_t run =
-                std::min(SteadyPixels(u, s.du - 0x10000, 0x10000, limit), SteadyPixels(v, s.dv, 0x10000, limit));
-            const uint8_t* texels = t.pixels + static_cast<ptrdiff_t>(t.pitch) * (v >> 16);
-            // The next row's span likely reads the texture row below: ask for it ahead (a hint).
-            if ((v >> 16) + 1 < t.height) {
-                const int32_t bytes = L == PixelLayout::Argb8888 || L == PixelLayout::Xrgb8888 ? 4 : 2;
-                const uint8_t* below = texels + t.pitch + (u >> 16) * bytes;
-                const int64_t length = std::min<int64_t>(run, t.width - (u >> 16)) * bytes;
-                for (int64_t at = 0; at < length; at += 64) __builtin_prefetch(below + at);
-            }
-            copyRow(texels, t.width, static_cast<int32_t>(u >> 16), row, x0, run);
-            x0 += run, count -= run, done += run;
-            u = Wrap(u + run * s.du, t.wrapU), v = Wrap(v + run * s.dv, t.wrapV);
-        }
+        CopyRunList<4> list(spans.copy[static_cast<int32_t>(L)][Target32], t.width);
+        AddCopyRuns(list, t, s, row, x0, count);
+        list.Flush();
         return;
     }
     int64_t u = s.u, v = s.v;
@@ -474,8 +525,8 @@ void CopyTexels(const TextureView& t, const SpanStart& s, bool wide, uint8_t* ro
 
 // The same for a perspective span, a chunk of positions at a time.
 template <PixelLayout L, bool Target32>
-void CopyPerspective(const TextureView& t, const SpanStart& s, bool wide, uint8_t* row, int32_t x0, int32_t count) {
-    const SpanLoops& spans = SpansFor(wide);
+void CopyPerspective(const TextureView& t, const SpanStart& s, const SpanLoops& spans, uint8_t* row, int32_t x0,
+                     int32_t count) {
     int64_t u[kPerspectiveChunk], v[kPerspectiveChunk];
     for (int32_t i = 0; i < count; i += kPerspectiveChunk) {
         const int32_t n = std::min(count - i, kPerspectiveChunk);
@@ -484,8 +535,10 @@ void CopyPerspective(const TextureView& t, const SpanStart& s, bool wide, uint8_
     }
 }
 
-// Affine and perspective.
-using CopyFns = std::array<CopyFn, 2>;
+struct CopyFns {
+    CopyFn affine = nullptr;
+    CopyPerspectiveFn perspective = nullptr;
+};
 
 template <PixelLayout L>
 CopyFns CopyFor(bool target32) {
@@ -607,10 +660,13 @@ struct Raster {
     ShadeFn shadeAffine = &ShadeUntextured, shadePerspective = &ShadeUntextured;
     ShadeFn shadeAffineMin = &ShadeUntextured, shadePerspectiveMin = &ShadeUntextured;
     BlendFn blend = nullptr;
-    CopyFns copy{};  // affine, perspective
+    CopyFns copy;
+    CopyRunsFn copyRuns = nullptr;  // the copy's runs along texture rows
     BlendLinearFns blendLinear{};
     const SpanLoops* spans = nullptr;  // the fast paths' loops, null for the plain code
     AlphaFactor sourceFactor, destFactor;
+    HeldLerps held;
+    HeldLerps* lerps = nullptr;  // &held where bilinear rows keep their lerps
     base::Rect clip;
     Surface* target = nullptr;
     uint32_t* span = nullptr;
@@ -670,7 +726,7 @@ bool SetUpTriangle(const Raster& r, const TLVertex& a, const TLVertex& b, const 
     const bool point = (minified ? r.minFilter : r.magFilter) == Filter::Point;
     const bool white = !t.gouraud && a.diffuse == 0xFFFFFFFFu;
     t.route = Route::Shade;
-    if (r.copy[0] && white && point) t.route = Route::Copy;
+    if (r.copy.affine && white && point) t.route = Route::Copy;
     else if (r.blendLinear[0] && !point && !t.gouraud && (a.diffuse & 0x00FFFFFFu) == 0x00FFFFFFu)
         t.route = Route::BlendLinear;
 
@@ -738,9 +794,16 @@ SpanStart StartOf(const Raster& r, const Triangle& t, int32_t x0, int32_t y) {
 void DrawSpan(Raster& r, const Triangle& t, const SpanStart& s, int32_t y, int32_t x0, int32_t count) {
     uint8_t* row = r.target->Row(y);
     switch (t.route) {
-    case Route::Copy: r.copy[t.perspective](r.view, s, r.wide, row, x0, count); break;
+    case Route::Copy:
+        if (t.perspective) {
+            r.copy.perspective(r.view, s, *r.spans, row, x0, count);
+        } else {
+            r.copy.affine(r.view, {s.u, s.v, s.du, s.dv, s.seam, s.seamU, s.seamV}, *r.spans, row, x0, count);
+        }
+        break;
     case Route::BlendLinear:
-        r.blendLinear[t.perspective](r.view, s, t.diffuse >> 24, r.alphaModulate, r.sourceFactor, r.destFactor, r.wide, row, x0, count);
+        r.blendLinear[t.perspective](r.view, s, t.diffuse >> 24, r.alphaModulate, r.sourceFactor, r.destFactor, r.wide,
+                                     r.lerps, row, x0, count);
         break;
     case Route::Shade:
         t.shade(r.view, s, count, r.alphaModulate, r.spans, r.span);
@@ -766,10 +829,11 @@ bool Joinable(const Triangle& a, const Triangle& b) {
            std::abs(a.dv) <= kStepLimit;
 }
 
-// The span `s` of `count` pixels, stepped on, arrives at `next`'s texture position: every pixel
-// of the two then samples where it would alone.
-bool Continues(const Raster& r, const SpanStart& s, int32_t count, const SpanStart& next) {
-    return Wrap(s.u + count * s.du, r.view.wrapU) == next.u && Wrap(s.v + count * s.dv, r.view.wrapV) == next.v;
+// The span `s` of `count` pixels, stepped on, arrives at the next span's texture position (u, v):
+// every pixel of the two then samples where it would alone.
+template <typename Start>
+[[gnu::always_inline]] inline bool Continues(const Raster& r, const Start& s, int32_t count, int64_t u, int64_t v) {
+    return Wrap(s.u + count * s.du, r.view.wrapU) == u && Wrap(s.v + count * s.dv, r.view.wrapV) == v;
 }
 
 // The spans of a run of rows of one triangle: x0 and count of row first + i, count 0 where the
@@ -777,7 +841,7 @@ bool Continues(const Raster& r, const SpanStart& s, int32_t count, const SpanSta
 constexpr int32_t kBatchRows = 64;
 constexpr int32_t kLaneSide = 1 << 14;  // the largest texture side of WrappedFixedLanes
 struct RowSpans {
-    int32_t x0[kBatchRows], count[kBatchRows];
+    int32_t x0[kBatchRows + 3], count[kBatchRows + 3];  // room for a last step of four rows
     int64_t u[kBatchRows], v[kBatchRows];
 };
 
@@ -811,105 +875,121 @@ void CutRows(const Raster& r, const Triangle& t, int32_t first, int32_t rows, Ro
     }
 }
 
-// WrappedFixedNear in AVX2 lanes, for sides up to 2^14 (twice the side in 16.16 then fits 31
-// bits, so the truncation to 32 bits is FloatToInt's): the same operations lane by lane; a lane
+// A texture coordinate's start positions at four rows' first pixels in AVX2 lanes: Setup::At
+// and then WrappedFixedNear, the same operations in the same order, for sides up to 2^14 (twice
+// the side in 16.16 then fits 31 bits, so the truncation to 32 bits is FloatToInt's). A lane
 // outside [0, 2 x side) takes the plain function.
-[[gnu::target("avx2")]] inline void WrappedFixedLanes(__m256d coordinate, int32_t side, int32_t rows, int64_t* out) {
-    const __m256d sides = _mm256_set1_pd(side);
-    const __m256d texels = _mm256_mul_pd(coordinate, sides);
-    const __m256d near = _mm256_and_pd(_mm256_cmp_pd(texels, _mm256_setzero_pd(), _CMP_GE_OQ),
-                                       _mm256_cmp_pd(texels, _mm256_set1_pd(2.0 * side), _CMP_LT_OQ));
-    const __m256d past = _mm256_cmp_pd(texels, sides, _CMP_NLT_UQ);
-    const __m256d inside = _mm256_sub_pd(texels, _mm256_and_pd(past, sides));
-    __m128i fixed = _mm256_cvttpd_epi32(_mm256_mul_pd(inside, _mm256_set1_pd(65536.0)));
-    fixed = _mm_min_epi32(_mm_max_epi32(fixed, _mm_setzero_si128()), _mm_set1_epi32((side << 16) - 1));
-    const int32_t nearBits = _mm256_movemask_pd(near);
-    if (rows == 4 && nearBits == 15) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_cvtepi32_epi64(fixed));
-        return;
+struct StartLanes {
+    __m256d at0, dx, dy, x0, y0, side, twiceSide;
+    __m128i last;  // the last 16.16 position inside the side
+    int32_t texels;
+
+    [[gnu::target("avx2")]] StartLanes(const Setup& setup, const Plane& p, int32_t sideTexels)
+        : at0(_mm256_set1_pd(p.at0)), dx(_mm256_set1_pd(p.dx)), dy(_mm256_set1_pd(p.dy)),
+          x0(_mm256_set1_pd(setup.x0)), y0(_mm256_set1_pd(setup.y0)), side(_mm256_set1_pd(sideTexels)),
+          twiceSide(_mm256_set1_pd(2.0 * sideTexels)), last(_mm_set1_epi32((sideTexels << 16) - 1)),
+          texels(sideTexels) {}
+
+    [[gnu::target("avx2")]] void At(__m256d x, __m256d y, int32_t rows, int64_t* out) const {
+        const __m256d along = _mm256_mul_pd(dx, _mm256_sub_pd(x, x0)), down = _mm256_mul_pd(dy, _mm256_sub_pd(y, y0));
+        const __m256d coordinate = _mm256_add_pd(_mm256_add_pd(at0, along), down);
+        const __m256d position = _mm256_mul_pd(coordinate, side);
+        const __m256d near = _mm256_and_pd(_mm256_cmp_pd(position, _mm256_setzero_pd(), _CMP_GE_OQ),
+                                           _mm256_cmp_pd(position, twiceSide, _CMP_LT_OQ));
+        const __m256d past = _mm256_cmp_pd(position, side, _CMP_NLT_UQ);
+        const __m256d inside = _mm256_sub_pd(position, _mm256_and_pd(past, side));
+        __m128i fixed = _mm256_cvttpd_epi32(_mm256_mul_pd(inside, _mm256_set1_pd(65536.0)));
+        fixed = _mm_min_epi32(_mm_max_epi32(fixed, _mm_setzero_si128()), last);
+        const int32_t nearBits = _mm256_movemask_pd(near);
+        if (rows == 4 && nearBits == 15) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_cvtepi32_epi64(fixed));
+            return;
+        }
+        alignas(32) double coordinates[4];
+        alignas(16) int32_t values[4];
+        _mm256_store_pd(coordinates, coordinate);
+        _mm_store_si128(reinterpret_cast<__m128i*>(values), fixed);
+        for (int32_t k = 0; k < rows; ++k) out[k] = nearBits >> k & 1 ? values[k] : WrappedFixed(coordinates[k], texels);
     }
-    alignas(32) double coordinates[4];
-    alignas(16) int32_t values[4];
-    _mm256_store_pd(coordinates, coordinate);
-    _mm_store_si128(reinterpret_cast<__m128i*>(values), fixed);
-    for (int32_t k = 0; k < rows; ++k) out[k] = nearBits >> k & 1 ? values[k] : WrappedFixed(coordinates[k], side);
-}
+};
 
-// Setup::At in AVX2 lanes, the same operations in the same order.
-[[gnu::target("avx2")]] inline __m256d PlaneAtLanes(const Setup& setup, const Plane& p, __m256d x, __m256d y) {
-    const __m256d along = _mm256_mul_pd(_mm256_set1_pd(p.dx), _mm256_sub_pd(x, _mm256_set1_pd(setup.x0)));
-    const __m256d down = _mm256_mul_pd(_mm256_set1_pd(p.dy), _mm256_sub_pd(y, _mm256_set1_pd(setup.y0)));
-    return _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(p.at0), along), down);
-}
+// An edge whose crossing the AVX2 cut works out on every row, with its lanes.
+struct CrossingLanes {
+    __m256d dx, ay, dyax, a;
+    bool left, inclusive;  // the bound it gives: the span's first pixel or its last
+};
 
-// Four rows a step in AVX2 lanes: every lane does CutSpanFast's arithmetic (the same IEEE
-// operations; max and min keep the old bound over a NaN as std::max and std::min do), and a
-// row where any edge's crossing is too near an integer is cut again with the plain cuts. The
-// texture positions follow, four rows a step too.
+// Four rows a step in AVX2 lanes: every lane does CutSpan's arithmetic (the same IEEE
+// operations, the division included, which costs little in lanes). No bound is NaN (finite
+// vertices and an edge's a != 0 give finite crossings), so the order in which the edges take
+// their max and min does not matter, and edges whose bound is the same on every row are taken
+// once. The texture positions follow, four rows a step too.
 [[gnu::target("avx2")]] void CutRowsAvx2(const Raster& r, const Triangle& t, int32_t first, int32_t rows, RowSpans& out) {
     int32_t from, to;
     if (!RowsInside(t, first, rows, out, from, to)) return;
-    const __m256d zero = _mm256_setzero_pd(), lanes = _mm256_set_pd(3, 2, 1, 0);
-    const __m256d sign = _mm256_set1_pd(-0.0), margin = _mm256_set1_pd(0x1p-48), tiny = _mm256_set1_pd(0x1p-1000);
+    double left0 = r.clip.left, right0 = r.clip.right - 1, toRow = to;
+    CrossingLanes crossings[3];
+    int32_t n = 0;
+    for (const Edge& e : t.edges) {
+        if (e.dy == 0) {
+            // A level edge keeps whole rows: b = dx (y - ay) + 0 x ax has the sign of the exact
+            // product (each factor, a nonzero difference of floats, is at least 2^-149, so their
+            // product is no subnormal) and is 0 only where y = ay. A top edge (dx > 0, inclusive)
+            // keeps the rows y >= ay, where the triangle's rows start anyway; a bottom one the
+            // rows y < ay.
+            if (e.dx < 0) toRow = std::min(toRow, std::ceil(e.ay) - 1);
+        } else if (e.vertical) {
+            if (-e.dy > 0) {
+                left0 = std::max(left0, e.bound);
+            } else {
+                right0 = std::min(right0, e.bound);
+            }
+        } else {
+            crossings[n++] = {_mm256_set1_pd(e.dx), _mm256_set1_pd(e.ay), _mm256_set1_pd(e.dyax), _mm256_set1_pd(-e.dy),
+                              -e.dy > 0, e.inclusive};
+        }
+    }
+    if (toRow < from) return;
+    to = base::FloatToInt(toRow);  // a whole number within the batch's rows
+    const __m256d zero = _mm256_setzero_pd(), lanes = _mm256_set_pd(3, 2, 1, 0), sign = _mm256_set1_pd(-0.0);
+    const __m256d one = _mm256_set1_pd(1), clipLeft = _mm256_set1_pd(r.clip.left), last = _mm256_set1_pd(to);
+    const bool affine = AffineTexture(r, t), lanesFit = r.view.width <= kLaneSide && r.view.height <= kLaneSide;
+    const StartLanes startU(t.setup, t.u, r.view.width), startV(t.setup, t.v, r.view.height);
     for (int32_t y = from; y <= to; y += 4) {
         const __m256d row = _mm256_add_pd(_mm256_set1_pd(y), lanes);
-        __m256d left = _mm256_set1_pd(r.clip.left), right = _mm256_set1_pd(r.clip.right - 1);
-        __m256d outside = zero, unsure = zero;  // lane masks
-        for (const Edge& e : t.edges) {
-            const __m256d b = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(e.dx), _mm256_sub_pd(row, _mm256_set1_pd(e.ay))),
-                                            _mm256_set1_pd(e.dyax));
-            if (e.dy == 0) {
-                __m256d inside = _mm256_cmp_pd(b, zero, _CMP_GT_OQ);
-                if (e.inclusive) inside = _mm256_or_pd(inside, _mm256_cmp_pd(b, zero, _CMP_EQ_OQ));
-                outside = _mm256_or_pd(outside, _mm256_xor_pd(inside, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))));
-                continue;
-            }
-            __m256d bound = _mm256_set1_pd(e.bound);
-            if (!e.vertical) {
-                const __m256d tq = _mm256_mul_pd(_mm256_xor_pd(b, sign), _mm256_set1_pd(e.reciprocal));
-                const __m256d m = _mm256_add_pd(_mm256_mul_pd(_mm256_andnot_pd(sign, tq), margin), tiny);
-                const __m256d k = _mm256_floor_pd(_mm256_add_pd(tq, m));
-                unsure = _mm256_or_pd(unsure, _mm256_cmp_pd(k, _mm256_sub_pd(tq, m), _CMP_NLT_UQ));
-                bound = -e.dy > 0 ? _mm256_add_pd(k, _mm256_set1_pd(1)) : k;
-            }
-            if (-e.dy > 0) {
-                left = _mm256_max_pd(bound, left);
+        __m256d left = _mm256_set1_pd(left0), right = _mm256_set1_pd(right0);
+        for (int32_t k = 0; k < n; ++k) {
+            const CrossingLanes& e = crossings[k];
+            const __m256d b = _mm256_add_pd(_mm256_mul_pd(e.dx, _mm256_sub_pd(row, e.ay)), e.dyax);
+            const __m256d at = _mm256_div_pd(_mm256_xor_pd(b, sign), e.a);
+            if (e.left) {
+                left = _mm256_max_pd(e.inclusive ? _mm256_ceil_pd(at) : _mm256_add_pd(_mm256_floor_pd(at), one), left);
             } else {
-                right = _mm256_min_pd(bound, right);
+                right = _mm256_min_pd(e.inclusive ? _mm256_floor_pd(at) : _mm256_sub_pd(_mm256_ceil_pd(at), one), right);
             }
         }
-        const __m256d empty = _mm256_or_pd(outside, _mm256_cmp_pd(left, right, _CMP_NLE_UQ));
-        alignas(32) double lefts[4], rights[4];
-        _mm256_store_pd(lefts, left);
-        _mm256_store_pd(rights, right);
-        const int32_t unsureBits = _mm256_movemask_pd(unsure), emptyBits = _mm256_movemask_pd(empty);
-        const int32_t count = std::min(4, to - y + 1);
+        // Rows past the last in this step have no pixels either.
+        const __m256d empty = _mm256_or_pd(_mm256_cmp_pd(row, last, _CMP_GT_OQ), _mm256_cmp_pd(left, right, _CMP_GT_OQ));
+        // The spans' first pixels (a zero made positive, as the integer's conversion gives it)
+        // and lengths; rows without pixels take the clip's left and none. Where a row has
+        // pixels its bounds are whole numbers inside the clip, so the truncations are
+        // FloatToInt's.
+        const __m256d x = _mm256_blendv_pd(_mm256_add_pd(left, zero), clipLeft, empty);
+        const __m256d count = _mm256_blendv_pd(_mm256_add_pd(_mm256_sub_pd(right, left), one), zero, empty);
         const auto i = size_t(y - first);
-        for (int32_t k = 0; k < count; ++k) {
-            if (unsureBits >> k & 1) {
-                if (!RowSpan<false>(r, t, y + k, out.x0[i + k], out.count[i + k])) out.count[i + k] = 0;
-            } else if (!(emptyBits >> k & 1)) {
-                out.x0[i + k] = base::FloatToInt(lefts[k]), out.count[i + k] = base::FloatToInt(rights[k]) - out.x0[i + k] + 1;
-            }
-        }
-        if (!AffineTexture(r, t)) continue;
-        // The spans' first pixels (a zero made positive, as the integer's conversion gives it);
-        // rows without one take the clip's left, rows cut again theirs.
-        __m256d x = _mm256_blendv_pd(_mm256_add_pd(left, zero), _mm256_set1_pd(r.clip.left), empty);
-        if (unsureBits != 0) {
-            alignas(32) double x0s[4];
-            _mm256_store_pd(x0s, x);
-            for (int32_t k = 0; k < count; ++k)
-                if (unsureBits >> k & 1) x0s[k] = out.count[i + size_t(k)] > 0 ? out.x0[i + size_t(k)] : r.clip.left;
-            x = _mm256_load_pd(x0s);
-        }
-        if (r.view.width <= kLaneSide && r.view.height <= kLaneSide) {
-            WrappedFixedLanes(PlaneAtLanes(t.setup, t.u, x, row), r.view.width, count, out.u + i);
-            WrappedFixedLanes(PlaneAtLanes(t.setup, t.v, x, row), r.view.height, count, out.v + i);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.x0 + i), _mm256_cvttpd_epi32(x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.count + i), _mm256_cvttpd_epi32(count));
+        if (!affine) continue;
+        const int32_t rowsHere = std::min(4, to - y + 1);
+        if (lanesFit) {
+            startU.At(x, row, rowsHere, out.u + i);
+            startV.At(x, row, rowsHere, out.v + i);
         } else {
-            for (int32_t k = 0; k < count; ++k) {
-                out.u[i + k] = WrappedFixedNear(t.setup.At(t.u, out.x0[i + k], y + k), r.view.width);
-                out.v[i + k] = WrappedFixedNear(t.setup.At(t.v, out.x0[i + k], y + k), r.view.height);
+            alignas(32) double xs[4];
+            _mm256_store_pd(xs, x);
+            for (int32_t k = 0; k < rowsHere; ++k) {
+                out.u[i + k] = WrappedFixedNear(t.setup.At(t.u, xs[k], y + k), r.view.width);
+                out.v[i + k] = WrappedFixedNear(t.setup.At(t.v, xs[k], y + k), r.view.height);
             }
         }
     }
@@ -930,6 +1010,69 @@ inline void PrefetchTarget(Raster& r, int32_t y, const RowSpans& a, const RowSpa
     for (size_t at = from; at < last + 64; at += 64) __builtin_prefetch(row + std::min(at, last), 1);
 }
 
+// A batch of rows of two joinable triangles whose texels are copied, stepping about one texel a
+// pixel along a texture row, from their row spans straight to the copy's runs: the two spans of
+// a row as one where they meet end to end. The batch's runs are copied in one call.
+void CopyPairRuns(Raster& r, const Triangle& a, const RowSpans& spansA, const RowSpans& spansB, int32_t first,
+                  int32_t rows) {
+    CopyRunList<2 * kBatchRows> list(r.copyRuns, r.view.width);
+    // With steps of exactly one texel a pixel along a texture row a span is one run.
+    const bool whole = a.du == 0x10000 && a.dv == 0;
+    for (int32_t i = 0; i < rows; ++i) {
+        int32_t x0 = spansA.x0[i], count = spansA.count[i], x1 = spansB.x0[i], count1 = spansB.count[i];
+        if (count <= 0 && count1 <= 0) continue;
+        uint8_t* row = r.target->Row(first + i);
+        r.pixels += static_cast<uint64_t>(count + count1);
+        const auto add = [&](int64_t u, int64_t v, int32_t x, int32_t n) {
+            if (whole) {
+                list.Add(RunAt(r.view, u, v, row, x, n));
+            } else {
+                AddCopyRuns(list, r.view, {u, v, a.du, a.dv}, row, x, n);
+            }
+        };
+        int64_t u = spansA.u[i], v = spansA.v[i], u1 = spansB.u[i], v1 = spansB.v[i];
+        if (count > 0 && count1 > 0 && (x0 + count == x1 || x1 + count1 == x0)) {
+            if (x1 < x0) std::swap(u, u1), std::swap(v, v1), std::swap(x0, x1), std::swap(count, count1);
+            if (Continues(r, AffineSteps{u, v, a.du, a.dv}, count, u1, v1)) {
+                add(u, v, x0, count + count1);
+                continue;
+            }
+        }
+        if (count > 0) add(u, v, x0, count);
+        if (count1 > 0) add(u1, v1, x1, count1);
+    }
+    list.Flush();
+}
+
+// Row i of two joinable triangles. Their rows' starts differ from the start they share (affine,
+// of one colour) only in the texture positions, which `s` takes from the row spans.
+[[gnu::always_inline]] inline void DrawJoinableRow(Raster& r, const Triangle& a, const Triangle& b, SpanStart& s,
+                                                   const RowSpans& spansA, const RowSpans& spansB, size_t i, int32_t y) {
+    const int32_t ax = spansA.x0[i], acount = spansA.count[i], bx = spansB.x0[i], bcount = spansB.count[i];
+    const auto place = [&r, &s, i](const RowSpans& spans) {
+        if (r.textured) s.u = spans.u[i], s.v = spans.v[i];
+        s.seam = INT32_MAX;
+    };
+    if (acount > 0 && bcount > 0 && (ax + acount == bx || bx + bcount == ax)) {
+        const bool aLeft = ax < bx;
+        const RowSpans& right = aLeft ? spansB : spansA;
+        const int32_t leftCount = aLeft ? acount : bcount;
+        const int64_t nextU = r.textured ? right.u[i] : 0, nextV = r.textured ? right.v[i] : 0;
+        place(aLeft ? spansA : spansB);
+        if (Continues(r, s, leftCount, nextU, nextV)) {
+            DrawSpan(r, a, s, y, std::min(ax, bx), acount + bcount);
+            return;
+        }
+        if (a.route != Route::Shade) {  // one call, the second span's positions from its start
+            s.seam = leftCount, s.seamU = nextU, s.seamV = nextV;
+            DrawSpan(r, a, s, y, std::min(ax, bx), acount + bcount);
+            return;
+        }
+    }
+    if (acount > 0) place(spansA), DrawSpan(r, a, s, y, ax, acount);
+    if (bcount > 0) place(spansB), DrawSpan(r, b, s, y, bx, bcount);
+}
+
 // Two triangles a row at a time: each row's span of the first, then the second's. A pixel's
 // result depends only on what was drawn on it before, so with the order kept on every row the
 // pixels are those of drawing one triangle after the other. Spans that meet end to end (they
@@ -945,26 +1088,18 @@ template <bool Avx2>
         const int32_t rows = std::min(kBatchRows, last - first + 1);
         (Avx2 ? CutRowsAvx2 : CutRows)(r, a, first, rows, spansA);
         (Avx2 ? CutRowsAvx2 : CutRows)(r, b, first, rows, spansB);
+        if (joinable && a.route == Route::Copy && NearlyOneTexelAPixel(a.du, a.dv)) {
+            CopyPairRuns(r, a, spansA, spansB, first, rows);
+            continue;
+        }
+        SpanStart shared = a.start;
         for (int32_t i = 0; i < rows; ++i) {
             const int32_t y = first + i, ax = spansA.x0[i], acount = spansA.count[i];
             const int32_t bx = spansB.x0[i], bcount = spansB.count[i];
             for (int32_t ahead = i == 0 ? 0 : kAhead; ahead <= kAhead && i + ahead < rows; ++ahead)
                 PrefetchTarget(r, y + ahead, spansA, spansB, size_t(i + ahead));
-            if (acount > 0 && bcount > 0 && joinable && (ax + acount == bx || bx + bcount == ax)) {
-                const SpanStart sa = RowStart(r, a, spansA, size_t(i), y), sb = RowStart(r, b, spansB, size_t(i), y);
-                if (ax < bx ? Continues(r, sa, acount, sb) : Continues(r, sb, bcount, sa)) {
-                    DrawSpan(r, a, ax < bx ? sa : sb, y, std::min(ax, bx), acount + bcount);
-                    continue;
-                }
-                if (a.route != Route::Shade) {  // one call, the second span's positions from its start
-                    SpanStart s = ax < bx ? sa : sb;
-                    const SpanStart& next = ax < bx ? sb : sa;
-                    s.seam = ax < bx ? acount : bcount, s.seamU = next.u, s.seamV = next.v;
-                    DrawSpan(r, a, s, y, std::min(ax, bx), acount + bcount);
-                    continue;
-                }
-                DrawSpan(r, a, sa, y, ax, acount);
-                DrawSpan(r, b, sb, y, bx, bcount);
+            if (joinable) {
+                DrawJoinableRow(r, a, b, shared, spansA, spansB, size_t(i), y);
                 continue;
             }
             if (acount > 0) DrawSpan(r, a, RowStart(r, a, spansA, size_t(i), y), y, ax, acount);
@@ -1051,11 +1186,22 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
     r.shadeMode = state.shade;
     const bool target32 = target_->Format().bits == 32;
     r.blend = BlendFor(state, target32);
-    if (r.textured && fastPaths && !state.alphaBlend) r.copy = CopyFor(texture_->Format().layout, target32);
-    if (r.textured && fastPaths && AlphaOnlyBlend(state, r.sourceFactor, r.destFactor))
-        r.blendLinear = BlendLinearFor(texture_->Format().layout, target32);
+    // A draw into its own texture reads what it has written: the plain path's order of reads and
+    // writes decides its pixels.
+    const bool fast = fastPaths && target_ != texture_;
     r.wide = wideSteps && CpuHasAvx2();
-    r.spans = fastPaths ? &SpansFor(r.wide) : nullptr;
+    r.spans = fast ? &SpansFor(r.wide) : nullptr;
+    if (r.textured && fast && !state.alphaBlend) {
+        r.copy = CopyFor(texture_->Format().layout, target32);
+        r.copyRuns = r.spans->copy[static_cast<int32_t>(texture_->Format().layout)][target32];
+    }
+    if (r.textured && fast && AlphaOnlyBlend(state, r.sourceFactor, r.destFactor)) {
+        r.blendLinear = BlendLinearFor(texture_->Format().layout, target32);
+        const size_t bytes = size_t(kLerpBytes) * size_t(r.view.width);
+        if (lerps_.size() < kLerpSlots * bytes) lerps_.resize(kLerpSlots * bytes);
+        for (size_t i = 0; i < kLerpSlots; ++i) r.held.slots[i].lanes = lerps_.data() + i * bytes;
+        r.lerps = &r.held;
+    }
     r.target = target_;
     if (span_.size() < static_cast<size_t>(r.clip.Width())) span_.resize(static_cast<size_t>(r.clip.Width()));
     r.span = span_.data();
@@ -1070,7 +1216,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
         Triangle& t = triangles[pending];
         if (!SetUpTriangle(r, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], t)) continue;
         ++counters.triangles;
-        if (!fastPaths) {
+        if (!fast) {
             DrawTriangle(r, t);
         } else if (pending == 1) {
             (r.wide ? DrawPairAvx2 : DrawPair)(r, triangles[0], t);

@@ -7,6 +7,7 @@
 // again for AVX2, chosen once by the processor.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/surface.h"
@@ -45,12 +46,39 @@ struct AlphaBlend {
     bool modulate = false;
 };
 
-// `count` texels of one row from `column` on (wrapping at the width) to the pixels from x0.
-using CopyRowFn = void (*)(const uint8_t* texels, int32_t width, int32_t column, uint8_t* row,
-                           int32_t x0, int32_t count);
-// `count` bilinear samples of the same fractions blended into the pixels from x0.
-using BlendRowFn = void (*)(const TexelRows& texels, const AlphaBlend& blend, uint8_t* row,
-                            int32_t x0, int32_t count);
+// A run of `count` texels of one texture row from `column` on (wrapping at the width) copied to
+// a target row's pixels from x0; the texture row `ahead` bytes on is asked for ahead of use (a
+// hint; 0 for none). Left unset until filled whole, as lists of them are made by the hundred.
+struct CopyRun {
+    const uint8_t* texels;
+    uint8_t* row;
+    int32_t column, x0, count;
+    ptrdiff_t ahead;
+};
+// `n` runs of a texture `width` texels wide.
+using CopyRunsFn = void (*)(const CopyRun* runs, int32_t n, int32_t width);
+// The lerps along texel rows that a draw keeps for its next pixel row, which reads the same
+// texel row again at the same columns (an axis-aligned quad's rows do): per slot, a texel row's
+// lerps at fraction fx over columns [first, end), kLerpBytes a column of the texture's width,
+// in storage the draw owns. Two slots for each of a quad's two triangles, whose fractions may
+// differ; the one written longest ago is taken for a new row.
+inline constexpr int32_t kLerpBytes = 8, kLerpSlots = 4;
+struct LerpSlot {
+    const uint8_t* texels = nullptr;  // the texel row, null for none
+    uint32_t fx = 0;
+    int32_t first = 0, end = 0;
+    uint64_t written = 0;  // when, in runs
+    uint8_t* lanes = nullptr;
+};
+struct HeldLerps {
+    LerpSlot slots[kLerpSlots];
+    uint64_t runs = 0;
+};
+
+// `count` bilinear samples of the same fractions blended into the pixels from x0, keeping and
+// taking lerps in `held` (null for none).
+using BlendRowFn = void (*)(const TexelRows& texels, const AlphaBlend& blend, HeldLerps* held,
+                            uint8_t* row, int32_t x0, int32_t count);
 // `count` bilinear samples of any affine span blended into the pixels from x0.
 using BlendSpanFn = void (*)(const TextureRef& texture, const AffineSteps& steps,
                              const AlphaBlend& blend, uint8_t* row, int32_t x0, int32_t count);
@@ -80,7 +108,7 @@ using CopyAtFn = void (*)(const TextureRef& texture, const int64_t* u, const int
 // Per texture layout (indexed by PixelLayout), into a 16-bit 565 or a 32-bit X888 target.
 inline constexpr int32_t kTextureLayouts = static_cast<int32_t>(PixelLayout::Argb4444) + 1;
 struct SpanLoops {
-    CopyRowFn copy[kTextureLayouts][2];
+    CopyRunsFn copy[kTextureLayouts][2];
     BlendRowFn blend[kTextureLayouts][2];
     BlendSpanFn blendSpan[kTextureLayouts][2];
     BlendAtFn blendAt[kTextureLayouts][2];

@@ -154,11 +154,10 @@ void CutClipToLock() {
                  std::min(g_clipBottom, g_lockHeight)};
     const base::Rect& r = clip.rect;
     if (r.right > r.left && r.bottom > r.top) {
-        auto span = [](int32_t start, int32_t end) {
-            return static_cast<uint32_t>(start) | uint64_t{static_cast<uint32_t>(end - start)} << 32;
-        };
-        clip.columns = span(r.left, r.right);
-        clip.rows = span(r.top, r.bottom);
+        clip.left = static_cast<uint32_t>(r.left);
+        clip.top = static_cast<uint32_t>(r.top);
+        clip.width = static_cast<uint32_t>(r.right - r.left);
+        clip.height = static_cast<uint32_t>(r.bottom - r.top);
     }
     g_lockClip16 = g_lockPixels16 ? clip : LockClip{};
     g_lockClip32 = g_lockPixels32 ? clip : LockClip{};

@@ -27,12 +27,11 @@ Pixel* LockedPixels() {
 }
 
 // The ClipRect cut to the locked surface, for the depth that is locked (the other one's is
-// empty), kept by CutClipToLock. Beside the rectangle, each axis's span as its start | its
-// length << 32 (length 0 when empty), so that a point is tested by one load and one unsigned
-// compare per axis.
+// empty), kept by CutClipToLock; beside the rectangle its origin and size unsigned (0 when
+// empty), so that a point is tested by one compare per axis.
 struct LockClip {
     base::Rect rect;
-    uint64_t columns = 0, rows = 0;
+    uint32_t left = 0, top = 0, width = 0, height = 0;
 };
 extern LockClip g_lockClip16, g_lockClip32;
 
@@ -54,16 +53,12 @@ inline bool Inside(const base::Rect& clip, int64_t x, int64_t y) {
     return x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
 }
 
-// The distance from the span's start, taken unsigned, is below its length only inside it.
-inline bool InSpan(int32_t v, uint64_t span) {
-    return static_cast<uint32_t>(v) - static_cast<uint32_t>(span) < static_cast<uint32_t>(span >> 32);
-}
-
-// Inside(DrawableClip<Pixel>(), x, y) for one point.
+// Inside(DrawableClip<Pixel>(), x, y) for one point: the distance from the clip's left (top),
+// taken unsigned, is below its width (height) only inside.
 template <typename Pixel>
 bool InsideDrawable(int32_t x, int32_t y) {
     const LockClip& clip = LockClipOf<Pixel>();
-    return InSpan(x, clip.columns) && InSpan(y, clip.rows);
+    return static_cast<uint32_t>(x) - clip.left < clip.width && static_cast<uint32_t>(y) - clip.top < clip.height;
 }
 
 // A point inside the locked surface: its offset fits 32 bits, the sides being at most
