@@ -543,10 +543,12 @@ inline bool Wraps(const Taps& taps, int32_t width) {
 template <int32_t kBytes>
 inline std::pair<U32x8, U32x8> GatherSideBySide(const uint8_t* base, I32x8 left) {
     if constexpr (kBytes == 4) {
-        alignas(32) int32_t at[8];
-        Store(at, left);
+        using U64x4 = uint64_t __attribute__((vector_size(32)));
+        const U64x4 at = reinterpret_cast<U64x4>(left);  // two offsets a lane
         const auto both = [&](int32_t p) {
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[p]));
+            const uint64_t two = at[p / 2];
+            const uint32_t offset = p % 2 ? static_cast<uint32_t>(two >> 32) : static_cast<uint32_t>(two);
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + offset));
         };
         const auto pixels = [&](int32_t p, int32_t q, int32_t r, int32_t s) {
             return _mm256_castsi256_ps(_mm256_set_m128i(_mm_unpacklo_epi64(both(r), both(s)),
