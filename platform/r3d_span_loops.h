@@ -758,7 +758,11 @@ struct LaneCoordinate {
             whole = Advance(whole, whole, side);
         }
     }
-    I32x8 Wrapped(I32x8 x) const { return x - ((x >= side) & side); }
+    // A sum of two positions inside the side, less the side where it reaches it: the smaller of
+    // the two as unsigned numbers (below the side, taking it off goes round to a larger one).
+    I32x8 Wrapped(I32x8 x) const {
+        return reinterpret_cast<I32x8>(_mm256_min_epu32(reinterpret_cast<__m256i>(x), reinterpret_cast<__m256i>(x - side)));
+    }
 
     // A step's positions from `first`; returns the next step's first.
     [[gnu::always_inline]] int32_t Step(int32_t first, I32x8* out) const {
