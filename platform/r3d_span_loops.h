@@ -822,12 +822,31 @@ void BlendSpanLanes(const TextureRef& t, const AffineSteps& s, int32_t du, int32
 }
 #endif
 
-// Any affine span: its positions stepped and wrapped as the plain steps are (a step taken modulo
-// the side gives the same positions).
+// Any affine span, its positions stepped and wrapped as the plain steps are (a step taken modulo
+// the side gives the same positions), a step of pixels at a time.
+template <PixelLayout L, bool Target32>
+[[gnu::noinline]] void BlendSpanSteps(const TextureRef& t, const AffineSteps& s, int64_t du, int64_t dv,
+                                      const BlendLanes& k, Pixel<Target32>* out, int32_t count) {
+    constexpr int32_t kPixels = LanesFor<L>::kPixels;
+    const int64_t wrapU = int64_t{t.width} << 16, wrapV = int64_t{t.height} << 16;
+    int64_t pu = s.u, pv = s.v;
+    for (int32_t i = 0; i < count; i += kPixels) {
+        const int32_t n = std::min(count - i, kPixels);
+        int64_t u[kPixels], v[kPixels];
+        for (int32_t p = 0; p < n; ++p) {
+            if (i + p == s.seam) pu = s.seamU, pv = s.seamV;
+            u[p] = pu, v[p] = pv;
+            pu = Advance(pu, du, wrapU), pv = Advance(pv, dv, wrapV);
+        }
+        BlendGathered<L, Target32>(t, u, v, n, k, out + i);
+    }
+}
+
+// Any affine span: in lanes where the texture and the positions allow (the AVX2 build), else
+// by the steps above.
 template <PixelLayout L, bool Target32>
 void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, uint8_t* row,
                int32_t x0, int32_t count) {
-    constexpr int32_t kPixels = LanesFor<L>::kPixels;
     auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
     const BlendLanes k = LanesOf(b);
     const int64_t wrapU = int64_t{t.width} << 16, wrapV = int64_t{t.height} << 16;
@@ -841,17 +860,7 @@ void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, u
         return;
     }
 #endif
-    int64_t pu = s.u, pv = s.v;
-    for (int32_t i = 0; i < count; i += kPixels) {
-        const int32_t n = std::min(count - i, kPixels);
-        int64_t u[kPixels], v[kPixels];
-        for (int32_t p = 0; p < n; ++p) {
-            if (i + p == s.seam) pu = s.seamU, pv = s.seamV;
-            u[p] = pu, v[p] = pv;
-            pu = Advance(pu, du, wrapU), pv = Advance(pv, dv, wrapV);
-        }
-        BlendGathered<L, Target32>(t, u, v, n, k, out + i);
-    }
+    BlendSpanSteps<L, Target32>(t, s, du, dv, k, out, count);
 }
 
 // Bilinear samples at given positions.
