@@ -250,6 +250,25 @@ U16x16 Interleave(U16x16 a, U16x16 b) {
 #endif
 }
 
+// The same for bytes, from the low (or the high) eight of each 128-bit half.
+template <int kFrom>
+U8x32 InterleaveBytes(U8x32 a, U8x32 b) {
+#if defined(__AVX2__)
+    const __m256i x = reinterpret_cast<__m256i>(a), y = reinterpret_cast<__m256i>(b);
+    return reinterpret_cast<U8x32>(kFrom == 0 ? _mm256_unpacklo_epi8(x, y) : _mm256_unpackhi_epi8(x, y));
+#elif defined(__SSE2__)
+    return ByHalves(a, b, [](__m128i x, __m128i y) { return kFrom == 0 ? _mm_unpacklo_epi8(x, y) : _mm_unpackhi_epi8(x, y); });
+#else
+    U8x32 out;
+    for (int half = 0; half < 32; half += 16)
+        for (int i = 0; i < 8; ++i) {
+            out[half + 2 * i] = a[half + kFrom + i];
+            out[half + 2 * i + 1] = b[half + kFrom + i];
+        }
+    return out;
+#endif
+}
+
 // The bytes of the low (or the high) eight of each 128-bit half as 16-bit lanes, and Narrow,
 // which puts such lanes (0 to 255) back in the first order.
 template <int kFrom>
@@ -478,10 +497,9 @@ void OpacityPairs888(const uint32_t* in, uint32_t* out, int64_t count, const nkD
     const PairForm<kBias> channel(args);
     RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
         const U8x32 sBytes = reinterpret_cast<U8x32>(s), dBytes = reinterpret_cast<U8x32>(d);
-        auto two = [&](U16x16 s16, U16x16 d16) {
-            return PackPairs(channel(Interleave<0>(s16, d16)), channel(Interleave<4>(s16, d16)));
-        };
-        const U16x16 low = two(Widen<0>(sBytes), Widen<0>(dBytes)), high = two(Widen<8>(sBytes), Widen<8>(dBytes));
+        // The (s, d) byte pairs of two pixels, widened to the 16-bit pairs of one pixel each.
+        auto two = [&](U8x32 pairs) { return PackPairs(channel(Widen<0>(pairs)), channel(Widen<8>(pairs))); };
+        const U16x16 low = two(InterleaveBytes<0>(sBytes, dBytes)), high = two(InterleaveBytes<8>(sBytes, dBytes));
         return reinterpret_cast<U32x8>(Narrow(low, high)) & Splat(0x00FFFFFFu);
     });
 }
