@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "base/convert.h"
@@ -581,7 +582,7 @@ struct Edge {
 
 Edge MakeEdge(double ax, double ay, double bx, double by) {
     const double dx = bx - ax, dy = by - ay;
-    Edge e{ax, ay, dx, dy, dy * ax, dy < 0 || (dy == 0 && dx > 0), std::nan(""), false, 0};
+    Edge e{ax, ay, dx, dy, dy * ax, dy < 0 || (dy == 0 && dx > 0), std::numeric_limits<double>::quiet_NaN(), false, 0};
     const double a = std::abs(dy);
     if (a >= 0x1p-500 && a <= 0x1p500) e.reciprocal = 1 / -dy;
     // With dx 0, b is dy x ax (or a zero of either sign) on every row: one bound, the same
@@ -647,6 +648,7 @@ struct Raster {
     AlphaFactor sourceFactor, destFactor;
     base::Rect clip;
     Surface* target = nullptr;
+    int32_t targetShift = 0;  // a target pixel's bytes, as a shift
     uint32_t* span = nullptr;
     uint64_t pixels = 0;
 };
@@ -769,7 +771,8 @@ SpanStart StartOf(const Raster& r, const Triangle& t, int32_t x0, int32_t y) {
     return s;
 }
 
-void DrawSpan(Raster& r, const Triangle& t, const SpanStart& s, int32_t y, int32_t x0, int32_t count) {
+[[gnu::always_inline]] inline void DrawSpan(Raster& r, const Triangle& t, const SpanStart& s, int32_t y, int32_t x0,
+                                            int32_t count) {
     uint8_t* row = r.target->Row(y);
     switch (t.route) {
     case Route::Copy:
@@ -893,7 +896,12 @@ struct StartLanes {
 // An edge whose crossing the AVX2 cut works out on every row, with its lanes.
 struct CrossingLanes {
     __m256d dx, ay, dyax, a;
-    bool left, inclusive;  // the bound it gives: the span's first pixel or its last
+
+    // The crossing t = -b / a on four rows, as CutSpan divides it.
+    [[gnu::target("avx2")]] __m256d At(__m256d row) const {
+        const __m256d b = _mm256_add_pd(_mm256_mul_pd(dx, _mm256_sub_pd(row, ay)), dyax);
+        return _mm256_div_pd(_mm256_xor_pd(b, _mm256_set1_pd(-0.0)), a);
+    }
 };
 
 // Four rows a step in AVX2 lanes: every lane does CutSpan's arithmetic (the same IEEE
@@ -905,8 +913,8 @@ struct CrossingLanes {
     int32_t from, to;
     if (!RowsInside(t, first, rows, out, from, to)) return;
     double left0 = r.clip.left, right0 = r.clip.right - 1, toRow = to;
-    CrossingLanes crossings[3];
-    int32_t n = 0;
+    CrossingLanes lefts[3], rights[3];  // edges giving the span's first pixel, its last
+    int32_t leftCount = 0, rightCount = 0;
     for (const Edge& e : t.edges) {
         if (e.dy == 0) {
             // A level edge keeps whole rows: b = dx (y - ay) + 0 x ax has the sign of the exact
@@ -922,29 +930,29 @@ struct CrossingLanes {
                 right0 = std::min(right0, e.bound);
             }
         } else {
-            crossings[n++] = {_mm256_set1_pd(e.dx), _mm256_set1_pd(e.ay), _mm256_set1_pd(e.dyax), _mm256_set1_pd(-e.dy),
-                              -e.dy > 0, e.inclusive};
+            const CrossingLanes lanes{_mm256_set1_pd(e.dx), _mm256_set1_pd(e.ay), _mm256_set1_pd(e.dyax),
+                                      _mm256_set1_pd(-e.dy)};
+            if (-e.dy > 0) {
+                lefts[leftCount++] = lanes;
+            } else {
+                rights[rightCount++] = lanes;
+            }
         }
     }
     if (toRow < from) return;
     to = base::FloatToInt(toRow);  // a whole number within the batch's rows
-    const __m256d zero = _mm256_setzero_pd(), lanes = _mm256_set_pd(3, 2, 1, 0), sign = _mm256_set1_pd(-0.0);
+    const __m256d zero = _mm256_setzero_pd(), lanes = _mm256_set_pd(3, 2, 1, 0);
     const __m256d one = _mm256_set1_pd(1), clipLeft = _mm256_set1_pd(r.clip.left), last = _mm256_set1_pd(to);
     const bool affine = AffineTexture(r, t), lanesFit = r.view.width <= kLaneSide && r.view.height <= kLaneSide;
     const StartLanes startU(t.setup, t.u, r.view.width), startV(t.setup, t.v, r.view.height);
     for (int32_t y = from; y <= to; y += 4) {
         const __m256d row = _mm256_add_pd(_mm256_set1_pd(y), lanes);
         __m256d left = _mm256_set1_pd(left0), right = _mm256_set1_pd(right0);
-        for (int32_t k = 0; k < n; ++k) {
-            const CrossingLanes& e = crossings[k];
-            const __m256d b = _mm256_add_pd(_mm256_mul_pd(e.dx, _mm256_sub_pd(row, e.ay)), e.dyax);
-            const __m256d at = _mm256_div_pd(_mm256_xor_pd(b, sign), e.a);
-            if (e.left) {
-                left = _mm256_max_pd(e.inclusive ? _mm256_ceil_pd(at) : _mm256_add_pd(_mm256_floor_pd(at), one), left);
-            } else {
-                right = _mm256_min_pd(e.inclusive ? _mm256_floor_pd(at) : _mm256_sub_pd(_mm256_ceil_pd(at), one), right);
-            }
-        }
+        // An edge with the inside to its right goes up (dy < 0), so it is inclusive: its bound is
+        // ceil t. One with the inside to its left goes down and is not: ceil t - 1.
+        for (int32_t k = 0; k < leftCount; ++k) left = _mm256_max_pd(_mm256_ceil_pd(lefts[k].At(row)), left);
+        for (int32_t k = 0; k < rightCount; ++k)
+            right = _mm256_min_pd(_mm256_sub_pd(_mm256_ceil_pd(rights[k].At(row)), one), right);
         // Rows past the last in this step have no pixels either.
         const __m256d empty = _mm256_or_pd(_mm256_cmp_pd(row, last, _CMP_GT_OQ), _mm256_cmp_pd(left, right, _CMP_GT_OQ));
         // The spans' first pixels (a zero made positive, as the integer's conversion gives it)
@@ -972,19 +980,31 @@ struct CrossingLanes {
     }
 }
 
-// Asks for the target pixels of row i's spans of a batch ahead of drawing them (a hint: a small
-// quad's rows are each a few lines of the target that were not read since the last frame; the
-// processor itself reads ahead along longer rows).
-inline void PrefetchTarget(Raster& r, int32_t y, const RowSpans& a, const RowSpans& b, size_t i) {
-    int32_t x0 = INT32_MAX, x1 = INT32_MIN;
-    for (const RowSpans* spans : {&a, &b})
-        if (spans->count[i] > 0) x0 = std::min(x0, spans->x0[i]), x1 = std::max(x1, spans->x0[i] + spans->count[i]);
-    if (x1 <= x0) return;
-    const auto bytes = static_cast<size_t>(r.target->BytesPerPixel());
-    const uint8_t* row = r.target->Row(y);
-    const size_t from = size_t(x0) * bytes, last = size_t(x1) * bytes - 1;
-    if (last - from >= 8 * 64) return;
-    for (size_t at = from; at < last + 64; at += 64) __builtin_prefetch(row + std::min(at, last), 1);
+// The target lines that a batch's rows draw on (both triangles' spans), to be asked for ahead
+// of drawing them (a hint: a small quad's rows are each a few lines of the target that were not
+// read since the last frame; the processor itself reads ahead along longer rows, which get none).
+struct TargetLines {
+    uintptr_t first[kBatchRows];
+    int32_t count[kBatchRows];
+};
+
+[[gnu::always_inline]] inline void FindTargetLines(const Raster& r, const RowSpans& a, const RowSpans& b, int32_t first,
+                                                   int32_t rows, TargetLines& out) {
+    const uintptr_t pixels = reinterpret_cast<uintptr_t>(r.target->Row(0)), pitch = uintptr_t(r.target->Pitch());
+    for (int32_t i = 0; i < rows; ++i) {
+        const bool inA = a.count[i] > 0, inB = b.count[i] > 0;
+        const int32_t x0 = std::min(inA ? a.x0[i] : INT32_MAX, inB ? b.x0[i] : INT32_MAX);
+        const int32_t x1 = std::max(inA ? a.x0[i] + a.count[i] : 0, inB ? b.x0[i] + b.count[i] : 0);
+        const uintptr_t row = pixels + uintptr_t(first + i) * pitch;
+        const uintptr_t from = (row + (uintptr_t(x0) << r.targetShift)) >> 6;
+        const uintptr_t to = (row + (uintptr_t(x1) << r.targetShift) - 1) >> 6;
+        out.first[i] = from << 6;
+        out.count[i] = x1 <= x0 || to - from >= 8 ? 0 : int32_t(to - from) + 1;
+    }
+}
+
+inline void PrefetchTarget(const TargetLines& lines, int32_t i) {
+    for (int32_t k = 0; k < lines.count[i]; ++k) __builtin_prefetch(reinterpret_cast<const void*>(lines.first[i] + 64 * k), 1);
 }
 
 // A batch of rows of two joinable triangles whose texels are copied, stepping about one texel a
@@ -1069,12 +1089,14 @@ template <bool Avx2>
             CopyPairRuns(r, a, spansA, spansB, first, rows);
             continue;
         }
+        TargetLines lines;
+        FindTargetLines(r, spansA, spansB, first, rows, lines);
+        for (int32_t i = 0; i < kAhead && i < rows; ++i) PrefetchTarget(lines, i);
         SpanStart shared = a.start;
         for (int32_t i = 0; i < rows; ++i) {
             const int32_t y = first + i, ax = spansA.x0[i], acount = spansA.count[i];
             const int32_t bx = spansB.x0[i], bcount = spansB.count[i];
-            for (int32_t ahead = i == 0 ? 0 : kAhead; ahead <= kAhead && i + ahead < rows; ++ahead)
-                PrefetchTarget(r, y + ahead, spansA, spansB, size_t(i + ahead));
+            if (i + kAhead < rows) PrefetchTarget(lines, i + kAhead);
             if (joinable) {
                 DrawJoinableRow(r, a, b, shared, spansA, spansB, size_t(i), y);
                 continue;
@@ -1172,6 +1194,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
     if (r.textured && fastPaths && AlphaOnlyBlend(state, r.sourceFactor, r.destFactor))
         r.blendLinear = BlendLinearFor(texture_->Format().layout, target32);
     r.target = target_;
+    r.targetShift = target32 ? 2 : 1;
     if (span_.size() < static_cast<size_t>(r.clip.Width())) span_.resize(static_cast<size_t>(r.clip.Width()));
     r.span = span_.data();
 
