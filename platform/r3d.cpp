@@ -580,11 +580,12 @@ struct Edge {
     return e.inclusive ? std::floor(t) : std::ceil(t) - 1;
 }
 
-Edge MakeEdge(double ax, double ay, double bx, double by) {
+// `reciprocal`: whether the baseline fast cut will take the edge (the AVX2 one divides in lanes).
+Edge MakeEdge(double ax, double ay, double bx, double by, bool reciprocal) {
     const double dx = bx - ax, dy = by - ay;
     Edge e{ax, ay, dx, dy, dy * ax, dy < 0 || (dy == 0 && dx > 0), std::numeric_limits<double>::quiet_NaN(), false, 0};
     const double a = std::abs(dy);
-    if (a >= 0x1p-500 && a <= 0x1p500) e.reciprocal = 1 / -dy;
+    if (reciprocal && a >= 0x1p-500 && a <= 0x1p500) e.reciprocal = 1 / -dy;
     // With dx 0, b is dy x ax (or a zero of either sign) on every row: one bound, the same
     // integer whatever the zero's sign.
     if (dx == 0 && dy != 0) e.vertical = true, e.bound = Bound(e, -e.dyax / -dy);
@@ -678,9 +679,10 @@ bool SetUpTriangle(const Raster& r, const TLVertex& a, const TLVertex& b, const 
     setup.area2 = (setup.x1 - setup.x0) * (setup.y2 - setup.y0) - (setup.x2 - setup.x0) * (setup.y1 - setup.y0);
     // Anticlockwise on the screen (y down) is culled; a degenerate triangle covers nothing.
     if (!(setup.area2 > 0) || !std::isfinite(setup.area2)) return false;
-    t.edges[0] = MakeEdge(a.x, a.y, b.x, b.y);
-    t.edges[1] = MakeEdge(b.x, b.y, c.x, c.y);
-    t.edges[2] = MakeEdge(c.x, c.y, a.x, a.y);
+    const bool reciprocal = r.spans && !r.wide;
+    t.edges[0] = MakeEdge(a.x, a.y, b.x, b.y, reciprocal);
+    t.edges[1] = MakeEdge(b.x, b.y, c.x, c.y, reciprocal);
+    t.edges[2] = MakeEdge(c.x, c.y, a.x, a.y, reciprocal);
 
     t.perspective = !(a.rhw == b.rhw && b.rhw == c.rhw);
     t.u = setup.Of(a.tu, b.tu, c.tu), t.v = setup.Of(a.tv, b.tv, c.tv);
