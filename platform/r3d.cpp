@@ -1012,19 +1012,19 @@ inline void PrefetchTarget(const TargetLines& lines, int32_t i) {
 // A batch of rows of two joinable triangles whose texels are copied, stepping about one texel a
 // pixel along a texture row, from their row spans straight to the copy's runs: the two spans of
 // a row as one where they meet end to end. The batch's runs are copied in one call.
-void CopyPairRuns(Raster& r, const Triangle& a, const RowSpans& spansA, const RowSpans& spansB, int32_t first,
-                  int32_t rows) {
+template <bool Whole>
+void CopyPairRunsOf(Raster& r, const Triangle& a, const RowSpans& spansA, const RowSpans& spansB, int32_t first,
+                    int32_t rows) {
     CopyRunList<2 * kBatchRows> list(r.copyRuns, r.view.width);
-    // With steps of exactly one texel a pixel along a texture row a span is one run.
-    const bool whole = a.du == 0x10000 && a.dv == 0;
+    int64_t pixels = 0;
     for (int32_t i = 0; i < rows; ++i) {
         int32_t x0 = spansA.x0[i], count = spansA.count[i], x1 = spansB.x0[i], count1 = spansB.count[i];
         if (count <= 0 && count1 <= 0) continue;
         uint8_t* row = r.target->Row(first + i);
-        r.pixels += static_cast<uint64_t>(count + count1);
+        pixels += count + count1;
         const auto add = [&](int64_t u, int64_t v, int32_t x, int32_t n) {
-            if (whole) {
-                list.Add(RunAt(r.view, u, v, row, x, n));
+            if constexpr (Whole) {
+                list.runs[list.n++] = RunAt(r.view, u, v, row, x, n);  // two at most a row: no flush
             } else {
                 AddCopyRuns(list, r.view, {u, v, a.du, a.dv}, row, x, n);
             }
@@ -1040,7 +1040,18 @@ void CopyPairRuns(Raster& r, const Triangle& a, const RowSpans& spansA, const Ro
         if (count > 0) add(u, v, x0, count);
         if (count1 > 0) add(u1, v1, x1, count1);
     }
+    r.pixels += static_cast<uint64_t>(pixels);
     list.Flush();
+}
+
+// With steps of exactly one texel a pixel along a texture row a span is one run.
+void CopyPairRuns(Raster& r, const Triangle& a, const RowSpans& spansA, const RowSpans& spansB, int32_t first,
+                  int32_t rows) {
+    if (a.du == 0x10000 && a.dv == 0) {
+        CopyPairRunsOf<true>(r, a, spansA, spansB, first, rows);
+    } else {
+        CopyPairRunsOf<false>(r, a, spansA, spansB, first, rows);
+    }
 }
 
 // Row i of two joinable triangles. Their rows' starts differ from the start they share (affine,
