@@ -354,7 +354,8 @@ bool AlphaOnlyBlend(const RenderState& state, AlphaFactor& source, AlphaFactor& 
 }
 
 using BlendLinearFn = void (*)(const TextureView&, const SpanStart&, uint32_t diffuseAlpha, bool alphaModulate,
-                               AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count);
+                               AlphaFactor source, AlphaFactor dest, bool wide, HeldLerps* held, uint8_t* row,
+                               int32_t x0, int32_t count);
 
 // Spans that step about one texel a pixel along a texture row: from a 16.16 position stepping by
 // `drift` more than a whole number of texels, how many pixels keep the position's bits from
@@ -372,13 +373,22 @@ inline bool NearlyOneTexelAPixel(int64_t du, int64_t dv) {
     return du > 0x10000 - 0x100 && du < 0x10000 + 0x100 && dv > -0x100 && dv < 0x100;
 }
 
+// Whether a run of samples from `next` on carries on one of `count` samples from `tap`: the same
+// rows and fractions from the column after its last.
+inline bool CarriesOn(const TexelRows& tap, int32_t count, const TexelRows& next) {
+    return next.top == tap.top && next.bottom == tap.bottom && next.fx == tap.fx && next.fy == tap.fy &&
+           next.column == (tap.column + count) % tap.width;
+}
+
 // An affine, bilinear span of white diffuse colour, blended by factors of the source alpha or
 // not blended: the plain sampler, modulation and blend fused in lanes with the same arithmetic,
 // so the same pixels. Runs of one texel a pixel along a texture row keep their fractions and
-// read texel rows in place.
+// read texel rows in place (runs that carry on each other, as the two halves of a joined row
+// may, as one), holding their lerps for the next row in `held`.
 template <PixelLayout L, bool Target32>
 void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
-                     AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count) {
+                     AlphaFactor source, AlphaFactor dest, bool wide, HeldLerps* held, uint8_t* row, int32_t x0,
+                     int32_t count) {
     const AlphaBlend blend{source.k0, source.k1, dest.k0, dest.k1, diffuseAlpha, alphaModulate};
     const SpanLoops& spans = SpansFor(wide);
     if (!NearlyOneTexelAPixel(s.du, s.dv)) {
@@ -387,20 +397,30 @@ void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseA
         return;
     }
     const BlendRowFn blendRow = spans.blend[static_cast<int32_t>(L)][Target32];
+    TexelRows pending;
+    int32_t pendingX = x0, pendingCount = 0;
     for (int64_t u = s.u, v = s.v, done = 0; count > 0;) {
         if (done == s.seam) u = s.seamU, v = s.seamV;
         const int32_t limit = done < s.seam ? int32_t(std::min<int64_t>(count, s.seam - done)) : count;
         const int32_t run = std::min(SteadyPixels(u, s.du - 0x10000, 0x100, limit), SteadyPixels(v, s.dv, 0x100, limit));
-        blendRow(LinearTap(t, u, v), blend, row, x0, run);
+        const TexelRows tap = LinearTap(t, u, v);
+        if (pendingCount > 0 && CarriesOn(pending, pendingCount, tap)) {
+            pendingCount += run;
+        } else {
+            if (pendingCount > 0) blendRow(pending, blend, held, row, pendingX, pendingCount);
+            pending = tap, pendingX = x0, pendingCount = run;
+        }
         x0 += run, count -= run, done += run;
         u = Wrap(u + run * s.du, t.wrapU), v = Wrap(v + run * s.dv, t.wrapV);
     }
+    if (pendingCount > 0) blendRow(pending, blend, held, row, pendingX, pendingCount);
 }
 
 // The same for a perspective span, a chunk of positions at a time.
 template <PixelLayout L, bool Target32>
 void BlendLinearPerspective(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
-                            AlphaFactor source, AlphaFactor dest, bool wide, uint8_t* row, int32_t x0, int32_t count) {
+                            AlphaFactor source, AlphaFactor dest, bool wide, HeldLerps*, uint8_t* row, int32_t x0,
+                            int32_t count) {
     const AlphaBlend blend{source.k0, source.k1, dest.k0, dest.k1, diffuseAlpha, alphaModulate};
     const SpanLoops& spans = SpansFor(wide);
     int64_t u[kPerspectiveChunk], v[kPerspectiveChunk];
@@ -647,6 +667,8 @@ struct Raster {
     BlendLinearFns blendLinear{};
     const SpanLoops* spans = nullptr;  // the fast paths' loops, null for the plain code
     AlphaFactor sourceFactor, destFactor;
+    HeldLerps held;
+    HeldLerps* lerps = nullptr;  // &held where bilinear rows keep their lerps
     base::Rect clip;
     Surface* target = nullptr;
     int32_t targetShift = 0;  // a target pixel's bytes, as a shift
@@ -785,7 +807,8 @@ SpanStart StartOf(const Raster& r, const Triangle& t, int32_t x0, int32_t y) {
         }
         break;
     case Route::BlendLinear:
-        r.blendLinear[t.perspective](r.view, s, t.diffuse >> 24, r.alphaModulate, r.sourceFactor, r.destFactor, r.wide, row, x0, count);
+        r.blendLinear[t.perspective](r.view, s, t.diffuse >> 24, r.alphaModulate, r.sourceFactor, r.destFactor, r.wide,
+                                     r.lerps, row, x0, count);
         break;
     case Route::Shade:
         t.shade(r.view, s, count, r.alphaModulate, r.spans, r.span);
@@ -1198,14 +1221,22 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
     r.shadeMode = state.shade;
     const bool target32 = target_->Format().bits == 32;
     r.blend = BlendFor(state, target32);
+    // A draw into its own texture reads what it has written: the plain path's order of reads and
+    // writes decides its pixels.
+    const bool fast = fastPaths && target_ != texture_;
     r.wide = wideSteps && CpuHasAvx2();
-    r.spans = fastPaths ? &SpansFor(r.wide) : nullptr;
-    if (r.textured && fastPaths && !state.alphaBlend) {
+    r.spans = fast ? &SpansFor(r.wide) : nullptr;
+    if (r.textured && fast && !state.alphaBlend) {
         r.copy = CopyFor(texture_->Format().layout, target32);
         r.copyRuns = r.spans->copy[static_cast<int32_t>(texture_->Format().layout)][target32];
     }
-    if (r.textured && fastPaths && AlphaOnlyBlend(state, r.sourceFactor, r.destFactor))
+    if (r.textured && fast && AlphaOnlyBlend(state, r.sourceFactor, r.destFactor)) {
         r.blendLinear = BlendLinearFor(texture_->Format().layout, target32);
+        const size_t bytes = size_t(kLerpBytes) * size_t(r.view.width);
+        if (lerps_.size() < kLerpSlots * bytes) lerps_.resize(kLerpSlots * bytes);
+        for (size_t i = 0; i < kLerpSlots; ++i) r.held.slots[i].lanes = lerps_.data() + i * bytes;
+        r.lerps = &r.held;
+    }
     r.target = target_;
     r.targetShift = target32 ? 2 : 1;
     if (span_.size() < static_cast<size_t>(r.clip.Width())) span_.resize(static_cast<size_t>(r.clip.Width()));
@@ -1221,7 +1252,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
         Triangle& t = triangles[pending];
         if (!SetUpTriangle(r, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], t)) continue;
         ++counters.triangles;
-        if (!fastPaths) {
+        if (!fast) {
             DrawTriangle(r, t);
         } else if (pending == 1) {
             (r.wide ? DrawPairAvx2 : DrawPair)(r, triangles[0], t);

@@ -122,6 +122,7 @@ private:
     base::Rect viewport_;
     bool inScene_ = false;
     std::vector<uint32_t> span_;  // the shaded colours of one span, kept between draws
+    std::vector<uint8_t> lerps_;  // room for the lerps a draw holds for its next rows
 };
 
 }  // namespace platform::r3d

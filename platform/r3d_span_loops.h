@@ -35,10 +35,6 @@ inline U16x16 Lanes(U32x8 value) { return reinterpret_cast<U16x16>(value); }
 inline U32x8 Words(U16x16 value) { return reinterpret_cast<U32x8>(value); }
 
 template <typename V>
-inline V Expand4(V v) {  // x 17
-    return v << 4 | v;
-}
-template <typename V>
 inline V Expand5(V v) {
     return v << 3 | v >> 2;
 }
@@ -74,14 +70,36 @@ inline U16x16 MulHigh(U16x16 a, U16x16 b) {
 #endif
 }
 
+// A field of kBits bits at bit kShift of each lane widened to 8 bits, as the device widens
+// texels: (v << 3 | v >> 2) for 5 bits, which is floor(33 v / 4); (v << 2 | v >> 4) for 6,
+// floor(65 v / 16); 17 v for 4. With the field alone in the lane, v x 2^kShift times
+// m x 2^(16 - s - kShift) has that floor as its high half (m v / 2^s, m and s as above); where
+// that factor would not fit 16 bits the field goes to the lane's top first.
+template <int32_t kBits, int32_t kShift>
+inline U16x16 Widen(U16x16 p) {
+    constexpr uint32_t m = kBits == 4 ? 17 : kBits == 5 ? 33 : 65, s = kBits == 4 ? 0 : kBits == 5 ? 2 : 4;
+    constexpr uint16_t mask = ((1u << kBits) - 1) << kShift;
+    if constexpr ((m << (16 - s - kShift)) < 0x10000) {
+        return MulHigh<false>(p & mask, Splat16(m << (16 - s - kShift)));
+    } else {
+        const U16x16 top = p << (16 - kBits - kShift);
+        return MulHigh<false>(kShift == 0 ? top : top & uint16_t(mask << (16 - kBits - kShift)), Splat16(m << (kBits - s)));
+    }
+}
+
+// The forms of a filter fraction a row of samples keeps: any, halfway between texels (as a
+// pixel-snapped quad samples) or none.
+enum class Fraction { Any, Half, Zero };
+
 // (a x (256 - f) + b x f) / 256 per lane, as the device's lerp, with f128 = f x 128. The sum is
 // 256 a + (b - a) f, so the quotient is a + floor((b - a) f / 256); and (b - a) f / 256 is
 // 2 (b - a) x 128 f / 65536, the high half of a signed product that fits 16-bit lanes
-// (|2 (b - a)| <= 510, 128 f <= 32640). At f = 128 (a sample halfway between texels, as a
-// pixel-snapped quad samples) that is a + floor((b - a) / 2), which is (a + b) / 2.
-template <bool Halfway>
+// (|2 (b - a)| <= 510, 128 f <= 32640). At f = 128 that is a + floor((b - a) / 2), which is
+// (a + b) / 2; at f = 0 it is a.
+template <Fraction F>
 inline U16x16 Lerp(U16x16 a, U16x16 b, U16x16 f128) {
-    if constexpr (Halfway) return (a + b) >> 1;
+    if constexpr (F == Fraction::Zero) return a;
+    if constexpr (F == Fraction::Half) return (a + b) >> 1;
     return a + MulHigh<true>((b - a) << 1, f128);
 }
 
@@ -124,8 +142,7 @@ struct PairLanes {
         return Lanes(p | p << 16);
     }
     static U16x16 Alpha(const Channels<2>& c) {
-        const U32x8 ga = Words(c[1]);
-        return Lanes(ga >> 16 | (ga & 0xFFFF0000));
+        return __builtin_shufflevector(c[1], c[1], 1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15);
     }
     template <bool Target32>
     static Channels<2> Target(const Pixel<Target32>* at) {
@@ -157,15 +174,15 @@ struct PlaneLanes {
     template <PixelLayout L>
     static Channels<4> Texels(U16x16 p) {
         if constexpr (L == PixelLayout::Rgb565) {
-            return {Expand5(p & 31), Expand6(p >> 5 & 63), Expand5(p >> 11), Splat16(255)};
+            return {Widen<5, 0>(p), Widen<6, 5>(p), Widen<5, 11>(p), Splat16(255)};
         } else if constexpr (L == PixelLayout::Argb4444) {
-            return {Expand4(p & 15), Expand4(p >> 4 & 15), Expand4(p >> 8 & 15), Expand4(p >> 12)};
+            return {Widen<4, 0>(p), Widen<4, 4>(p), Widen<4, 8>(p), Widen<4, 12>(p)};
         } else {
             const U16x16 alpha =
                 L == PixelLayout::Rgb555
                     ? Splat16(255)
                     : reinterpret_cast<U16x16>(reinterpret_cast<I16x16>(p) >> 15) & 255;
-            return {Expand5(p & 31), Expand5(p >> 5 & 31), Expand5(p >> 10 & 31), alpha};
+            return {Widen<5, 0>(p), Widen<5, 5>(p), Widen<5, 10>(p), alpha};
         }
     }
     static U16x16 Fractions(const uint16_t* f) { return Load<U16x16>(f); }
@@ -179,7 +196,7 @@ struct PlaneLanes {
                     __builtin_convertvector(p >> 16 & 0xFF, U16x16)};
         } else {
             const U16x16 p = Load<U16x16>(at);
-            return {Expand5(p & 31), Expand6(p >> 5 & 63), Expand5(p >> 11)};
+            return {Widen<5, 0>(p), Widen<6, 5>(p), Widen<5, 11>(p)};
         }
     }
     template <bool Target32, size_t N>
@@ -260,27 +277,39 @@ inline BlendLanes LanesOf(const AlphaBlend& b) {
             Splat16(b.diffuseAlpha),       b.modulate};
 }
 
-// A step of samples from the texels around them (top left, top right, bottom left, bottom right,
-// one of each a pixel) with their fractions x 128 in the lanes, modulated and blended into the
-// step's pixels: the plain sampler's lerps, the alpha's modulation, the blend's weighing and sum.
 // Whether a layout's texels are all opaque: then every sample's alpha is 255 (a lerp between
 // equal values is that value), so the blend's factors are the same for the whole span.
 template <PixelLayout L>
 inline constexpr bool kOpaque = L == PixelLayout::Rgb565 || L == PixelLayout::Rgb555 || L == PixelLayout::Xrgb8888;
 
-template <PixelLayout L, bool Target32, bool Halfway>
-[[gnu::always_inline]] inline void BlendTexels(typename LanesFor<L>::Raw tl, typename LanesFor<L>::Raw tr,
-                        typename LanesFor<L>::Raw bl, typename LanesFor<L>::Raw br, U16x16 fx,
-                        U16x16 fy, const BlendLanes& k, Pixel<Target32>* out) {
+// The channel vectors of a layout's samples that its blends read: the colours alone when opaque.
+template <PixelLayout L, size_t N>
+inline constexpr size_t kUsed = kOpaque<L> ? LanesFor<L>::kColours : N;
+
+// The lerps of a step of samples along one texel row, from the texels left and right of them
+// with their fractions x 128 in the lanes. Opaque 32-bit texels are split as any 32-bit ones:
+// their alpha lanes go unused.
+template <PixelLayout L, Fraction F>
+[[gnu::always_inline]] inline auto RowLerps(typename LanesFor<L>::Raw left, typename LanesFor<L>::Raw right,
+                                            U16x16 fx) {
     using R = LanesFor<L>;
-    // Opaque 32-bit texels are split as any 32-bit ones: their alpha lanes go unused.
     constexpr PixelLayout kSplit = L == PixelLayout::Xrgb8888 ? PixelLayout::Argb8888 : L;
-    const auto topLeft = R::template Texels<kSplit>(tl), topRight = R::template Texels<kSplit>(tr);
-    const auto bottomLeft = R::template Texels<kSplit>(bl), bottomRight = R::template Texels<kSplit>(br);
-    auto colour = topLeft;
-    for (size_t c = 0; c < (kOpaque<L> ? R::kColours : colour.size()); ++c)
-        colour[c] = Lerp<Halfway>(Lerp<Halfway>(topLeft[c], topRight[c], fx),
-                                  Lerp<Halfway>(bottomLeft[c], bottomRight[c], fx), fy);
+    auto lerps = R::template Texels<kSplit>(left);
+    if constexpr (F != Fraction::Zero) {
+        const auto next = R::template Texels<kSplit>(right);
+        for (size_t c = 0; c < kUsed<L, std::tuple_size_v<decltype(lerps)>>; ++c) lerps[c] = Lerp<F>(lerps[c], next[c], fx);
+    }
+    return lerps;
+}
+
+// A step of samples from their rows' lerps (the upper and lower texel rows), modulated and
+// blended into the step's pixels: the plain sampler's last lerp, the alpha's modulation, the
+// blend's weighing and sum.
+template <PixelLayout L, bool Target32, Fraction F, size_t N>
+[[gnu::always_inline]] inline void BlendLerps(Channels<N> colour, const Channels<N>& lower, U16x16 fy,
+                                              const BlendLanes& k, Pixel<Target32>* out) {
+    using R = LanesFor<L>;
+    for (size_t c = 0; c < kUsed<L, N>; ++c) colour[c] = Lerp<F>(colour[c], lower[c], fy);
     U16x16 alpha = kOpaque<L> ? Splat16(255) : R::Alpha(colour);
     if (k.modulate) alpha = Mul255(alpha, k.diffuse);
     const U16x16 source = k.sourceK0 + k.sourceK1 * alpha, dest = k.destK0 + k.destK1 * alpha;
@@ -288,6 +317,17 @@ template <PixelLayout L, bool Target32, bool Halfway>
     for (size_t c = 0; c < R::kColours; ++c)
         colour[c] = Min255(Mul255(colour[c], source) + Mul255(target[c], dest));
     R::template Put<Target32>(out, colour);
+}
+
+// A step of samples from the texels around them (top left, top right, bottom left, bottom right,
+// one of each a pixel) with their fractions x 128 in the lanes, modulated and blended into the
+// step's pixels.
+template <PixelLayout L, bool Target32, bool Halfway>
+[[gnu::always_inline]] inline void BlendTexels(typename LanesFor<L>::Raw tl, typename LanesFor<L>::Raw tr,
+                        typename LanesFor<L>::Raw bl, typename LanesFor<L>::Raw br, U16x16 fx,
+                        U16x16 fy, const BlendLanes& k, Pixel<Target32>* out) {
+    constexpr Fraction F = Halfway ? Fraction::Half : Fraction::Any;
+    BlendLerps<L, Target32, F>(RowLerps<L, F>(tl, tr, fx), RowLerps<L, F>(bl, br, fx), fy, k, out);
 }
 
 template <PixelLayout L, bool Target32, bool Halfway>
@@ -310,43 +350,136 @@ inline void BlendShortStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L
     std::memcpy(out, pixels, size_t(n) * sizeof pixels[0]);
 }
 
-template <PixelLayout L, bool Target32, bool Halfway>
-void BlendRowOf(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0, int32_t count) {
-    constexpr int32_t kPixels = LanesFor<L>::kPixels;
+// ---- Rows of one fraction -----------------------------------------------------------------
+//
+// A run of samples of the same fractions reads two texel rows at consecutive columns. The next
+// pixel row of an axis-aligned quad reads the lower of them again as its upper one, at the same
+// columns and horizontal fraction: a run keeps its lower row's lerps in a slot of HeldLerps and
+// takes its upper row's from there where the row before kept them.
+
+// A slot's lerps, as the loops read and write them: each vector's lanes for all the row's
+// columns in turn, sizeof(Raw) / kPixels bytes a column (kLerpBytes a column in all).
+template <typename R>
+struct HeldLanes {
+    static constexpr ptrdiff_t kBytes = ptrdiff_t(sizeof(typename R::Raw)) / R::kPixels;
+    uint8_t* lanes = nullptr;
+    ptrdiff_t stride = 0;  // between vectors
+    int32_t first = 0, end = 0;
+
+    HeldLanes(const LerpSlot* slot, int32_t width) {
+        if (slot) lanes = slot->lanes, stride = width * kBytes, first = slot->first, end = slot->end;
+    }
+    // Whether the lerps of a step of samples from `column` on are held.
+    bool Hold(int32_t column) const { return column >= first && column + R::kPixels <= end; }
+    // The first kUsedVectors of N vectors (the others are not read).
+    template <size_t N, size_t kUsedVectors>
+    Channels<N> At(int32_t column) const {
+        Channels<N> lerps{};
+        for (size_t v = 0; v < kUsedVectors; ++v) lerps[v] = Load<U16x16>(lanes + ptrdiff_t(v) * stride + column * kBytes);
+        return lerps;
+    }
+    template <size_t kUsedVectors, size_t N>
+    void Keep(int32_t column, const Channels<N>& lerps) const {
+        for (size_t v = 0; v < kUsedVectors; ++v) Store(lanes + ptrdiff_t(v) * stride + column * kBytes, lerps[v]);
+    }
+};
+
+// The slot that holds a texel row's lerps at a fraction, or null.
+inline LerpSlot* HeldRow(HeldLerps* held, const uint8_t* texels, uint32_t fx) {
+    if (held)
+        for (LerpSlot& slot : held->slots)
+            if (slot.texels == texels && slot.fx == fx) return &slot;
+    return nullptr;
+}
+
+// The slot a run keeps its lower row's lerps in: the one holding that row already, else the one
+// written longest ago (emptied), never the one the run reads.
+inline LerpSlot* SlotFor(HeldLerps* held, const uint8_t* texels, uint32_t fx, const LerpSlot* read) {
+    if (!held) return nullptr;
+    LerpSlot* slot = HeldRow(held, texels, fx);
+    if (!slot) {
+        slot = read == &held->slots[0] ? &held->slots[1] : &held->slots[0];
+        for (LerpSlot& other : held->slots)
+            if (&other != read && other.written < slot->written) slot = &other;
+        slot->texels = texels, slot->fx = fx, slot->first = slot->end = 0;
+    }
+    slot->written = ++held->runs;
+    return slot;
+}
+
+// A slot's columns once [first, end) are kept too: the union where they meet, else the new ones.
+inline void Hold(LerpSlot& slot, int32_t first, int32_t end) {
+    if (slot.first < slot.end && first <= slot.end && end >= slot.first) {
+        slot.first = std::min(slot.first, first), slot.end = std::max(slot.end, end);
+    } else {
+        slot.first = first, slot.end = end;
+    }
+}
+
+template <PixelLayout L, bool Target32, Fraction X, Fraction Y>
+void BlendRowOf(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_t* row, int32_t x0,
+                int32_t count) {
+    using R = LanesFor<L>;
+    using Raw = typename R::Raw;
+    constexpr int32_t kPixels = R::kPixels;
     const auto* top = reinterpret_cast<const Texel<L>*>(t.top);
     const auto* bottom = reinterpret_cast<const Texel<L>*>(t.bottom);
     auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
     const BlendLanes k = LanesOf(b);
     const U16x16 fx = Splat16(t.fx * 128), fy = Splat16(t.fy * 128);
+    // With no vertical fraction the lower row is not read, and there is nothing to keep.
+    if constexpr (Y == Fraction::Zero) held = nullptr;
+    const int32_t width = t.width;
+    const LerpSlot* aboveSlot = HeldRow(held, t.top, t.fx);
+    LerpSlot* belowSlot = SlotFor(held, t.bottom, t.fx, aboveSlot);
+    const HeldLanes<R> above(aboveSlot, width), below(belowSlot, width);
     int32_t column = t.column;
     while (count > 0) {
         // Steps whose samples' right neighbours are all inside the row read the texels in place.
-        const int32_t inside = std::min(count, t.width - 1 - column) / kPixels * kPixels;
+        const int32_t inside = std::min(count, width - 1 - column) / kPixels * kPixels;
         for (int32_t i = 0; i < inside; i += kPixels) {
-            const Texel<L>* at = top + column + i;
-            const Texel<L>* below = bottom + column + i;
-            BlendStep<L, Target32, Halfway>(at, at + 1, below, below + 1, fx, fy, k, out + i);
+            const int32_t at = column + i;
+            const auto lower = RowLerps<L, X>(Load<Raw>(bottom + at), Load<Raw>(bottom + at + 1), fx);
+            constexpr size_t N = std::tuple_size_v<decltype(lower)>;
+            const auto upper = above.Hold(at) ? above.template At<N, kUsed<L, N>>(at)
+                                              : RowLerps<L, X>(Load<Raw>(top + at), Load<Raw>(top + at + 1), fx);
+            if (below.lanes) below.template Keep<kUsed<L, N>>(at, lower);
+            BlendLerps<L, Target32, Y>(upper, lower, fy, k, out + i);
         }
+        if (belowSlot && inside > 0) Hold(*belowSlot, column, column + inside);
         column += inside, out += inside, count -= inside;
         if (count == 0) return;
-        // A short step, or one across the wrap.
+        // A short step, or one across the wrap, through buffers.
         const int32_t n = std::min(count, kPixels);
         Texel<L> topTexels[kPixels + 1] = {}, bottomTexels[kPixels + 1] = {};
-        for (int32_t i = 0, c = column; i <= n; ++i, c = c + 1 == t.width ? 0 : c + 1)
+        for (int32_t i = 0, c = column; i <= n; ++i, c = c + 1 == width ? 0 : c + 1)
             topTexels[i] = top[c], bottomTexels[i] = bottom[c];
-        BlendShortStep<L, Target32, Halfway>(topTexels, topTexels + 1, bottomTexels,
-                                             bottomTexels + 1, fx, fy, k, out, n);
-        column = (column + n) % t.width, out += n, count -= n;
+        Pixel<Target32> pixels[kPixels] = {};
+        std::memcpy(pixels, out, size_t(n) * sizeof pixels[0]);
+        BlendLerps<L, Target32, Y>(RowLerps<L, X>(Load<Raw>(topTexels), Load<Raw>(topTexels + 1), fx),
+                                   RowLerps<L, X>(Load<Raw>(bottomTexels), Load<Raw>(bottomTexels + 1), fx),
+                                   fy, k, pixels);
+        std::memcpy(out, pixels, size_t(n) * sizeof pixels[0]);
+        column = (column + n) % width, out += n, count -= n;
     }
 }
 
+inline int32_t FormOf(uint32_t fraction) {
+    return int32_t(fraction == 0 ? Fraction::Zero : fraction == 128 ? Fraction::Half : Fraction::Any);
+}
+
+template <PixelLayout L, bool Target32, Fraction X>
+constexpr std::array<BlendRowFn, 3> FormsAlong() {
+    return {&BlendRowOf<L, Target32, X, Fraction::Any>, &BlendRowOf<L, Target32, X, Fraction::Half>,
+            &BlendRowOf<L, Target32, X, Fraction::Zero>};
+}
+
 template <PixelLayout L, bool Target32>
-void BlendRow(const TexelRows& t, const AlphaBlend& b, uint8_t* row, int32_t x0, int32_t count) {
-    if (t.fx == 128 && t.fy == 128) {
-        BlendRowOf<L, Target32, true>(t, b, row, x0, count);
-    } else {
-        BlendRowOf<L, Target32, false>(t, b, row, x0, count);
-    }
+void BlendRow(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_t* row, int32_t x0, int32_t count) {
+    static constexpr std::array<BlendRowFn, 3> kForms[3] = {FormsAlong<L, Target32, Fraction::Any>(),
+                                                            FormsAlong<L, Target32, Fraction::Half>(),
+                                                            FormsAlong<L, Target32, Fraction::Zero>()};
+    kForms[FormOf(t.fx)][FormOf(t.fy)](t, b, held, row, x0, count);
 }
 
 #if defined(__AVX2__)
@@ -378,22 +511,16 @@ struct Taps {
     return {top, bottom, column * bytes, column, su >> 1 & 0x7F80, sv >> 1 & 0x7F80};
 }
 
-// The byte offsets of the samples' right texels in their rows: the next column's, or the
-// first's at the last column.
-inline I32x8 RightOf(const Taps& taps, int32_t width, int32_t bytes) {
-    return (taps.left + bytes) & (taps.column != width - 1);
-}
-
 // Positions of eight pixels, from 64-bit ones inside the sides, in 32-bit lanes.
 inline I32x8 PositionLanes(const int64_t* p) {
     return __builtin_convertvector(Load<I64x8>(p), I32x8);
 }
 
 // Whether a texture's texel offsets fit the gathers' 31 bits and its positions 32-bit lanes,
-// and it holds four bytes (a 16-bit texel is read as four).
+// with rows of two texels or more (two are read together).
 inline bool GathersFit(const TextureRef& t) {
-    const int64_t bytes = int64_t{t.pitch} * t.height;
-    return bytes >= 4 && bytes <= (int64_t{1} << 30) && t.width < (1 << 14) && t.height < (1 << 14);
+    return int64_t{t.pitch} * t.height <= (int64_t{1} << 30) && t.width >= 2 && t.width < (1 << 14) &&
+           t.height < (1 << 14);
 }
 
 // Four bytes at each offset, read by the processor's gather.
@@ -402,10 +529,10 @@ inline U32x8 Gather(const uint8_t* base, I32x8 offsets) {
                                                           reinterpret_cast<__m256i>(offsets), 1));
 }
 
-// Whether every sample's right texels follow its left ones in memory (no column wraps).
-inline bool SideBySide(const Taps& taps, int32_t width) {
-    const I32x8 wraps = taps.column == width - 1;
-    return _mm256_testz_si256(reinterpret_cast<__m256i>(wraps), reinterpret_cast<__m256i>(wraps));
+// Whether some sample's column is the last, so that its right texels are the first of their rows.
+inline bool Wraps(const Taps& taps, int32_t width) {
+    const I32x8 last = taps.column == width - 1;
+    return !_mm256_testz_si256(reinterpret_cast<__m256i>(last), reinterpret_cast<__m256i>(last));
 }
 
 // The left and right texels of eight samples whose texels lie side by side, from one read of
@@ -435,28 +562,31 @@ inline std::pair<U32x8, U32x8> GatherSideBySide(const uint8_t* base, I32x8 left)
 }
 
 // The four texels of eight samples (top left, top right, bottom left, bottom right; 16-bit ones
-// in the lanes' low halves) of a texture that GathersFit.
+// in the lanes' low halves) of a texture that GathersFit, each row's two read together. Where
+// some sample's column `wraps` to the first, 32-bit texels are read one at a time; 16-bit ones
+// still two at a time, that sample's pair a column before (its left texel is then the pair's
+// upper half), with its right texel read from the first of its row.
 template <int32_t kBytes>
-[[gnu::always_inline]] inline std::array<U32x8, 4> TexelsOf(const TextureRef& t, const Taps& taps,
-                                                           bool sideBySide) {
-    if (sideBySide) {
+[[gnu::always_inline]] inline std::array<U32x8, 4> TexelsOf(const TextureRef& t, const Taps& taps, bool wraps) {
+    if (!wraps) {
         const auto [topLeft, topRight] = GatherSideBySide<kBytes>(t.pixels, taps.top + taps.left);
         const auto [bottomLeft, bottomRight] = GatherSideBySide<kBytes>(t.pixels, taps.bottom + taps.left);
         return {topLeft, topRight, bottomLeft, bottomRight};
     }
-    const I32x8 right = RightOf(taps, t.width, kBytes);
-    const I32x8 offsets[] = {taps.top + taps.left, taps.top + right, taps.bottom + taps.left, taps.bottom + right};
-    std::array<U32x8, 4> texels;
-    for (size_t i = 0; i < 4; ++i) {
-        if constexpr (kBytes == 4) {
-            texels[i] = Gather(t.pixels, offsets[i]);
-        } else {
-            // The texture's last texel is read with the two bytes before it, as the upper half.
-            const I32x8 last = offsets[i] == static_cast<int32_t>(int64_t{t.pitch} * t.height - 2);
-            texels[i] = Gather(t.pixels, offsets[i] + (last & -2)) >> (reinterpret_cast<U32x8>(last) & 16) & 0xFFFF;
-        }
+    const I32x8 last = taps.column == t.width - 1;
+    if constexpr (kBytes == 4) {
+        const I32x8 right = (taps.left + kBytes) & ~last;
+        return {Gather(t.pixels, taps.top + taps.left), Gather(t.pixels, taps.top + right),
+                Gather(t.pixels, taps.bottom + taps.left), Gather(t.pixels, taps.bottom + right)};
+    } else {
+        const I32x8 left = taps.left - (last & kBytes);
+        const auto [topLow, topHigh] = GatherSideBySide<kBytes>(t.pixels, taps.top + left);
+        const auto [bottomLow, bottomHigh] = GatherSideBySide<kBytes>(t.pixels, taps.bottom + left);
+        const U32x8 m = reinterpret_cast<U32x8>(last);
+        const auto pick = [&](U32x8 wrapped, U32x8 plain) { return (wrapped & m) | (plain & ~m); };
+        return {pick(topHigh, topLow), pick(Gather(t.pixels, taps.top) & 0xFFFF, topHigh),
+                pick(bottomHigh, bottomLow), pick(Gather(t.pixels, taps.bottom) & 0xFFFF, bottomHigh)};
     }
-    return texels;
 }
 
 // A whole step with its texels gathered in lanes from its sample positions (one group of eight
@@ -468,15 +598,14 @@ template <PixelLayout L, bool Target32>
     constexpr int32_t kBytes = sizeof(Texel<L>);
     if constexpr (LanesFor<L>::kPixels == 8) {
         const Taps a = TapsAt(t, u[0], v[0], kBytes);
-        const auto texels = TexelsOf<kBytes>(t, a, SideBySide(a, t.width));
+        const auto texels = TexelsOf<kBytes>(t, a, Wraps(a, t.width));
         const auto fraction = [](I32x8 f) { return Lanes(reinterpret_cast<U32x8>(f | f << 16)); };
         BlendTexels<L, Target32, false>(texels[0], texels[1], texels[2], texels[3], fraction(a.fx),
                                         fraction(a.fy), k, out);
     } else {
         const Taps a = TapsAt(t, u[0], v[0], kBytes), b = half ? a : TapsAt(t, u[1], v[1], kBytes);
-        const bool sideBySide = SideBySide(a, t.width) && (half || SideBySide(b, t.width));
-        const auto low = TexelsOf<kBytes>(t, a, sideBySide);
-        const auto high = half ? low : TexelsOf<kBytes>(t, b, sideBySide);
+        const auto low = TexelsOf<kBytes>(t, a, Wraps(a, t.width));
+        const auto high = half ? low : TexelsOf<kBytes>(t, b, Wraps(b, t.width));
         const auto words = [](auto first, auto second) {
             return reinterpret_cast<U16x16>(_mm256_permute4x64_epi64(
                 _mm256_packus_epi32(reinterpret_cast<__m256i>(first), reinterpret_cast<__m256i>(second)), 0xD8));

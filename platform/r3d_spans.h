@@ -57,9 +57,28 @@ struct CopyRun {
 };
 // `n` runs of a texture `width` texels wide.
 using CopyRunsFn = void (*)(const CopyRun* runs, int32_t n, int32_t width);
-// `count` bilinear samples of the same fractions blended into the pixels from x0.
-using BlendRowFn = void (*)(const TexelRows& texels, const AlphaBlend& blend, uint8_t* row,
-                            int32_t x0, int32_t count);
+// The lerps along texel rows that a draw keeps for its next pixel row, which reads the same
+// texel row again at the same columns (an axis-aligned quad's rows do): per slot, a texel row's
+// lerps at fraction fx over columns [first, end), kLerpBytes a column of the texture's width,
+// in storage the draw owns. Two slots for each of a quad's two triangles, whose fractions may
+// differ; the one written longest ago is taken for a new row.
+inline constexpr int32_t kLerpBytes = 8, kLerpSlots = 4;
+struct LerpSlot {
+    const uint8_t* texels = nullptr;  // the texel row, null for none
+    uint32_t fx = 0;
+    int32_t first = 0, end = 0;
+    uint64_t written = 0;  // when, in runs
+    uint8_t* lanes = nullptr;
+};
+struct HeldLerps {
+    LerpSlot slots[kLerpSlots];
+    uint64_t runs = 0;
+};
+
+// `count` bilinear samples of the same fractions blended into the pixels from x0, keeping and
+// taking lerps in `held` (null for none).
+using BlendRowFn = void (*)(const TexelRows& texels, const AlphaBlend& blend, HeldLerps* held,
+                            uint8_t* row, int32_t x0, int32_t count);
 // `count` bilinear samples of any affine span blended into the pixels from x0.
 using BlendSpanFn = void (*)(const TextureRef& texture, const AffineSteps& steps,
                              const AlphaBlend& blend, uint8_t* row, int32_t x0, int32_t count);

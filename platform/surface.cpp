@@ -300,7 +300,13 @@ HR Surface::Hold(bool& holder, LockInfo& out) {
     const HR hr = Usable();
     if (hr != HR::Ok) return hr;
     holder = true;
-    out = {pixels_.data(), pitch_, width_, height_, format_};
+    // Field by field: built whole on the stack and copied, the record cost the blits a stalled
+    // load per lock.
+    out.pixels = pixels_.data();
+    out.pitch = pitch_;
+    out.width = width_;
+    out.height = height_;
+    out.format = format_;
     return HR::Ok;
 }
 

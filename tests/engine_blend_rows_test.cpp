@@ -93,8 +93,11 @@ TEST_P(BlendRowsTest, RowLoopsDrawWhatThePerPixelRulesDraw) {
     }
 }
 
-// Whether the opacity rule at `alpha` has a pair form over channels of these widths.
-bool HasPairForm(float alpha, std::vector<int32_t> widths) {
+enum Form { NO_FORM, DIFFERENCE, LOWERING_EQUALS, PAIRS };
+
+// The form the blits take for the opacity rule at `alpha` over channels of these widths, looked for
+// in their order.
+Form FormOf(float alpha, std::vector<int32_t> widths) {
     const double a = alpha, keep = static_cast<float>(1.0 - alpha);
     std::vector<std::vector<uint8_t>> tables;
     std::vector<nkDraw::blend::PairResults> results;
@@ -106,32 +109,44 @@ bool HasPairForm(float alpha, std::vector<int32_t> widths) {
                 table[static_cast<size_t>(d << bits | s)] = static_cast<uint8_t>(std::min<int32_t>(static_cast<int32_t>(std::trunc(d * keep + s * a)), max));
     }
     for (size_t i = 0; i < tables.size(); ++i) results.push_back({tables[i].data(), widths[i]});
+    const int32_t count = static_cast<int32_t>(results.size());
     nkDraw::blend::RowArgs args;
-    return nkDraw::blend::FitPairs(results.data(), static_cast<int32_t>(results.size()), a, keep, args);
+    if (nkDraw::blend::FitDifference(results.data(), count, a, args))
+        return args.differenceLowersEqual ? LOWERING_EQUALS : DIFFERENCE;
+    return nkDraw::blend::FitPairs(results.data(), count, a, keep, args) ? PAIRS : NO_FORM;
 }
 
 // The forms found for each alpha and factor, taken at their first use, on rows of 1 to 40
 // pixels: the edges, alphas that have no form at one depth (the loops without forms draw those),
-// a difference form with a shift and a bias (0.2), pair forms at 32 bits (0.04, and 0.07 with a
-// bias), and random ones at full float precision.
+// a difference form with a shift and a bias (0.2), the one lowering equal values (0.003), pair
+// forms (0.04, and 0.07 with a bias at 32 bits), and random ones at full float precision.
 TEST_P(BlendRowsTest, FormsDrawWhatThePerPixelRulesDraw) {
-    ASSERT_FALSE(HasPairForm(0.003f, {8}));
-    ASSERT_FALSE(HasPairForm(0.05f, {5, 6}));
-    ASSERT_TRUE(HasPairForm(0.3f, {8}) && HasPairForm(0.3f, {5, 6}));
+    const struct {
+        float alpha;
+        std::vector<int32_t> widths;
+        Form form;
+    } chosen[] = {{0.3f, {8}, DIFFERENCE},        {0.3f, {5, 6}, DIFFERENCE}, {0.003f, {8}, LOWERING_EQUALS},
+                  {0.003f, {5, 6}, LOWERING_EQUALS}, {0.04f, {8}, PAIRS},       {0.04f, {5, 6}, PAIRS},
+                  {0.07f, {8}, PAIRS},               {7 / 255.0f, {8}, NO_FORM},  {0.05f, {5, 6}, NO_FORM}};
+    for (const auto& c : chosen) ASSERT_EQ(FormOf(c.alpha, c.widths), c.form) << c.alpha << " over " << c.widths.size();
     nkDraw::blend::g_formSearch = nkDraw::blend::FORMS_AT_ONCE;
     base::Random r;
     r.Seed(35);
     auto fraction = [&] { return static_cast<float>(Draw(r) % (1u << 24)) / 16777216.0f; };
     std::vector<float> alphas = {0.0f, 1e-9f, std::ldexp(1.0f, -21), std::nextafter(1.0f, 0.0f), 1.0f, 0.5f, 0.3f, 0.2f,
-                                 0.003f, 0.05f, 0.04f, 0.07f};
+                                 0.003f, 7 / 255.0f, 0.05f, 0.04f, 0.07f};
     std::vector<float> factors = {0.0f, 1e-9f, 1.0f, 0.6f, std::nextafter(1.0f, 0.0f), 255.99f, 256.0f};
     for (int32_t n = 0; n < 40; ++n) {
         alphas.push_back(fraction());
         factors.push_back(4 * fraction());
         factors.push_back(256 * fraction());
     }
-    const int32_t obj = MakeObject(40, 6, [&](int32_t, int32_t) { return Pixel(r); });
-    Paint(Screen(), [&](int32_t, int32_t) { return Pixel(r); });
+    // A third of the pixels from a few shared ones, so that source and target channels are
+    // often equal (the forms that lower equal values treat those apart).
+    const uint32_t shared[] = {Pixel(r) | 1, Pixel(r) | 0x0800, Pixel(r) | 0x20, 0x0821};
+    auto pixel = [&](int32_t, int32_t) { return r.Next() % 3 == 0 ? shared[r.Next() % std::size(shared)] : Pixel(r); };
+    const int32_t obj = MakeObject(40, 6, pixel);
+    Paint(Screen(), pixel);
     const std::vector<uint8_t> target = Bytes(Screen());
     nkDraw::SetClipRect(0, 0, 96, 64);
     for (const bool opacity : {true, false}) {

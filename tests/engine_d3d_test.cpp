@@ -248,6 +248,67 @@ TEST_P(DeviceTest, TheBlendedBilinearSpanKeepsThePlainPixels) {
     device.state.alphaBlend = false;
 }
 
+TEST_P(DeviceTest, RowsOfOneFractionKeepThePlainPixels) {
+    // Level quads of one texel a pixel over many rows from every layout, sampling halfway between
+    // texels, on them or between, each way, blended or not: each row takes the row above's lerps
+    // of the texel row they share. Drawn twice, the texture changed between: nothing is kept
+    // past a draw. And a quad drawn into its own texture, which reads what it wrote.
+    constexpr double kFractions[] = {0, 0.5, 0.25, 0.625};
+    platform::Surface screen;
+    screen.Create(53, 19, target.Format().layout);
+    // The screen after drawing the quad on a patterned screen and texture, twice if `changed`.
+    const auto drawn = [&screen](platform::Surface& texture, const std::array<TLVertex, 4>& quad, bool blend,
+                                 int32_t path, bool changed) {
+        uint32_t pattern = 7;
+        for (platform::Surface* s : {&screen, &texture})
+            for (int32_t y = 0; y < s->Height(); ++y)
+                for (int32_t x = 0; x < s->Pitch(); ++x) s->Row(y)[x] = uint8_t((pattern = pattern * 69069u + 1) >> 24);
+        platform::r3d::Device d;
+        d.SetTarget(&screen);
+        d.SetViewport(screen.Bounds());
+        d.SetTexture(&texture);
+        d.BeginScene();
+        d.state.minFilter = d.state.magFilter = platform::r3d::Filter::Linear;
+        d.state.alphaBlend = blend;
+        d.state.source = BlendFactor::SrcAlpha, d.state.dest = BlendFactor::InvSrcAlpha;
+        d.fastPaths = path > 0, d.wideSteps = path == 2;
+        d.DrawIndexedTriList(quad, kQuadIndices);
+        if (changed) {
+            for (int32_t y = 0; y < texture.Height(); ++y) texture.Row(y)[y % texture.Pitch()] ^= 0x5A;
+            d.DrawIndexedTriList(quad, kQuadIndices);
+        }
+        return DrawTest::All(screen);
+    };
+    uint32_t seed = 99;
+    const auto next = [&seed](uint32_t n) { return seed = seed * 1103515245u + 12345u, (seed >> 16) % n; };
+    for (const PixelLayout layout : {PixelLayout::Rgb565, PixelLayout::Rgb555, PixelLayout::Argb1555,
+                                     PixelLayout::Argb4444, PixelLayout::Argb8888, PixelLayout::Xrgb8888}) {
+        platform::Surface texture;
+        texture.Create(64, 32, layout);
+        for (const double fu : kFractions)
+            for (const double fv : kFractions)
+                for (const bool blend : {false, true})
+                    for (const double scale : {1.0, 1.0005}) {  // the fractions drifting, a step every 8 pixels
+                        const double x0 = next(3), y0 = next(3), u0 = next(8) + fu, v0 = next(8) + fv;
+                        auto quad = Quad(float(x0), float(y0), float(x0 + 48), float(y0 + 16),
+                                         blend ? 0x80FFFFFFu : 0xFFFFFFFFu);
+                        for (auto& v : quad) v.tu = float((u0 + v.tu * 48 * scale) / 64), v.tv = float((v0 + v.tv * 16) / 32);
+                        const std::vector<uint32_t> plain = drawn(texture, quad, blend, 0, true);
+                        for (const int32_t path : {1, 2})
+                            ASSERT_EQ(drawn(texture, quad, blend, path, true), plain)
+                                << int(layout) << " at " << fu << ", " << fv << (blend ? " blended" : "") << " x "
+                                << scale << " path " << path;
+                    }
+    }
+    for (const bool blend : {false, true}) {
+        auto quad = Quad(0, 1, 48, 17, 0x80FFFFFFu);
+        for (auto& v : quad) v.tu = v.tu * 48 / 53, v.tv = (1 + v.tv * 16) / 19;  // texel rows y - 1 and y into row y
+        const std::vector<uint32_t> plain = drawn(screen, quad, blend, 0, false);
+        for (const int32_t path : {1, 2})
+            EXPECT_EQ(drawn(screen, quad, blend, path, false), plain) << "into its own texture, path " << path;
+    }
+}
+
 TEST_P(DeviceTest, TurnedQuadsOneAfterAnotherKeepThePlainPixels) {
     // Turned, blended bilinear quads in turn, each sharing with the one before it its texel step
     // along the rows in one coordinate (and that coordinate's side) but not in the other, or
@@ -290,7 +351,8 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
     // Turned, zoomed and offset quads into targets of several sizes under clipping viewports,
     // with every layout and a missing texture, both filters, blending off or by any factors,
     // white, translucent, coloured and shaded vertices, equal and unequal rhw; and pixel-snapped
-    // quads of about one texel a pixel (level or all but level), at any texel offset, wrapping;
+    // quads of about one texel a pixel (level or all but level), at any texel offset (whole,
+    // half and other fractions, where rows share their texel rows' lerps), wrapping;
     // sometimes four times larger (many rows), and sometimes more triangles than a flat's two:
     // overlapping, culled between, drawn twice, or a second triangle whose texture is shifted,
     // so that the two meet on every row with positions that jump there.
@@ -305,6 +367,14 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
         shapeSeed = shapeSeed * 1103515245u + 12345u;
         return (shapeSeed >> 8) % n;
     };
+    // Whole, half, quarter and other fractions of a texel on a snapped quad's exact positions, each
+    // way: rows of samples halfway between texels, on them, or between, all the rows alike.
+    uint32_t offsetSeed = 4242;
+    const auto offset = [&offsetSeed](uint32_t n) {
+        offsetSeed = offsetSeed * 1103515245u + 12345u;
+        return (offsetSeed >> 8) % n;
+    };
+    constexpr double kFractions[] = {0, 0.5, 0.25, 0.625};
     constexpr PixelLayout kLayouts[] = {PixelLayout::Rgb565,   PixelLayout::Rgb555,   PixelLayout::Argb1555,
                                         PixelLayout::Argb4444, PixelLayout::Argb8888, PixelLayout::Xrgb8888};
     uint32_t seed = 12345;
@@ -346,14 +416,16 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
         const uint32_t colour = colours[next(snapped ? 3 : 6) % 4];
         const bool shaded = !snapped && next(6) == 0, oneTexel = snapped || next(3) == 0;
         const bool perspective = !snapped && next(6) == 0;
-        const double cx = (next(2) ? real(-5, 45 * wide) : double(next(40 * wide))) * big;
-        const double cy = (next(2) ? real(-5, 35) : double(next(30))) * big;
-        const double half = (next(2) ? real(0.5, 25 * wide) : double(next(20 * wide) + 1)) * big;
+        double cx = (next(2) ? real(-5, 45 * wide) : double(next(40 * wide))) * big;
+        double cy = (next(2) ? real(-5, 35) : double(next(30))) * big;
+        double half = (next(2) ? real(0.5, 25 * wide) : double(next(20 * wide) + 1)) * big;
+        if (exact && offset(2)) cx = std::round(cx), cy = std::round(cy), half = std::max(1.0, std::round(half));
         const double angle = snapped ? (next(2) ? 0 : real(-1e-4, 1e-4)) : next(2) ? real(0, 6.3) : 0;
         const double zoom = next(4) ? 3 : 40;  // sometimes several texels a pixel
         const double su = oneTexel ? 2 * half / texture.Width() : real(-zoom, zoom), sv = real(-zoom, zoom);
-        const double ou = next(2) ? double(next(5)) / texture.Width() : real(-2, 2);
-        const double ov = exact || next(4) == 0 ? double(next(5)) / texture.Height() : real(-2, 2);
+        double ou = next(2) ? double(next(5)) / texture.Width() : real(-2, 2);
+        double ov = exact || next(4) == 0 ? double(next(5)) / texture.Height() : real(-2, 2);
+        if (exact) ou += kFractions[offset(4)] / texture.Width(), ov += kFractions[offset(4)] / texture.Height();
         const float rhw = float(real(0.2, 3));
         std::array<TLVertex, 4> quad;
         const double dx[4] = {-1, -1, 1, 1}, dy[4] = {1, -1, 1, -1};

@@ -76,8 +76,10 @@ F64x8 ToDouble(U32x8 value) { return __builtin_convertvector(reinterpret_cast<I3
 // registers from row to row.
 template <int kSize, typename Pixel, typename Block>
 void RunRows(const Pixel* in, Pixel* out, int64_t count, const nkDraw::blend::RowArgs& args, const Block& block) {
+    // Read once: the stores of the rows could otherwise change them, for all the compiler knows.
+    const int64_t rows = args.rows, inPitch = args.inPitch, outPitch = args.outPitch;
     if (count < kSize) {
-        for (int64_t row = 0; row < args.rows; ++row, in += args.inPitch, out += args.outPitch) {
+        for (int64_t row = 0; row < rows; ++row, in += inPitch, out += outPitch) {
             const unsigned long rest = static_cast<unsigned long>(count) * sizeof(Pixel);
             Pixel source[kSize] = {}, target[kSize] = {};
             __builtin_memcpy(source, in, rest);
@@ -87,7 +89,7 @@ void RunRows(const Pixel* in, Pixel* out, int64_t count, const nkDraw::blend::Ro
         }
         return;
     }
-    for (int64_t row = 0; row < args.rows; ++row, in += args.inPitch, out += args.outPitch) {
+    for (int64_t row = 0; row < rows; ++row, in += inPitch, out += outPitch) {
         const bool overlaps = count % kSize != 0;
         Pixel last[kSize];
         if (overlaps) block(in + count - kSize, out + count - kSize, last);
@@ -163,6 +165,26 @@ U8x32 AddSaturated(U8x32 a, U8x32 b) {
 #else
     const U8x32 sum = a + b;
     return sum | reinterpret_cast<U8x32>(sum < a);
+#endif
+}
+
+U16x16 SubtractSaturated(U16x16 a, U16x16 b) {
+#if defined(__AVX2__)
+    return reinterpret_cast<U16x16>(_mm256_subs_epu16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+#elif defined(__SSE2__)
+    return ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_subs_epu16(x, y); });
+#else
+    return (a - b) & reinterpret_cast<U16x16>(a >= b);
+#endif
+}
+
+U8x32 SubtractSaturated(U8x32 a, U8x32 b) {
+#if defined(__AVX2__)
+    return reinterpret_cast<U8x32>(_mm256_subs_epu8(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+#elif defined(__SSE2__)
+    return ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_subs_epu8(x, y); });
+#else
+    return (a - b) & reinterpret_cast<U8x32>(a >= b);
 #endif
 }
 
@@ -477,33 +499,49 @@ void OpacityPairsRow888(const uint32_t* in, uint32_t* out, int64_t count, const 
 // built apart for forms without shift and bias, the most common.
 template <bool kPlain>
 struct DifferenceForm {
-    U16x16 multiplier, bias;
+    U16x16 multiplier, bias, bias32;
     uint32_t up;
 
     explicit DifferenceForm(const nkDraw::blend::RowArgs& args)
         : multiplier(Splat16(static_cast<uint16_t>(args.differenceMultiplier))),
           bias(Splat16(static_cast<uint16_t>(args.differenceBias))),
+          bias32(Splat16(static_cast<uint16_t>(args.differenceBias * 32))),
           up(args.differenceUp) {}
     // The change of a channel from its difference other - base.
     U16x16 operator()(U16x16 difference) const {
         return MulHighSigned(kPlain ? difference : (difference << up) + bias, multiplier);
     }
+    // The same times 32 from the difference times 32 (a field at bit 5 taken in place): the high
+    // product of 32x is floor(32 x change'), where change' is the exact product over 2^16, and
+    // floor(floor(32 t) / 32) = floor(t), so clearing its low five bits leaves 32 x the change.
+    U16x16 Times32(U16x16 difference32) const {
+        return MulHighSigned(kPlain ? difference32 : (difference32 << up) + bias32, multiplier) & Splat16(0xFFE0);
+    }
 };
 
-template <bool kFromSource, bool kPlain>
+// With kLowers (from the destination only), each channel whose two values are equal drops by 1,
+// saturating at 0: the channels are then summed apart, so that the lowering stays in its field.
+template <bool kFromSource, bool kPlain, bool kLowers = false>
 void OpacityDifference565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
     const DifferenceForm<kPlain> change(args);
     const U16x16 blue = Splat16(31), green = Splat16(0x07E0);
     RunRow16(in, out, count, args, [&](U16x16 s, U16x16 d) {
         const U16x16 base = kFromSource ? s : d, other = kFromSource ? d : s;
-        const U16x16 greens = reinterpret_cast<U16x16>(reinterpret_cast<I16x16>((other & green) - (base & green)) >> 5);
-        return base + (change((other >> 11) - (base >> 11)) << 11) + (change(greens) << 5) +
-               change((other & blue) - (base & blue));
+        const U16x16 reds = (other >> 11) - (base >> 11), greens = (other & green) - (base & green);
+        const U16x16 blues = (other & blue) - (base & blue);
+        if constexpr (!kLowers) return base + (change(reds) << 11) + change.Times32(greens) + change(blues);
+        auto lowered = [](U16x16 value, U16x16 difference, uint16_t step) {
+            return SubtractSaturated(value, reinterpret_cast<U16x16>(difference == 0) & Splat16(step));
+        };
+        return lowered((base >> 11) + change(reds), reds, 1) << 11 |
+               lowered((base & green) + change.Times32(greens), greens, 32) |
+               lowered((base & blue) + change(blues), blues, 1);
     });
 }
 
-// The fourth byte's result is dropped.
-template <bool kFromSource, bool kPlain>
+// The fourth byte's result is dropped. With kLowers, each byte whose two values are equal drops
+// by 1, saturating at 0.
+template <bool kFromSource, bool kPlain, bool kLowers = false>
 void OpacityDifference888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
     const DifferenceForm<kPlain> change(args);
     const U16x16 low = Splat16(255);
@@ -511,28 +549,37 @@ void OpacityDifference888(const uint32_t* in, uint32_t* out, int64_t count, cons
         const U16x16 base = reinterpret_cast<U16x16>(kFromSource ? s : d);
         const U16x16 other = reinterpret_cast<U16x16>(kFromSource ? d : s);
         const U16x16 sum = base + change((other & low) - (base & low)) + (change((other >> 8) - (base >> 8)) << 8);
-        return reinterpret_cast<U32x8>(sum) & Splat(0x00FFFFFFu);
+        const U32x8 result = reinterpret_cast<U32x8>(sum) & Splat(0x00FFFFFFu);
+        if constexpr (!kLowers) return result;
+        const U32x8 equal = reinterpret_cast<U32x8>(reinterpret_cast<U8x32>(s) == reinterpret_cast<U8x32>(d));
+        return reinterpret_cast<U32x8>(
+            SubtractSaturated(reinterpret_cast<U8x32>(result), reinterpret_cast<U8x32>(equal & Splat(0x00010101u))));
     });
 }
 
 template <typename Pixel>
-using DifferenceRows = nkDraw::blend::Row<Pixel>[2][2];  // by differenceFromSource, then plain
+using DifferenceRows = nkDraw::blend::Row<Pixel>[3][2];  // from d, from s, from d lowering equals; then plain
 
 constexpr DifferenceRows<uint16_t> kDifference565 = {
     {&OpacityDifference565<false, false>, &OpacityDifference565<false, true>},
-    {&OpacityDifference565<true, false>, &OpacityDifference565<true, true>}};
+    {&OpacityDifference565<true, false>, &OpacityDifference565<true, true>},
+    {&OpacityDifference565<false, false, true>, &OpacityDifference565<false, true, true>}};
 constexpr DifferenceRows<uint32_t> kDifference888 = {
     {&OpacityDifference888<false, false>, &OpacityDifference888<false, true>},
-    {&OpacityDifference888<true, false>, &OpacityDifference888<true, true>}};
+    {&OpacityDifference888<true, false>, &OpacityDifference888<true, true>},
+    {&OpacityDifference888<false, false, true>, &OpacityDifference888<false, true, true>}};
 
 bool PlainDifference(const nkDraw::blend::RowArgs& args) { return args.differenceUp == 0 && args.differenceBias == 0; }
+int DifferenceKind(const nkDraw::blend::RowArgs& args) {
+    return args.differenceLowersEqual ? 2 : args.differenceFromSource ? 1 : 0;
+}
 
 void OpacityDifferenceRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    kDifference565[args.differenceFromSource][PlainDifference(args)](in, out, count, args);
+    kDifference565[DifferenceKind(args)][PlainDifference(args)](in, out, count, args);
 }
 
 void OpacityDifferenceRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    kDifference888[args.differenceFromSource][PlainDifference(args)](in, out, count, args);
+    kDifference888[DifferenceKind(args)][PlainDifference(args)](in, out, count, args);
 }
 
 // Eight pixels in lanes of their own width.

@@ -144,32 +144,76 @@ int64_t FloorDivide(int64_t a, int64_t b) {
     return q * b != a && (a < 0) != (b < 0) ? q - 1 : q;
 }
 
-// The multipliers Y in [0, 32767] with floor(x x Y / 2^16) = t for x = ((other - base) << up)
-// + bias, where t is each expected result less the base: each pair bounds Y from one side or
-// both.
-bool DifferenceMultiplier(const PairResults* expected, int32_t tables, bool fromSource, uint32_t up, int64_t bias,
-                          int64_t& multiplier) {
-    constexpr int64_t kUnit = 65536;
-    int64_t low = 0, high = 32767;
+// The least and the greatest change (the expected result less the base) over the pairs of
+// each difference other - base, at [difference + 255]; low > high where no pair has it.
+struct Changes {
+    int32_t low[511], high[511];
+};
+
+bool CollectChanges(const PairResults* expected, int32_t tables, bool fromSource, Changes& out) {
+    std::fill(std::begin(out.low), std::end(out.low), std::numeric_limits<int32_t>::max());
+    std::fill(std::begin(out.high), std::end(out.high), std::numeric_limits<int32_t>::min());
     for (int32_t t = 0; t < tables; ++t) {
-        const int32_t bits = expected[t].bits;
-        for (int64_t d = 0; d < int64_t{1} << bits; ++d) {
-            for (int64_t s = 0; s < int64_t{1} << bits; ++s) {
-                const int64_t base = fromSource ? s : d, other = fromSource ? d : s;
-                const int64_t change = expected[t].values[d << bits | s] - base;
-                const int64_t x = (other - base) * (int64_t{1} << up) + bias;
-                if (x > 0) {
-                    low = std::max(low, -FloorDivide(-change * kUnit, x));
-                    high = std::min(high, FloorDivide((change + 1) * kUnit - 1, x));
-                } else if (x < 0) {
-                    low = std::max(low, FloorDivide((change + 1) * kUnit, x) + 1);
-                    high = std::min(high, FloorDivide(change * kUnit, x));
-                } else if (change != 0) {
-                    return false;
+        const int32_t bits = expected[t].bits, count = 1 << bits;
+        if (bits > 8) return false;
+        // Channels of one width share a table, which needs one pass.
+        bool seen = false;
+        for (int32_t u = 0; u < t; ++u) seen = seen || (expected[u].values == expected[t].values && expected[u].bits == bits);
+        if (seen) continue;
+        for (int32_t d = 0; d < count; ++d) {
+            const uint8_t* row = expected[t].values + (d << bits);
+            // Consecutive differences, in plain loops.
+            if (fromSource) {
+                int32_t* low = out.low + d + 255;
+                int32_t* high = out.high + d + 255;
+                for (int32_t s = 0; s < count; ++s) {
+                    low[-s] = std::min(low[-s], row[s] - s);
+                    high[-s] = std::max(high[-s], row[s] - s);
+                }
+            } else {
+                int32_t* low = out.low + 255 - d;
+                int32_t* high = out.high + 255 - d;
+                for (int32_t s = 0; s < count; ++s) {
+                    low[s] = std::min(low[s], row[s] - d);
+                    high[s] = std::max(high[s], row[s] - d);
                 }
             }
-            if (low > high) return false;
         }
+    }
+    return true;
+}
+
+// True when every pair of equal values gives max(d - 1, 0): the lowering of FitDifference's
+// other form, which takes them whole.
+bool EqualValuesLowered(const PairResults* expected, int32_t tables) {
+    for (int32_t t = 0; t < tables; ++t) {
+        const int32_t bits = expected[t].bits;
+        for (int32_t d = 0; d < 1 << bits; ++d)
+            if (expected[t].values[d << bits | d] != std::max(d - 1, 0)) return false;
+    }
+    return true;
+}
+
+// The multipliers Y in [0, 32767] with floor(x x Y / 2^16) = each change of the difference, for
+// x = (difference << up) + bias: each difference bounds Y from one side or both, through its
+// least and its greatest change.
+bool DifferenceMultiplier(const Changes& changes, uint32_t up, int64_t bias, int64_t& multiplier) {
+    constexpr int64_t kUnit = 65536;
+    int64_t low = 0, high = 32767;
+    for (int64_t difference = -255; difference <= 255; ++difference) {
+        const int64_t least = changes.low[difference + 255], greatest = changes.high[difference + 255];
+        if (least > greatest) continue;
+        const int64_t x = difference * (int64_t{1} << up) + bias;
+        if (x > 0) {
+            low = std::max(low, -FloorDivide(-greatest * kUnit, x));
+            high = std::min(high, FloorDivide((least + 1) * kUnit - 1, x));
+        } else if (x < 0) {
+            low = std::max(low, FloorDivide((least + 1) * kUnit, x) + 1);
+            high = std::min(high, FloorDivide(greatest * kUnit, x));
+        } else if (least != 0 || greatest != 0) {
+            return false;
+        }
+        if (low > high) return false;
     }
     multiplier = low;
     return true;
@@ -178,19 +222,32 @@ bool DifferenceMultiplier(const PairResults* expected, int32_t tables, bool from
 }  // namespace
 
 // The base is the destination for alphas up to 1/2 (the multiplier about alpha x 2^16), the
-// source above (about keep x 2^16).
+// source above (about keep x 2^16), where keep is exact. The form that lowers equal values is
+// tried only where the plain one has none, from the destination (it needs no bias: a difference
+// of 0 changes nothing before the lowering).
 bool FitDifference(const PairResults* expected, int32_t tables, double alpha, RowArgs& args) {
     if (!(alpha >= 0 && alpha <= 1)) return false;
     const bool fromSource = alpha > 0.5;
-    for (uint32_t up = 0; up <= 1; ++up) {
-        for (const int64_t bias : {0, -1, 1}) {
-            int64_t multiplier = 0;
-            if (!DifferenceMultiplier(expected, tables, fromSource, up, bias, multiplier)) continue;
-            args.differenceMultiplier = static_cast<int32_t>(multiplier);
-            args.differenceBias = static_cast<int32_t>(bias);
-            args.differenceUp = up;
-            args.differenceFromSource = fromSource;
-            return true;
+    Changes changes;
+    if (!CollectChanges(expected, tables, fromSource, changes)) return false;
+    for (const bool lowers : {false, true}) {
+        if (lowers) {
+            if (fromSource || !EqualValuesLowered(expected, tables)) break;
+            // The difference 0 is the pairs of equal values, which the lowering takes.
+            changes.low[255] = 1;
+            changes.high[255] = 0;
+        }
+        for (uint32_t up = 0; up <= 1; ++up) {
+            for (const int64_t bias : {0, -1, 1}) {
+                int64_t multiplier = 0;
+                if ((lowers && bias != 0) || !DifferenceMultiplier(changes, up, bias, multiplier)) continue;
+                args.differenceMultiplier = static_cast<int32_t>(multiplier);
+                args.differenceBias = static_cast<int32_t>(bias);
+                args.differenceUp = up;
+                args.differenceFromSource = fromSource;
+                args.differenceLowersEqual = lowers;
+                return true;
+            }
         }
     }
     return false;

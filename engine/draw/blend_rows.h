@@ -28,10 +28,11 @@ struct RowArgs {
     uint32_t factorMultiplier = 0, factorUp = 0, factorDown = 0;
     // FitDifference's: per channel base + ((((other - base) << differenceUp) + differenceBias) x
     // differenceMultiplier >> 16) in signed 16 bits, base the destination and other the source,
-    // or the other way round with differenceFromSource.
+    // or the other way round with differenceFromSource; with differenceLowersEqual each channel
+    // whose two values are equal then drops by 1 (not below 0).
     int32_t differenceMultiplier = 0, differenceBias = 0;
     uint32_t differenceUp = 0;
-    bool differenceFromSource = false;
+    bool differenceFromSource = false, differenceLowersEqual = false;
 };
 
 // The rule over args.rows rows of `count` pixels from in and out, each row args.inPitch and
@@ -111,7 +112,8 @@ struct PairResults {
     int32_t bits;
 };
 bool FitPairs(const PairResults* expected, int32_t tables, double alpha, double keep, RowArgs& args);
-// The cheaper form of the two, where d x keep + s x alpha is near d + (s - d) x alpha.
+// The cheaper form of the two, where d x keep + s x alpha is near d + (s - d) x alpha, or for
+// keeps rounded down, near that less 1 where d = s > 0.
 bool FitDifference(const PairResults* expected, int32_t tables, double alpha, RowArgs& args);
 // trunc(s x factor) for s below `count` (64 or 256); the form holds for narrower channels too.
 bool FitFactor(const uint32_t* expected, int32_t count, RowArgs& args);

@@ -321,9 +321,10 @@ struct Opacity {
         else
             walk(DirectOpacity{formula});
     }
-    // The search checks every pair of channel values (up to half a millisecond at 32 bits), so it
-    // waits until the alpha has drawn several times as many pixels: a fade, whose alpha changes
-    // every frame, never pays for it.
+    // The search checks every pair of channel values (about 10 us at 16 bits, 0.1 ms at 32, twice
+    // that where only the pair form is left), so it waits until the alpha has drawn about as many
+    // pixels as the loops without a form lose that time on (0.4 and 0.15 ns a pixel): an alpha
+    // that changes every frame, as a fade's does, pays for it only over large areas.
     bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t bytesPerPixel, int64_t area) const {
         FormEntry* entry = FormFor(FORM_OPACITY, alpha, bytesPerPixel);
         if (entry != nullptr && entry->looked) return entry->Take(op, args);
@@ -335,7 +336,7 @@ struct Opacity {
         const bool takes = blend::RowsTakeFactor(formula.alpha) && blend::RowsTakeFactor(formula.keep);
         if (entry == nullptr) return takes;
         entry->pixels += area;
-        if (blend::g_formSearch != blend::FORMS_AT_ONCE && entry->pixels < (bytesPerPixel == 2 ? 65536 : 1048576))
+        if (blend::g_formSearch != blend::FORMS_AT_ONCE && entry->pixels < (bytesPerPixel == 2 ? 32768 : 524288))
             return takes;
         const TableOpacity table(formula);
         const std::array<blend::PairResults, 3> results = table.Results();

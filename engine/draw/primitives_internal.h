@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/rect.h"
 #include "engine/draw/pixel_format.h"
@@ -27,12 +30,11 @@ Pixel* LockedPixels() {
 }
 
 // The ClipRect cut to the locked surface, for the depth that is locked (the other one's is
-// empty), kept by CutClipToLock. Beside the rectangle, each axis's span as its start | its
-// length << 32 (length 0 when empty), so that a point is tested by one load and one unsigned
-// compare per axis.
+// empty), kept by CutClipToLock; beside the rectangle its origin and size unsigned (0 when
+// empty), so that a point is tested by one compare per axis.
 struct LockClip {
     base::Rect rect;
-    uint64_t columns = 0, rows = 0;
+    uint32_t left = 0, top = 0, width = 0, height = 0;
 };
 extern LockClip g_lockClip16, g_lockClip32;
 
@@ -54,16 +56,12 @@ inline bool Inside(const base::Rect& clip, int64_t x, int64_t y) {
     return x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
 }
 
-// The distance from the span's start, taken unsigned, is below its length only inside it.
-inline bool InSpan(int32_t v, uint64_t span) {
-    return static_cast<uint32_t>(v) - static_cast<uint32_t>(span) < static_cast<uint32_t>(span >> 32);
-}
-
-// Inside(DrawableClip<Pixel>(), x, y) for one point.
+// Inside(DrawableClip<Pixel>(), x, y) for one point: the distance from the clip's left (top),
+// taken unsigned, is below its width (height) only inside.
 template <typename Pixel>
 bool InsideDrawable(int32_t x, int32_t y) {
     const LockClip& clip = LockClipOf<Pixel>();
-    return InSpan(x, clip.columns) && InSpan(y, clip.rows);
+    return static_cast<uint32_t>(x) - clip.left < clip.width && static_cast<uint32_t>(y) - clip.top < clip.height;
 }
 
 // A point inside the locked surface: its offset fits 32 bits, the sides being at most
@@ -107,6 +105,22 @@ inline uint16_t SaturatedSum565(uint16_t a, uint32_t spreadB) {
     const uint32_t saturated = (sum | (carries - (carries >> 6))) & kSpread565;
     return static_cast<uint16_t>(saturated >> 1 | saturated >> 17);  // blue and red, then green
 }
+
+// The same sum by bit deposit and extract, for the processors that do them fast: deposited, blue
+// takes bits 1-5, green 7-12 and red 14-18, each with a free bit above it for its carry (6, 13,
+// 19); the six bits that a carry less carry >> 6 sets reach a free bit below blue and red,
+// which the extract drops with the carries.
+constexpr uint32_t kDeposit565 = 0x0007DFBE;
+constexpr uint32_t Deposit565(uint32_t p) { return (p & 0x001F) << 1 | (p & 0x07E0) << 2 | (p & 0xF800) << 3; }
+
+#if defined(__x86_64__)
+[[gnu::target("bmi2")]] inline uint16_t DepositedSum565(uint16_t a, uint32_t depositedB) {
+    constexpr uint32_t kCarries = 0x00082040;
+    const uint32_t sum = _pdep_u32(a, kDeposit565) + depositedB;
+    const uint32_t carries = sum & kCarries;
+    return static_cast<uint16_t>(_pext_u32(sum | (carries - (carries >> 6)), kDeposit565));
+}
+#endif
 
 // The same sum for 8-8-8 pixels: saturating sums of the low three bytes, the fourth dropped.
 inline uint32_t SaturatedSum888(uint32_t a, uint32_t b) {
