@@ -266,12 +266,17 @@ void CopyRuns(const CopyRun* runs, int32_t n, int32_t width) {
 struct BlendLanes {
     U16x16 sourceK0, sourceK1, destK0, destK1, diffuse;
     bool modulate;
+    bool clamp;  // whether a weighed sum can pass 255
 };
 
+// A product x f / 255 of a channel is at most f, so the sum of the weighed source and target
+// passes 255 only where the factors' sum can, at alpha 0 or 255 (it is linear in alpha).
 inline BlendLanes LanesOf(const AlphaBlend& b) {
+    const int32_t atZero = b.sourceK0 + b.destK0, atFull = atZero + 255 * (b.sourceK1 + b.destK1);
     return {Splat16(uint32_t(b.sourceK0)), Splat16(uint32_t(b.sourceK1)),
             Splat16(uint32_t(b.destK0)),   Splat16(uint32_t(b.destK1)),
-            Splat16(b.diffuseAlpha),       b.modulate};
+            Splat16(b.diffuseAlpha),       b.modulate,
+            std::max(atZero, atFull) > 255};
 }
 
 // Whether a layout's texels are all opaque: then every sample's alpha is 255 (a lerp between
@@ -311,8 +316,9 @@ template <PixelLayout L, bool Target32, Fraction F, size_t N>
     if (k.modulate) alpha = Mul255(alpha, k.diffuse);
     const U16x16 source = k.sourceK0 + k.sourceK1 * alpha, dest = k.destK0 + k.destK1 * alpha;
     const auto target = R::template Target<Target32>(out);
-    for (size_t c = 0; c < R::kColours; ++c)
-        colour[c] = Min255(Mul255(colour[c], source) + Mul255(target[c], dest));
+    for (size_t c = 0; c < R::kColours; ++c) colour[c] = Mul255(colour[c], source) + Mul255(target[c], dest);
+    if (k.clamp)
+        for (size_t c = 0; c < R::kColours; ++c) colour[c] = Min255(colour[c]);
     R::template Put<Target32>(out, colour);
 }
 
