@@ -80,7 +80,9 @@ template <int32_t kBits, int32_t kShift>
 inline U16x16 Widen(U16x16 p) {
     constexpr uint32_t m = kBits == 4 ? 17 : kBits == 5 ? 33 : 65, s = kBits == 4 ? 0 : kBits == 5 ? 2 : 4;
     constexpr uint16_t top = uint16_t(0xFFFF << (16 - kBits));
-    const U16x16 field = kShift + kBits == 16 ? p & top : kShift == 0 ? p << (16 - kBits) : (p << (16 - kBits - kShift)) & top;
+    const U16x16 field = kShift + kBits == 16 ? p & top
+                         : kShift == 0        ? p << (16 - kBits)
+                                              : (p << (16 - kBits - kShift)) & top;
     return MulHigh<false>(field, Splat16(m << (kBits - s)));
 }
 
@@ -122,6 +124,31 @@ inline U16x16 Min255(U16x16 v) {
 template <size_t N>
 using Channels = std::array<U16x16, N>;
 
+// Each 32-bit lane's bytes from its own bytes k0..k3 (4 for a zero byte): one byte shuffle in
+// the AVX2 build, else shifts and masks of the same result.
+template <int32_t k0, int32_t k1, int32_t k2, int32_t k3>
+inline U32x8 LaneBytes(U32x8 p) {
+#if defined(__AVX2__)
+    // The byte of the shuffle within its 16 bytes: lane j's byte k, or a zero.
+    constexpr auto at = [](int32_t j, int32_t k) { return char(k == 4 ? 0x80 : 4 * j + k); };
+    const __m256i pattern = _mm256_setr_epi8(
+        at(0, k0), at(0, k1), at(0, k2), at(0, k3), at(1, k0), at(1, k1), at(1, k2), at(1, k3),
+        at(2, k0), at(2, k1), at(2, k2), at(2, k3), at(3, k0), at(3, k1), at(3, k2), at(3, k3),
+        at(0, k0), at(0, k1), at(0, k2), at(0, k3), at(1, k0), at(1, k1), at(1, k2), at(1, k3),
+        at(2, k0), at(2, k1), at(2, k2), at(2, k3), at(3, k0), at(3, k1), at(3, k2), at(3, k3));
+    return reinterpret_cast<U32x8>(_mm256_shuffle_epi8(reinterpret_cast<__m256i>(p), pattern));
+#else
+    U32x8 out = U32x8{};
+    int32_t to = 0;
+    for (const int32_t k : {k0, k1, k2, k3}) {
+        if (k != 4)
+            out |= (k >= to ? p >> (8 * (k - to)) : p << (8 * (to - k))) & (0xFFu << (8 * to));
+        ++to;
+    }
+    return out;
+#endif
+}
+
 struct PairLanes {
     static constexpr int32_t kPixels = 8;
     static constexpr size_t kColours = 2;  // the alpha lanes of the second are not written out
@@ -130,7 +157,7 @@ struct PairLanes {
 
     template <PixelLayout L>
     static Channels<2> Texels(U32x8 p) {
-        const U32x8 ga = p >> 8 & 0xFF00FF;
+        const U32x8 ga = LaneBytes<1, 4, 3, 4>(p);
         return {Lanes(p & 0xFF00FF), Lanes(L == PixelLayout::Xrgb8888 ? ga | 0xFF0000 : ga)};
     }
     // Each pixel's fraction in both its lanes.
@@ -145,7 +172,7 @@ struct PairLanes {
     static Channels<2> Target(const Pixel<Target32>* at) {
         if constexpr (Target32) {
             const U32x8 p = Load<U32x8>(at);
-            return {Lanes(p & 0xFF00FF), Lanes(p >> 8 & 0xFF)};
+            return {Lanes(p & 0xFF00FF), Lanes(LaneBytes<1, 4, 4, 4>(p))};
         } else {
             const U32x8 p = __builtin_convertvector(Load<U16x8>(at), U32x8);
             return {Lanes(Expand5(p >> 11) << 16 | Expand5(p & 31)), Lanes(Expand6(p >> 5 & 63))};
@@ -155,7 +182,7 @@ struct PairLanes {
     static void Put(Pixel<Target32>* at, const Channels<2>& c) {
         const U32x8 rb = Words(c[0]), ga = Words(c[1]);
         if constexpr (Target32) {
-            Store(at, rb | (ga & 0xFF) << 8);
+            Store(at, rb | LaneBytes<4, 0, 4, 4>(ga));
         } else {
             const U32x8 p = (rb >> 19 & 31) << 11 | (ga >> 2 & 63) << 5 | (rb >> 3 & 31);
             Store(at, __builtin_convertvector(p, U16x8));
@@ -316,7 +343,8 @@ template <PixelLayout L, bool Target32, Fraction F, size_t N>
     if (k.modulate) alpha = Mul255(alpha, k.diffuse);
     const U16x16 source = k.sourceK0 + k.sourceK1 * alpha, dest = k.destK0 + k.destK1 * alpha;
     const auto target = R::template Target<Target32>(out);
-    for (size_t c = 0; c < R::kColours; ++c) colour[c] = Mul255(colour[c], source) + Mul255(target[c], dest);
+    for (size_t c = 0; c < R::kColours; ++c)
+        colour[c] = Mul255(colour[c], source) + Mul255(target[c], dest);
     if (k.clamp)
         for (size_t c = 0; c < R::kColours; ++c) colour[c] = Min255(colour[c]);
     R::template Put<Target32>(out, colour);
@@ -574,14 +602,15 @@ inline std::pair<U32x8, U32x8> GatherSideBySide(const uint8_t* base, I32x8 left)
 // in the lanes' low halves) of a texture that GathersFit.
 template <int32_t kBytes>
 [[gnu::always_inline]] inline std::array<U32x8, 4> TexelsOf(const TextureRef& t, const Taps& taps,
-                                                           bool sideBySide) {
+                                                            bool sideBySide) {
     if (sideBySide) {
         const auto [topLeft, topRight] = GatherSideBySide<kBytes>(t.pixels, taps.top + taps.left);
         const auto [bottomLeft, bottomRight] = GatherSideBySide<kBytes>(t.pixels, taps.bottom + taps.left);
         return {topLeft, topRight, bottomLeft, bottomRight};
     }
     const I32x8 right = RightOf(taps, t.width, kBytes);
-    const I32x8 offsets[] = {taps.top + taps.left, taps.top + right, taps.bottom + taps.left, taps.bottom + right};
+    const I32x8 offsets[] = {taps.top + taps.left, taps.top + right, taps.bottom + taps.left,
+                             taps.bottom + right};
     std::array<U32x8, 4> texels;
     for (size_t i = 0; i < 4; ++i) {
         if constexpr (kBytes == 4) {
@@ -589,7 +618,9 @@ template <int32_t kBytes>
         } else {
             // The texture's last texel is read with the two bytes before it, as the upper half.
             const I32x8 last = offsets[i] == static_cast<int32_t>(int64_t{t.pitch} * t.height - 2);
-            texels[i] = Gather(t.pixels, offsets[i] + (last & -2)) >> (reinterpret_cast<U32x8>(last) & 16) & 0xFFFF;
+            texels[i] =
+                Gather(t.pixels, offsets[i] + (last & -2)) >> (reinterpret_cast<U32x8>(last) & 16) &
+                0xFFFF;
         }
     }
     return texels;
