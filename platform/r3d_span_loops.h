@@ -315,17 +315,20 @@ inline constexpr bool kOpaque = L == PixelLayout::Rgb565 || L == PixelLayout::Rg
 template <PixelLayout L, size_t N>
 inline constexpr size_t kUsed = kOpaque<L> ? LanesFor<L>::kColours : N;
 
+// The layout a layout's texels are split into channels as: opaque 32-bit texels as any 32-bit
+// ones, their alpha lanes going unused.
+template <PixelLayout L>
+inline constexpr PixelLayout kSplit = L == PixelLayout::Xrgb8888 ? PixelLayout::Argb8888 : L;
+
 // The lerps of a step of samples along one texel row, from the texels left and right of them
-// with their fractions x 128 in the lanes. Opaque 32-bit texels are split as any 32-bit ones:
-// their alpha lanes go unused.
+// with their fractions x 128 in the lanes.
 template <PixelLayout L, Fraction F>
 [[gnu::always_inline]] inline auto RowLerps(typename LanesFor<L>::Raw left, typename LanesFor<L>::Raw right,
                                             U16x16 fx) {
     using R = LanesFor<L>;
-    constexpr PixelLayout kSplit = L == PixelLayout::Xrgb8888 ? PixelLayout::Argb8888 : L;
-    auto lerps = R::template Texels<kSplit>(left);
+    auto lerps = R::template Texels<kSplit<L>>(left);
     if constexpr (F != Fraction::Zero) {
-        const auto next = R::template Texels<kSplit>(right);
+        const auto next = R::template Texels<kSplit<L>>(right);
         for (size_t c = 0; c < kUsed<L, std::tuple_size_v<decltype(lerps)>>; ++c) lerps[c] = Lerp<F>(lerps[c], next[c], fx);
     }
     return lerps;
@@ -447,6 +450,35 @@ inline void Hold(LerpSlot& slot, int32_t first, int32_t end) {
     }
 }
 
+// The halfway lerp of every byte of two vectors, (a + b) / 2 rounded down: the rounded-up mean
+// less the low bit of the sum where it is odd.
+inline U32x8 HalfwayBytes(U32x8 a, U32x8 b) {
+#if defined(__AVX2__)
+    const __m256i x = reinterpret_cast<__m256i>(a), y = reinterpret_cast<__m256i>(b);
+    const __m256i odd = _mm256_and_si256(_mm256_xor_si256(x, y), _mm256_set1_epi8(1));
+    return reinterpret_cast<U32x8>(_mm256_sub_epi8(_mm256_avg_epu8(x, y), odd));
+#else
+    return (a & b) + ((a ^ b) >> 1 & 0x7F7F7F7F);
+#endif
+}
+
+// 32-bit texels halfway between columns lerp on their packed bytes, and are kept so: one vector
+// a step, split into channels once, after the lerp between the rows where that is halfway too.
+template <PixelLayout L, Fraction X>
+inline constexpr bool kPackedLerps = sizeof(Texel<L>) == 4 && X == Fraction::Half;
+
+template <PixelLayout L, bool Target32, Fraction Y>
+[[gnu::always_inline]] inline void BlendPacked(U32x8 upper, U32x8 lower, U16x16 fy, const BlendLanes& k,
+                                               Pixel<Target32>* out) {
+    if constexpr (Y == Fraction::Half) {
+        const auto colour = PairLanes::Texels<kSplit<L>>(HalfwayBytes(upper, lower));
+        BlendLerps<L, Target32, Fraction::Zero>(colour, colour, fy, k, out);
+    } else {
+        BlendLerps<L, Target32, Y>(PairLanes::Texels<kSplit<L>>(upper), PairLanes::Texels<kSplit<L>>(lower), fy,
+                                   k, out);
+    }
+}
+
 template <PixelLayout L, bool Target32, Fraction X, Fraction Y>
 void BlendRowOf(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_t* row, int32_t x0,
                 int32_t count) {
@@ -470,12 +502,20 @@ void BlendRowOf(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_
         const int32_t inside = std::min(count, width - 1 - column) / kPixels * kPixels;
         for (int32_t i = 0; i < inside; i += kPixels) {
             const int32_t at = column + i;
-            const auto lower = RowLerps<L, X>(Load<Raw>(bottom + at), Load<Raw>(bottom + at + 1), fx);
-            constexpr size_t N = std::tuple_size_v<decltype(lower)>;
-            const auto upper = above.Hold(at) ? above.template At<N, kUsed<L, N>>(at)
-                                              : RowLerps<L, X>(Load<Raw>(top + at), Load<Raw>(top + at + 1), fx);
-            if (below.lanes) below.template Keep<kUsed<L, N>>(at, lower);
-            BlendLerps<L, Target32, Y>(upper, lower, fy, k, out + i);
+            if constexpr (kPackedLerps<L, X>) {
+                const U32x8 lower = HalfwayBytes(Load<U32x8>(bottom + at), Load<U32x8>(bottom + at + 1));
+                const U32x8 upper = above.Hold(at) ? Words(above.template At<1, 1>(at)[0])
+                                                   : HalfwayBytes(Load<U32x8>(top + at), Load<U32x8>(top + at + 1));
+                if (below.lanes) below.template Keep<1>(at, Channels<1>{Lanes(lower)});
+                BlendPacked<L, Target32, Y>(upper, lower, fy, k, out + i);
+            } else {
+                const auto lower = RowLerps<L, X>(Load<Raw>(bottom + at), Load<Raw>(bottom + at + 1), fx);
+                constexpr size_t N = std::tuple_size_v<decltype(lower)>;
+                const auto upper = above.Hold(at) ? above.template At<N, kUsed<L, N>>(at)
+                                                  : RowLerps<L, X>(Load<Raw>(top + at), Load<Raw>(top + at + 1), fx);
+                if (below.lanes) below.template Keep<kUsed<L, N>>(at, lower);
+                BlendLerps<L, Target32, Y>(upper, lower, fy, k, out + i);
+            }
         }
         if (belowSlot && inside > 0) Hold(*belowSlot, column, column + inside);
         column += inside, out += inside, count -= inside;
