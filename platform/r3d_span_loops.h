@@ -582,22 +582,16 @@ struct Taps {
     return {top, bottom, column * bytes, column, su >> 1 & 0x7F80, sv >> 1 & 0x7F80};
 }
 
-// The byte offsets of the samples' right texels in their rows: the next column's, or the
-// first's at the last column.
-inline I32x8 RightOf(const Taps& taps, int32_t width, int32_t bytes) {
-    return (taps.left + bytes) & (taps.column != width - 1);
-}
-
 // Positions of eight pixels, from 64-bit ones inside the sides, in 32-bit lanes.
 inline I32x8 PositionLanes(const int64_t* p) {
     return __builtin_convertvector(Load<I64x8>(p), I32x8);
 }
 
 // Whether a texture's texel offsets fit the gathers' 31 bits and its positions 32-bit lanes,
-// and it holds four bytes (a 16-bit texel is read as four).
+// with rows of two texels or more (two are read together).
 inline bool GathersFit(const TextureRef& t) {
-    const int64_t bytes = int64_t{t.pitch} * t.height;
-    return bytes >= 4 && bytes <= (int64_t{1} << 30) && t.width < (1 << 14) && t.height < (1 << 14);
+    return int64_t{t.pitch} * t.height <= (int64_t{1} << 30) && t.width >= 2 && t.width < (1 << 14) &&
+           t.height < (1 << 14);
 }
 
 // Four bytes at each offset, read by the processor's gather.
@@ -606,10 +600,10 @@ inline U32x8 Gather(const uint8_t* base, I32x8 offsets) {
                                                           reinterpret_cast<__m256i>(offsets), 1));
 }
 
-// Whether every sample's right texels follow its left ones in memory (no column wraps).
-inline bool SideBySide(const Taps& taps, int32_t width) {
-    const I32x8 wraps = taps.column == width - 1;
-    return _mm256_testz_si256(reinterpret_cast<__m256i>(wraps), reinterpret_cast<__m256i>(wraps));
+// Whether some sample's column is the last, so that its right texels are the first of their rows.
+inline bool Wraps(const Taps& taps, int32_t width) {
+    const I32x8 last = taps.column == width - 1;
+    return !_mm256_testz_si256(reinterpret_cast<__m256i>(last), reinterpret_cast<__m256i>(last));
 }
 
 // The left and right texels of eight samples whose texels lie side by side, from one read of
@@ -639,31 +633,31 @@ inline std::pair<U32x8, U32x8> GatherSideBySide(const uint8_t* base, I32x8 left)
 }
 
 // The four texels of eight samples (top left, top right, bottom left, bottom right; 16-bit ones
-// in the lanes' low halves) of a texture that GathersFit.
+// in the lanes' low halves) of a texture that GathersFit, each row's two read together. Where
+// some sample's column `wraps` to the first, 32-bit texels are read one at a time; 16-bit ones
+// still two at a time, that sample's pair a column before (its left texel is then the pair's
+// upper half), with its right texel read from the first of its row.
 template <int32_t kBytes>
-[[gnu::always_inline]] inline std::array<U32x8, 4> TexelsOf(const TextureRef& t, const Taps& taps,
-                                                            bool sideBySide) {
-    if (sideBySide) {
+[[gnu::always_inline]] inline std::array<U32x8, 4> TexelsOf(const TextureRef& t, const Taps& taps, bool wraps) {
+    if (!wraps) {
         const auto [topLeft, topRight] = GatherSideBySide<kBytes>(t.pixels, taps.top + taps.left);
         const auto [bottomLeft, bottomRight] = GatherSideBySide<kBytes>(t.pixels, taps.bottom + taps.left);
         return {topLeft, topRight, bottomLeft, bottomRight};
     }
-    const I32x8 right = RightOf(taps, t.width, kBytes);
-    const I32x8 offsets[] = {taps.top + taps.left, taps.top + right, taps.bottom + taps.left,
-                             taps.bottom + right};
-    std::array<U32x8, 4> texels;
-    for (size_t i = 0; i < 4; ++i) {
-        if constexpr (kBytes == 4) {
-            texels[i] = Gather(t.pixels, offsets[i]);
-        } else {
-            // The texture's last texel is read with the two bytes before it, as the upper half.
-            const I32x8 last = offsets[i] == static_cast<int32_t>(int64_t{t.pitch} * t.height - 2);
-            texels[i] =
-                Gather(t.pixels, offsets[i] + (last & -2)) >> (reinterpret_cast<U32x8>(last) & 16) &
-                0xFFFF;
-        }
+    const I32x8 last = taps.column == t.width - 1;
+    if constexpr (kBytes == 4) {
+        const I32x8 right = (taps.left + kBytes) & ~last;
+        return {Gather(t.pixels, taps.top + taps.left), Gather(t.pixels, taps.top + right),
+                Gather(t.pixels, taps.bottom + taps.left), Gather(t.pixels, taps.bottom + right)};
+    } else {
+        const I32x8 left = taps.left - (last & kBytes);
+        const auto [topLow, topHigh] = GatherSideBySide<kBytes>(t.pixels, taps.top + left);
+        const auto [bottomLow, bottomHigh] = GatherSideBySide<kBytes>(t.pixels, taps.bottom + left);
+        const U32x8 m = reinterpret_cast<U32x8>(last);
+        const auto pick = [&](U32x8 wrapped, U32x8 plain) { return (wrapped & m) | (plain & ~m); };
+        return {pick(topHigh, topLow), pick(Gather(t.pixels, taps.top) & 0xFFFF, topHigh),
+                pick(bottomHigh, bottomLow), pick(Gather(t.pixels, taps.bottom) & 0xFFFF, bottomHigh)};
     }
-    return texels;
 }
 
 // A whole step with its texels gathered in lanes from its sample positions (one group of eight
@@ -675,15 +669,14 @@ template <PixelLayout L, bool Target32>
     constexpr int32_t kBytes = sizeof(Texel<L>);
     if constexpr (LanesFor<L>::kPixels == 8) {
         const Taps a = TapsAt(t, u[0], v[0], kBytes);
-        const auto texels = TexelsOf<kBytes>(t, a, SideBySide(a, t.width));
+        const auto texels = TexelsOf<kBytes>(t, a, Wraps(a, t.width));
         const auto fraction = [](I32x8 f) { return Lanes(reinterpret_cast<U32x8>(f | f << 16)); };
         BlendTexels<L, Target32, false>(texels[0], texels[1], texels[2], texels[3], fraction(a.fx),
                                         fraction(a.fy), k, out);
     } else {
         const Taps a = TapsAt(t, u[0], v[0], kBytes), b = half ? a : TapsAt(t, u[1], v[1], kBytes);
-        const bool sideBySide = SideBySide(a, t.width) && (half || SideBySide(b, t.width));
-        const auto low = TexelsOf<kBytes>(t, a, sideBySide);
-        const auto high = half ? low : TexelsOf<kBytes>(t, b, sideBySide);
+        const auto low = TexelsOf<kBytes>(t, a, Wraps(a, t.width));
+        const auto high = half ? low : TexelsOf<kBytes>(t, b, Wraps(b, t.width));
         const auto words = [](auto first, auto second) {
             return reinterpret_cast<U16x16>(_mm256_permute4x64_epi64(
                 _mm256_packus_epi32(reinterpret_cast<__m256i>(first), reinterpret_cast<__m256i>(second)), 0xD8));

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 #include "engine/draw/objects.h"
 #include "engine/draw/primitives_internal.h"
 
@@ -26,17 +30,17 @@ platform::Surface* g_lockedSurface = nullptr;
 enum class LockLayout : uint8_t { Masks, Rgb565, Rgb888 };
 LockLayout g_lockLayout = LockLayout::Masks;
 
-// The last colour a pixel routine converted, its pixel, and the pixel as the additive sum takes
-// it (spread apart, for 5-6-5): a run of pixels in one colour converts it once. Only pixels on
+// The last colour a pixel routine converted, its pixel, and the pixel as the additive sums take
+// it (spread apart or deposited, for 5-6-5): a run of pixels in one colour converts it once. Only pixels on
 // the locked surface use it: the format is fixed while a surface stays locked (a new mode makes
 // a new back buffer), so each lock and unlock starts it afresh; colour 0 is pixel 0 in every
-// format, and 0 spread.
+// format, and 0 spread or deposited.
 struct ColorMemo {
     static constexpr uint64_t kMasks = uint64_t{1} << 32;
     // The colorref in the low 32 bits, and kMasks while the sums take the masks: an additive
     // call whose colour is the whole key has its addend here and a sum of the layout's own form.
     uint64_t key = 0;
-    uint32_t pixel = 0, addend = 0;
+    uint32_t pixel = 0, addend = 0, deposited = 0;
 
     explicit ColorMemo(LockLayout layout = LockLayout::Masks) : key(layout == LockLayout::Masks ? kMasks : 0) {}
     uint32_t Pixel(uint32_t color) {
@@ -54,6 +58,7 @@ struct ColorMemo {
         key = (key & kMasks) | color;
         pixel = ColorrefToPixel(g_pixelFormat, color);
         addend = g_lockLayout == LockLayout::Rgb565 ? Spread565(pixel) : pixel;
+        deposited = Deposit565(pixel);
     }
 };
 ColorMemo g_colorMemo;
@@ -78,42 +83,6 @@ uint32_t LockedSum(uint32_t pixel, uint32_t colorref) {
         return SaturatedSum565(static_cast<uint16_t>(pixel), g_colorMemo.addend);
     else
         return SaturatedSum888(pixel, g_colorMemo.addend);
-}
-
-void ForgetLock() {
-    g_lockLayout = LockLayout::Masks;
-    g_colorMemo = ColorMemo();
-    g_lockedSurface = nullptr;
-    g_lockPixels16 = nullptr;
-    g_lockPixels32 = nullptr;
-    g_lockPitch = g_lockWidth = g_lockHeight = 0;
-    CutClipToLock();
-}
-
-// A surface of the other depth is refused: the twin's pixels would not be its pixels.
-template <typename Pixel>
-int32_t LockTarget() {
-    if (!g_drawTarget) return 0;
-    platform::LockInfo lock;
-    if (!platform::Succeeded(g_drawTarget->Lock(lock))) return 0;
-    if (lock.format.bits != 8 * sizeof(Pixel)) {
-        g_drawTarget->Unlock();
-        return 0;
-    }
-    ForgetLock();
-    g_lockedSurface = g_drawTarget;
-    if (sizeof(Pixel) == 2 ? IsRgb565(g_pixelFormat) : IsRgb888(g_pixelFormat))
-        g_lockLayout = sizeof(Pixel) == 2 ? LockLayout::Rgb565 : LockLayout::Rgb888;
-    g_colorMemo = ColorMemo(g_lockLayout);
-    if constexpr (sizeof(Pixel) == 2)
-        g_lockPixels16 = reinterpret_cast<uint16_t*>(lock.pixels);
-    else
-        g_lockPixels32 = reinterpret_cast<uint32_t*>(lock.pixels);
-    g_lockPitch = lock.pitch / static_cast<int32_t>(sizeof(Pixel));
-    g_lockWidth = lock.width;
-    g_lockHeight = lock.height;
-    CutClipToLock();
-    return 1;
 }
 
 template <typename Pixel>
@@ -143,6 +112,86 @@ template <typename Pixel>
 int32_t AddPixelFromLeft(int32_t x, int32_t y, uint32_t colorref) {
     if (!InsideDrawable<Pixel>(x, y) || x == DrawableClip<Pixel>().left) return 0;
     PointAt<Pixel>(x, y) = static_cast<Pixel>(LockedSum<Pixel>(PointAt<Pixel>(x - 1, y), colorref));
+    return 1;
+}
+
+using PixelCall = int32_t (*)(int32_t, int32_t, uint32_t);
+
+// Bit deposit and extract take a few cycles on Intel's processors that have them and on AMD's
+// from family 19h; before that AMD's take tens.
+bool FastBitDeposit() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("bmi2")) return false;
+    if (__builtin_cpu_is("intel")) return true;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__builtin_cpu_is("amd") || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    return ((eax >> 8) & 0xF) + ((eax >> 20) & 0xFF) >= 0x19;
+#else
+    return false;
+#endif
+}
+
+#if defined(__x86_64__)
+// AddPixel on a 5-6-5 surface, its sum by bit deposit.
+[[gnu::target("bmi2")]] int32_t AddPixelDeposited565(int32_t x, int32_t y, uint32_t colorref) {
+    if (!InsideDrawable<uint16_t>(x, y)) return 0;
+    uint16_t& pixel = PointAt<uint16_t>(x, y);
+    pixel = g_colorMemo.key == colorref ? DepositedSum565(pixel, g_colorMemo.deposited)
+                                        : static_cast<uint16_t>(ConvertedSum<uint16_t>(pixel, colorref));
+    return 1;
+}
+#endif
+
+// AddPixel16 for the locked surface's layout, chosen by each lock.
+PixelCall g_addPixel16 = AddPixel<uint16_t>;
+
+void ChooseAddPixel16() {
+#if defined(__x86_64__)
+    static const bool fastDeposit = FastBitDeposit();
+    if (g_lockLayout == LockLayout::Rgb565 && fastDeposit) {
+        g_addPixel16 = AddPixelDeposited565;
+        return;
+    }
+#endif
+    g_addPixel16 = AddPixel<uint16_t>;
+}
+
+void ForgetLock() {
+    g_lockLayout = LockLayout::Masks;
+    g_colorMemo = ColorMemo();
+    g_lockedSurface = nullptr;
+    g_lockPixels16 = nullptr;
+    g_lockPixels32 = nullptr;
+    g_lockPitch = g_lockWidth = g_lockHeight = 0;
+    CutClipToLock();
+    ChooseAddPixel16();
+}
+
+// A surface of the other depth is refused: the twin's pixels would not be its pixels.
+template <typename Pixel>
+int32_t LockTarget() {
+    if (!g_drawTarget) return 0;
+    platform::LockInfo lock;
+    if (!platform::Succeeded(g_drawTarget->Lock(lock))) return 0;
+    if (lock.format.bits != 8 * sizeof(Pixel)) {
+        g_drawTarget->Unlock();
+        return 0;
+    }
+    ForgetLock();
+    g_lockedSurface = g_drawTarget;
+    if (sizeof(Pixel) == 2 ? IsRgb565(g_pixelFormat) : IsRgb888(g_pixelFormat))
+        g_lockLayout = sizeof(Pixel) == 2 ? LockLayout::Rgb565 : LockLayout::Rgb888;
+    g_colorMemo = ColorMemo(g_lockLayout);
+    ChooseAddPixel16();
+    if constexpr (sizeof(Pixel) == 2)
+        g_lockPixels16 = reinterpret_cast<uint16_t*>(lock.pixels);
+    else
+        g_lockPixels32 = reinterpret_cast<uint32_t*>(lock.pixels);
+    g_lockPitch = lock.pitch / static_cast<int32_t>(sizeof(Pixel));
+    g_lockWidth = lock.width;
+    g_lockHeight = lock.height;
+    CutClipToLock();
     return 1;
 }
 
@@ -179,7 +228,7 @@ int32_t PutPixel32(int32_t x, int32_t y, uint32_t colorref) { return PutPixel<ui
 uint32_t AddPixelValue16(int32_t x, int32_t y, uint32_t colorref) { return AddPixelValue<uint16_t>(x, y, colorref); }
 uint32_t AddPixelValue32(int32_t x, int32_t y, uint32_t colorref) { return AddPixelValue<uint32_t>(x, y, colorref); }
 
-int32_t AddPixel16(int32_t x, int32_t y, uint32_t colorref) { return AddPixel<uint16_t>(x, y, colorref); }
+int32_t AddPixel16(int32_t x, int32_t y, uint32_t colorref) { return g_addPixel16(x, y, colorref); }
 int32_t AddPixel32(int32_t x, int32_t y, uint32_t colorref) { return AddPixel<uint32_t>(x, y, colorref); }
 
 int32_t AddPixelFromLeft16(int32_t x, int32_t y, uint32_t colorref) {

@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/rect.h"
 #include "engine/draw/pixel_format.h"
@@ -102,6 +105,22 @@ inline uint16_t SaturatedSum565(uint16_t a, uint32_t spreadB) {
     const uint32_t saturated = (sum | (carries - (carries >> 6))) & kSpread565;
     return static_cast<uint16_t>(saturated >> 1 | saturated >> 17);  // blue and red, then green
 }
+
+// The same sum by bit deposit and extract, for the processors that do them fast: deposited, blue
+// takes bits 1-5, green 7-12 and red 14-18, each with a free bit above it for its carry (6, 13,
+// 19); the six bits that a carry less carry >> 6 sets reach a free bit below blue and red,
+// which the extract drops with the carries.
+constexpr uint32_t kDeposit565 = 0x0007DFBE;
+constexpr uint32_t Deposit565(uint32_t p) { return (p & 0x001F) << 1 | (p & 0x07E0) << 2 | (p & 0xF800) << 3; }
+
+#if defined(__x86_64__)
+[[gnu::target("bmi2")]] inline uint16_t DepositedSum565(uint16_t a, uint32_t depositedB) {
+    constexpr uint32_t kCarries = 0x00082040;
+    const uint32_t sum = _pdep_u32(a, kDeposit565) + depositedB;
+    const uint32_t carries = sum & kCarries;
+    return static_cast<uint16_t>(_pext_u32(sum | (carries - (carries >> 6)), kDeposit565));
+}
+#endif
 
 // The same sum for 8-8-8 pixels: saturating sums of the low three bytes, the fourth dropped.
 inline uint32_t SaturatedSum888(uint32_t a, uint32_t b) {
