@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "base/convert.h"
@@ -599,11 +600,12 @@ struct Edge {
     return e.inclusive ? std::floor(t) : std::ceil(t) - 1;
 }
 
-Edge MakeEdge(double ax, double ay, double bx, double by) {
+// `reciprocal`: whether the baseline fast cut will take the edge (the AVX2 one divides in lanes).
+Edge MakeEdge(double ax, double ay, double bx, double by, bool reciprocal) {
     const double dx = bx - ax, dy = by - ay;
-    Edge e{ax, ay, dx, dy, dy * ax, dy < 0 || (dy == 0 && dx > 0), std::nan(""), false, 0};
+    Edge e{ax, ay, dx, dy, dy * ax, dy < 0 || (dy == 0 && dx > 0), std::numeric_limits<double>::quiet_NaN(), false, 0};
     const double a = std::abs(dy);
-    if (a >= 0x1p-500 && a <= 0x1p500) e.reciprocal = 1 / -dy;
+    if (reciprocal && a >= 0x1p-500 && a <= 0x1p500) e.reciprocal = 1 / -dy;
     // With dx 0, b is dy x ax (or a zero of either sign) on every row: one bound, the same
     // integer whatever the zero's sign.
     if (dx == 0 && dy != 0) e.vertical = true, e.bound = Bound(e, -e.dyax / -dy);
@@ -669,6 +671,7 @@ struct Raster {
     HeldLerps* lerps = nullptr;  // &held where bilinear rows keep their lerps
     base::Rect clip;
     Surface* target = nullptr;
+    int32_t targetShift = 0;  // a target pixel's bytes, as a shift
     uint32_t* span = nullptr;
     uint64_t pixels = 0;
 };
@@ -698,9 +701,10 @@ bool SetUpTriangle(const Raster& r, const TLVertex& a, const TLVertex& b, const 
     setup.area2 = (setup.x1 - setup.x0) * (setup.y2 - setup.y0) - (setup.x2 - setup.x0) * (setup.y1 - setup.y0);
     // Anticlockwise on the screen (y down) is culled; a degenerate triangle covers nothing.
     if (!(setup.area2 > 0) || !std::isfinite(setup.area2)) return false;
-    t.edges[0] = MakeEdge(a.x, a.y, b.x, b.y);
-    t.edges[1] = MakeEdge(b.x, b.y, c.x, c.y);
-    t.edges[2] = MakeEdge(c.x, c.y, a.x, a.y);
+    const bool reciprocal = r.spans && !r.wide;
+    t.edges[0] = MakeEdge(a.x, a.y, b.x, b.y, reciprocal);
+    t.edges[1] = MakeEdge(b.x, b.y, c.x, c.y, reciprocal);
+    t.edges[2] = MakeEdge(c.x, c.y, a.x, a.y, reciprocal);
 
     t.perspective = !(a.rhw == b.rhw && b.rhw == c.rhw);
     t.u = setup.Of(a.tu, b.tu, c.tu), t.v = setup.Of(a.tv, b.tv, c.tv);
@@ -791,7 +795,8 @@ SpanStart StartOf(const Raster& r, const Triangle& t, int32_t x0, int32_t y) {
     return s;
 }
 
-void DrawSpan(Raster& r, const Triangle& t, const SpanStart& s, int32_t y, int32_t x0, int32_t count) {
+[[gnu::always_inline]] inline void DrawSpan(Raster& r, const Triangle& t, const SpanStart& s, int32_t y, int32_t x0,
+                                            int32_t count) {
     uint8_t* row = r.target->Row(y);
     switch (t.route) {
     case Route::Copy:
@@ -916,7 +921,12 @@ struct StartLanes {
 // An edge whose crossing the AVX2 cut works out on every row, with its lanes.
 struct CrossingLanes {
     __m256d dx, ay, dyax, a;
-    bool left, inclusive;  // the bound it gives: the span's first pixel or its last
+
+    // The crossing t = -b / a on four rows, as CutSpan divides it.
+    [[gnu::target("avx2")]] __m256d At(__m256d row) const {
+        const __m256d b = _mm256_add_pd(_mm256_mul_pd(dx, _mm256_sub_pd(row, ay)), dyax);
+        return _mm256_div_pd(_mm256_xor_pd(b, _mm256_set1_pd(-0.0)), a);
+    }
 };
 
 // Four rows a step in AVX2 lanes: every lane does CutSpan's arithmetic (the same IEEE
@@ -928,8 +938,8 @@ struct CrossingLanes {
     int32_t from, to;
     if (!RowsInside(t, first, rows, out, from, to)) return;
     double left0 = r.clip.left, right0 = r.clip.right - 1, toRow = to;
-    CrossingLanes crossings[3];
-    int32_t n = 0;
+    CrossingLanes lefts[3], rights[3];  // edges giving the span's first pixel, its last
+    int32_t leftCount = 0, rightCount = 0;
     for (const Edge& e : t.edges) {
         if (e.dy == 0) {
             // A level edge keeps whole rows: b = dx (y - ay) + 0 x ax has the sign of the exact
@@ -945,29 +955,29 @@ struct CrossingLanes {
                 right0 = std::min(right0, e.bound);
             }
         } else {
-            crossings[n++] = {_mm256_set1_pd(e.dx), _mm256_set1_pd(e.ay), _mm256_set1_pd(e.dyax), _mm256_set1_pd(-e.dy),
-                              -e.dy > 0, e.inclusive};
+            const CrossingLanes lanes{_mm256_set1_pd(e.dx), _mm256_set1_pd(e.ay), _mm256_set1_pd(e.dyax),
+                                      _mm256_set1_pd(-e.dy)};
+            if (-e.dy > 0) {
+                lefts[leftCount++] = lanes;
+            } else {
+                rights[rightCount++] = lanes;
+            }
         }
     }
     if (toRow < from) return;
     to = base::FloatToInt(toRow);  // a whole number within the batch's rows
-    const __m256d zero = _mm256_setzero_pd(), lanes = _mm256_set_pd(3, 2, 1, 0), sign = _mm256_set1_pd(-0.0);
+    const __m256d zero = _mm256_setzero_pd(), lanes = _mm256_set_pd(3, 2, 1, 0);
     const __m256d one = _mm256_set1_pd(1), clipLeft = _mm256_set1_pd(r.clip.left), last = _mm256_set1_pd(to);
     const bool affine = AffineTexture(r, t), lanesFit = r.view.width <= kLaneSide && r.view.height <= kLaneSide;
     const StartLanes startU(t.setup, t.u, r.view.width), startV(t.setup, t.v, r.view.height);
     for (int32_t y = from; y <= to; y += 4) {
         const __m256d row = _mm256_add_pd(_mm256_set1_pd(y), lanes);
         __m256d left = _mm256_set1_pd(left0), right = _mm256_set1_pd(right0);
-        for (int32_t k = 0; k < n; ++k) {
-            const CrossingLanes& e = crossings[k];
-            const __m256d b = _mm256_add_pd(_mm256_mul_pd(e.dx, _mm256_sub_pd(row, e.ay)), e.dyax);
-            const __m256d at = _mm256_div_pd(_mm256_xor_pd(b, sign), e.a);
-            if (e.left) {
-                left = _mm256_max_pd(e.inclusive ? _mm256_ceil_pd(at) : _mm256_add_pd(_mm256_floor_pd(at), one), left);
-            } else {
-                right = _mm256_min_pd(e.inclusive ? _mm256_floor_pd(at) : _mm256_sub_pd(_mm256_ceil_pd(at), one), right);
-            }
-        }
+        // An edge with the inside to its right goes up (dy < 0), so it is inclusive: its bound is
+        // ceil t. One with the inside to its left goes down and is not: ceil t - 1.
+        for (int32_t k = 0; k < leftCount; ++k) left = _mm256_max_pd(_mm256_ceil_pd(lefts[k].At(row)), left);
+        for (int32_t k = 0; k < rightCount; ++k)
+            right = _mm256_min_pd(_mm256_sub_pd(_mm256_ceil_pd(rights[k].At(row)), one), right);
         // Rows past the last in this step have no pixels either.
         const __m256d empty = _mm256_or_pd(_mm256_cmp_pd(row, last, _CMP_GT_OQ), _mm256_cmp_pd(left, right, _CMP_GT_OQ));
         // The spans' first pixels (a zero made positive, as the integer's conversion gives it)
@@ -995,37 +1005,49 @@ struct CrossingLanes {
     }
 }
 
-// Asks for the target pixels of row i's spans of a batch ahead of drawing them (a hint: a small
-// quad's rows are each a few lines of the target that were not read since the last frame; the
-// processor itself reads ahead along longer rows).
-inline void PrefetchTarget(Raster& r, int32_t y, const RowSpans& a, const RowSpans& b, size_t i) {
-    int32_t x0 = INT32_MAX, x1 = INT32_MIN;
-    for (const RowSpans* spans : {&a, &b})
-        if (spans->count[i] > 0) x0 = std::min(x0, spans->x0[i]), x1 = std::max(x1, spans->x0[i] + spans->count[i]);
-    if (x1 <= x0) return;
-    const auto bytes = static_cast<size_t>(r.target->BytesPerPixel());
-    const uint8_t* row = r.target->Row(y);
-    const size_t from = size_t(x0) * bytes, last = size_t(x1) * bytes - 1;
-    if (last - from >= 8 * 64) return;
-    for (size_t at = from; at < last + 64; at += 64) __builtin_prefetch(row + std::min(at, last), 1);
+// The target lines that a batch's rows draw on (both triangles' spans), to be asked for ahead
+// of drawing them (a hint: a small quad's rows are each a few lines of the target that were not
+// read since the last frame; the processor itself reads ahead along longer rows, which get none).
+struct TargetLines {
+    uintptr_t first[kBatchRows];
+    int32_t count[kBatchRows];
+};
+
+[[gnu::always_inline]] inline void FindTargetLines(const Raster& r, const RowSpans& a, const RowSpans& b, int32_t first,
+                                                   int32_t rows, TargetLines& out) {
+    const uintptr_t pixels = reinterpret_cast<uintptr_t>(r.target->Row(0)), pitch = uintptr_t(r.target->Pitch());
+    for (int32_t i = 0; i < rows; ++i) {
+        const bool inA = a.count[i] > 0, inB = b.count[i] > 0;
+        const int32_t x0 = std::min(inA ? a.x0[i] : INT32_MAX, inB ? b.x0[i] : INT32_MAX);
+        const int32_t x1 = std::max(inA ? a.x0[i] + a.count[i] : 0, inB ? b.x0[i] + b.count[i] : 0);
+        const uintptr_t row = pixels + uintptr_t(first + i) * pitch;
+        const uintptr_t from = (row + (uintptr_t(x0) << r.targetShift)) >> 6;
+        const uintptr_t to = (row + (uintptr_t(x1) << r.targetShift) - 1) >> 6;
+        out.first[i] = from << 6;
+        out.count[i] = x1 <= x0 || to - from >= 8 ? 0 : int32_t(to - from) + 1;
+    }
+}
+
+inline void PrefetchTarget(const TargetLines& lines, int32_t i) {
+    for (int32_t k = 0; k < lines.count[i]; ++k) __builtin_prefetch(reinterpret_cast<const void*>(lines.first[i] + 64 * k), 1);
 }
 
 // A batch of rows of two joinable triangles whose texels are copied, stepping about one texel a
 // pixel along a texture row, from their row spans straight to the copy's runs: the two spans of
 // a row as one where they meet end to end. The batch's runs are copied in one call.
-void CopyPairRuns(Raster& r, const Triangle& a, const RowSpans& spansA, const RowSpans& spansB, int32_t first,
-                  int32_t rows) {
+template <bool Whole>
+void CopyPairRunsOf(Raster& r, const Triangle& a, const RowSpans& spansA, const RowSpans& spansB, int32_t first,
+                    int32_t rows) {
     CopyRunList<2 * kBatchRows> list(r.copyRuns, r.view.width);
-    // With steps of exactly one texel a pixel along a texture row a span is one run.
-    const bool whole = a.du == 0x10000 && a.dv == 0;
+    int64_t pixels = 0;
     for (int32_t i = 0; i < rows; ++i) {
         int32_t x0 = spansA.x0[i], count = spansA.count[i], x1 = spansB.x0[i], count1 = spansB.count[i];
         if (count <= 0 && count1 <= 0) continue;
         uint8_t* row = r.target->Row(first + i);
-        r.pixels += static_cast<uint64_t>(count + count1);
+        pixels += count + count1;
         const auto add = [&](int64_t u, int64_t v, int32_t x, int32_t n) {
-            if (whole) {
-                list.Add(RunAt(r.view, u, v, row, x, n));
+            if constexpr (Whole) {
+                list.runs[list.n++] = RunAt(r.view, u, v, row, x, n);  // two at most a row: no flush
             } else {
                 AddCopyRuns(list, r.view, {u, v, a.du, a.dv}, row, x, n);
             }
@@ -1041,7 +1063,18 @@ void CopyPairRuns(Raster& r, const Triangle& a, const RowSpans& spansA, const Ro
         if (count > 0) add(u, v, x0, count);
         if (count1 > 0) add(u1, v1, x1, count1);
     }
+    r.pixels += static_cast<uint64_t>(pixels);
     list.Flush();
+}
+
+// With steps of exactly one texel a pixel along a texture row a span is one run.
+void CopyPairRuns(Raster& r, const Triangle& a, const RowSpans& spansA, const RowSpans& spansB, int32_t first,
+                  int32_t rows) {
+    if (a.du == 0x10000 && a.dv == 0) {
+        CopyPairRunsOf<true>(r, a, spansA, spansB, first, rows);
+    } else {
+        CopyPairRunsOf<false>(r, a, spansA, spansB, first, rows);
+    }
 }
 
 // Row i of two joinable triangles. Their rows' starts differ from the start they share (affine,
@@ -1092,12 +1125,14 @@ template <bool Avx2>
             CopyPairRuns(r, a, spansA, spansB, first, rows);
             continue;
         }
+        TargetLines lines;
+        FindTargetLines(r, spansA, spansB, first, rows, lines);
+        for (int32_t i = 0; i < kAhead && i < rows; ++i) PrefetchTarget(lines, i);
         SpanStart shared = a.start;
         for (int32_t i = 0; i < rows; ++i) {
             const int32_t y = first + i, ax = spansA.x0[i], acount = spansA.count[i];
             const int32_t bx = spansB.x0[i], bcount = spansB.count[i];
-            for (int32_t ahead = i == 0 ? 0 : kAhead; ahead <= kAhead && i + ahead < rows; ++ahead)
-                PrefetchTarget(r, y + ahead, spansA, spansB, size_t(i + ahead));
+            if (i + kAhead < rows) PrefetchTarget(lines, i + kAhead);
             if (joinable) {
                 DrawJoinableRow(r, a, b, shared, spansA, spansB, size_t(i), y);
                 continue;
@@ -1203,6 +1238,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
         r.lerps = &r.held;
     }
     r.target = target_;
+    r.targetShift = target32 ? 2 : 1;
     if (span_.size() < static_cast<size_t>(r.clip.Width())) span_.resize(static_cast<size_t>(r.clip.Width()));
     r.span = span_.data();
 
