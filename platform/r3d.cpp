@@ -1092,12 +1092,10 @@ void CopyPairRuns(Raster& r, const Triangle& a, const RowSpans& spansA, const Ro
         const int32_t leftCount = aLeft ? acount : bcount;
         const int64_t nextU = r.textured ? right.u[i] : 0, nextV = r.textured ? right.v[i] : 0;
         place(aLeft ? spansA : spansB);
-        if (Continues(r, s, leftCount, nextU, nextV)) {
-            DrawSpan(r, a, s, y, std::min(ax, bx), acount + bcount);
-            return;
-        }
-        if (a.route != Route::Shade) {  // one call, the second span's positions from its start
-            s.seam = leftCount, s.seamU = nextU, s.seamV = nextV;
+        // Routes other than shading take the second span's positions from its start within the
+        // one call, which gives the same pixels whether the first span's steps arrive there or not.
+        if (a.route != Route::Shade) s.seam = leftCount, s.seamU = nextU, s.seamV = nextV;
+        if (a.route != Route::Shade || Continues(r, s, leftCount, nextU, nextV)) {
             DrawSpan(r, a, s, y, std::min(ax, bx), acount + bcount);
             return;
         }
