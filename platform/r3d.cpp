@@ -1055,7 +1055,10 @@ void CopyPairRunsOf(Raster& r, const Triangle& a, const RowSpans& spansA, const 
         int64_t u = spansA.u[i], v = spansA.v[i], u1 = spansB.u[i], v1 = spansB.v[i];
         if (count > 0 && count1 > 0 && (x0 + count == x1 || x1 + count1 == x0)) {
             if (x1 < x0) std::swap(u, u1), std::swap(v, v1), std::swap(x0, x1), std::swap(count, count1);
-            if (Continues(r, AffineSteps{u, v, a.du, a.dv}, count, u1, v1)) {
+            // Continues, for whole steps: v stays, and u wraps by one subtraction but past a texture's width.
+            const int64_t arrives = u + (int64_t{count} << 16);
+            if (Whole ? v == v1 && (arrives < r.view.wrapU ? arrives : Wrap(arrives, r.view.wrapU)) == u1
+                      : Continues(r, AffineSteps{u, v, a.du, a.dv}, count, u1, v1)) {
                 add(u, v, x0, count + count1);
                 continue;
             }
