@@ -72,19 +72,18 @@ inline U16x16 MulHigh(U16x16 a, U16x16 b) {
 
 // A field of kBits bits at bit kShift of each lane widened to 8 bits, as the device widens
 // texels: (v << 3 | v >> 2) for 5 bits, which is floor(33 v / 4); (v << 2 | v >> 4) for 6,
-// floor(65 v / 16); 17 v for 4. With the field alone in the lane, v x 2^kShift times
-// m x 2^(16 - s - kShift) has that floor as its high half (m v / 2^s, m and s as above); where
-// that factor would not fit 16 bits the field goes to the lane's top first.
+// floor(65 v / 16); 17 v for 4. With the field alone at the lane's top, v x 2^(16 - kBits) times
+// m x 2^(kBits - s) has that floor as its high half (m v / 2^s, m and s as above). Moving every
+// field to the top lets the fields of a size share their two constants, which the loops keep in
+// registers.
 template <int32_t kBits, int32_t kShift>
 inline U16x16 Widen(U16x16 p) {
     constexpr uint32_t m = kBits == 4 ? 17 : kBits == 5 ? 33 : 65, s = kBits == 4 ? 0 : kBits == 5 ? 2 : 4;
-    constexpr uint16_t mask = ((1u << kBits) - 1) << kShift;
-    if constexpr ((m << (16 - s - kShift)) < 0x10000) {
-        return MulHigh<false>(p & mask, Splat16(m << (16 - s - kShift)));
-    } else {
-        const U16x16 top = p << (16 - kBits - kShift);
-        return MulHigh<false>(kShift == 0 ? top : top & uint16_t(mask << (16 - kBits - kShift)), Splat16(m << (kBits - s)));
-    }
+    constexpr uint16_t top = uint16_t(0xFFFF << (16 - kBits));
+    const U16x16 field = kShift + kBits == 16 ? p & top
+                         : kShift == 0        ? p << (16 - kBits)
+                                              : (p << (16 - kBits - kShift)) & top;
+    return MulHigh<false>(field, Splat16(m << (kBits - s)));
 }
 
 // The forms of a filter fraction a row of samples keeps: any, halfway between texels (as a
@@ -125,6 +124,31 @@ inline U16x16 Min255(U16x16 v) {
 template <size_t N>
 using Channels = std::array<U16x16, N>;
 
+// Each 32-bit lane's bytes from its own bytes k0..k3 (4 for a zero byte): one byte shuffle in
+// the AVX2 build, else shifts and masks of the same result.
+template <int32_t k0, int32_t k1, int32_t k2, int32_t k3>
+inline U32x8 LaneBytes(U32x8 p) {
+#if defined(__AVX2__)
+    // The byte of the shuffle within its 16 bytes: lane j's byte k, or a zero.
+    constexpr auto at = [](int32_t j, int32_t k) { return char(k == 4 ? 0x80 : 4 * j + k); };
+    const __m256i pattern = _mm256_setr_epi8(
+        at(0, k0), at(0, k1), at(0, k2), at(0, k3), at(1, k0), at(1, k1), at(1, k2), at(1, k3),
+        at(2, k0), at(2, k1), at(2, k2), at(2, k3), at(3, k0), at(3, k1), at(3, k2), at(3, k3),
+        at(0, k0), at(0, k1), at(0, k2), at(0, k3), at(1, k0), at(1, k1), at(1, k2), at(1, k3),
+        at(2, k0), at(2, k1), at(2, k2), at(2, k3), at(3, k0), at(3, k1), at(3, k2), at(3, k3));
+    return reinterpret_cast<U32x8>(_mm256_shuffle_epi8(reinterpret_cast<__m256i>(p), pattern));
+#else
+    U32x8 out = U32x8{};
+    int32_t to = 0;
+    for (const int32_t k : {k0, k1, k2, k3}) {
+        if (k != 4)
+            out |= (k >= to ? p >> (8 * (k - to)) : p << (8 * (to - k))) & (0xFFu << (8 * to));
+        ++to;
+    }
+    return out;
+#endif
+}
+
 struct PairLanes {
     static constexpr int32_t kPixels = 8;
     static constexpr size_t kColours = 2;  // the alpha lanes of the second are not written out
@@ -133,7 +157,7 @@ struct PairLanes {
 
     template <PixelLayout L>
     static Channels<2> Texels(U32x8 p) {
-        const U32x8 ga = p >> 8 & 0xFF00FF;
+        const U32x8 ga = LaneBytes<1, 4, 3, 4>(p);
         return {Lanes(p & 0xFF00FF), Lanes(L == PixelLayout::Xrgb8888 ? ga | 0xFF0000 : ga)};
     }
     // Each pixel's fraction in both its lanes.
@@ -148,7 +172,7 @@ struct PairLanes {
     static Channels<2> Target(const Pixel<Target32>* at) {
         if constexpr (Target32) {
             const U32x8 p = Load<U32x8>(at);
-            return {Lanes(p & 0xFF00FF), Lanes(p >> 8 & 0xFF)};
+            return {Lanes(p & 0xFF00FF), Lanes(LaneBytes<1, 4, 4, 4>(p))};
         } else {
             const U32x8 p = __builtin_convertvector(Load<U16x8>(at), U32x8);
             return {Lanes(Expand5(p >> 11) << 16 | Expand5(p & 31)), Lanes(Expand6(p >> 5 & 63))};
@@ -158,7 +182,7 @@ struct PairLanes {
     static void Put(Pixel<Target32>* at, const Channels<2>& c) {
         const U32x8 rb = Words(c[0]), ga = Words(c[1]);
         if constexpr (Target32) {
-            Store(at, rb | (ga & 0xFF) << 8);
+            Store(at, rb | LaneBytes<4, 0, 4, 4>(ga));
         } else {
             const U32x8 p = (rb >> 19 & 31) << 11 | (ga >> 2 & 63) << 5 | (rb >> 3 & 31);
             Store(at, __builtin_convertvector(p, U16x8));
@@ -273,12 +297,17 @@ void CopyRuns(const CopyRun* runs, int32_t n, int32_t width) {
 struct BlendLanes {
     U16x16 sourceK0, sourceK1, destK0, destK1, diffuse;
     bool modulate;
+    bool clamp;  // whether a weighed sum can pass 255
 };
 
+// A product x f / 255 of a channel is at most f, so the sum of the weighed source and target
+// passes 255 only where the factors' sum can, at alpha 0 or 255 (it is linear in alpha).
 inline BlendLanes LanesOf(const AlphaBlend& b) {
+    const int32_t atZero = b.sourceK0 + b.destK0, atFull = atZero + 255 * (b.sourceK1 + b.destK1);
     return {Splat16(uint32_t(b.sourceK0)), Splat16(uint32_t(b.sourceK1)),
             Splat16(uint32_t(b.destK0)),   Splat16(uint32_t(b.destK1)),
-            Splat16(b.diffuseAlpha),       b.modulate};
+            Splat16(b.diffuseAlpha),       b.modulate,
+            std::max(atZero, atFull) > 255};
 }
 
 // Whether a layout's texels are all opaque: then every sample's alpha is 255 (a lerp between
@@ -290,17 +319,20 @@ inline constexpr bool kOpaque = L == PixelLayout::Rgb565 || L == PixelLayout::Rg
 template <PixelLayout L, size_t N>
 inline constexpr size_t kUsed = kOpaque<L> ? LanesFor<L>::kColours : N;
 
+// The layout a layout's texels are split into channels as: opaque 32-bit texels as any 32-bit
+// ones, their alpha lanes going unused.
+template <PixelLayout L>
+inline constexpr PixelLayout kSplit = L == PixelLayout::Xrgb8888 ? PixelLayout::Argb8888 : L;
+
 // The lerps of a step of samples along one texel row, from the texels left and right of them
-// with their fractions x 128 in the lanes. Opaque 32-bit texels are split as any 32-bit ones:
-// their alpha lanes go unused.
+// with their fractions x 128 in the lanes.
 template <PixelLayout L, Fraction F>
 [[gnu::always_inline]] inline auto RowLerps(typename LanesFor<L>::Raw left, typename LanesFor<L>::Raw right,
                                             U16x16 fx) {
     using R = LanesFor<L>;
-    constexpr PixelLayout kSplit = L == PixelLayout::Xrgb8888 ? PixelLayout::Argb8888 : L;
-    auto lerps = R::template Texels<kSplit>(left);
+    auto lerps = R::template Texels<kSplit<L>>(left);
     if constexpr (F != Fraction::Zero) {
-        const auto next = R::template Texels<kSplit>(right);
+        const auto next = R::template Texels<kSplit<L>>(right);
         for (size_t c = 0; c < kUsed<L, std::tuple_size_v<decltype(lerps)>>; ++c) lerps[c] = Lerp<F>(lerps[c], next[c], fx);
     }
     return lerps;
@@ -319,7 +351,9 @@ template <PixelLayout L, bool Target32, Fraction F, size_t N>
     const U16x16 source = k.sourceK0 + k.sourceK1 * alpha, dest = k.destK0 + k.destK1 * alpha;
     const auto target = R::template Target<Target32>(out);
     for (size_t c = 0; c < R::kColours; ++c)
-        colour[c] = Min255(Mul255(colour[c], source) + Mul255(target[c], dest));
+        colour[c] = Mul255(colour[c], source) + Mul255(target[c], dest);
+    if (k.clamp)
+        for (size_t c = 0; c < R::kColours; ++c) colour[c] = Min255(colour[c]);
     R::template Put<Target32>(out, colour);
 }
 
@@ -420,6 +454,35 @@ inline void Hold(LerpSlot& slot, int32_t first, int32_t end) {
     }
 }
 
+// The halfway lerp of every byte of two vectors, (a + b) / 2 rounded down: the rounded-up mean
+// less the low bit of the sum where it is odd.
+inline U32x8 HalfwayBytes(U32x8 a, U32x8 b) {
+#if defined(__AVX2__)
+    const __m256i x = reinterpret_cast<__m256i>(a), y = reinterpret_cast<__m256i>(b);
+    const __m256i odd = _mm256_and_si256(_mm256_xor_si256(x, y), _mm256_set1_epi8(1));
+    return reinterpret_cast<U32x8>(_mm256_sub_epi8(_mm256_avg_epu8(x, y), odd));
+#else
+    return (a & b) + ((a ^ b) >> 1 & 0x7F7F7F7F);
+#endif
+}
+
+// 32-bit texels halfway between columns lerp on their packed bytes, and are kept so: one vector
+// a step, split into channels once, after the lerp between the rows where that is halfway too.
+template <PixelLayout L, Fraction X>
+inline constexpr bool kPackedLerps = sizeof(Texel<L>) == 4 && X == Fraction::Half;
+
+template <PixelLayout L, bool Target32, Fraction Y>
+[[gnu::always_inline]] inline void BlendPacked(U32x8 upper, U32x8 lower, U16x16 fy, const BlendLanes& k,
+                                               Pixel<Target32>* out) {
+    if constexpr (Y == Fraction::Half) {
+        const auto colour = PairLanes::Texels<kSplit<L>>(HalfwayBytes(upper, lower));
+        BlendLerps<L, Target32, Fraction::Zero>(colour, colour, fy, k, out);
+    } else {
+        BlendLerps<L, Target32, Y>(PairLanes::Texels<kSplit<L>>(upper), PairLanes::Texels<kSplit<L>>(lower), fy,
+                                   k, out);
+    }
+}
+
 template <PixelLayout L, bool Target32, Fraction X, Fraction Y>
 void BlendRowOf(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_t* row, int32_t x0,
                 int32_t count) {
@@ -443,12 +506,20 @@ void BlendRowOf(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_
         const int32_t inside = std::min(count, width - 1 - column) / kPixels * kPixels;
         for (int32_t i = 0; i < inside; i += kPixels) {
             const int32_t at = column + i;
-            const auto lower = RowLerps<L, X>(Load<Raw>(bottom + at), Load<Raw>(bottom + at + 1), fx);
-            constexpr size_t N = std::tuple_size_v<decltype(lower)>;
-            const auto upper = above.Hold(at) ? above.template At<N, kUsed<L, N>>(at)
-                                              : RowLerps<L, X>(Load<Raw>(top + at), Load<Raw>(top + at + 1), fx);
-            if (below.lanes) below.template Keep<kUsed<L, N>>(at, lower);
-            BlendLerps<L, Target32, Y>(upper, lower, fy, k, out + i);
+            if constexpr (kPackedLerps<L, X>) {
+                const U32x8 lower = HalfwayBytes(Load<U32x8>(bottom + at), Load<U32x8>(bottom + at + 1));
+                const U32x8 upper = above.Hold(at) ? Words(above.template At<1, 1>(at)[0])
+                                                   : HalfwayBytes(Load<U32x8>(top + at), Load<U32x8>(top + at + 1));
+                if (below.lanes) below.template Keep<1>(at, Channels<1>{Lanes(lower)});
+                BlendPacked<L, Target32, Y>(upper, lower, fy, k, out + i);
+            } else {
+                const auto lower = RowLerps<L, X>(Load<Raw>(bottom + at), Load<Raw>(bottom + at + 1), fx);
+                constexpr size_t N = std::tuple_size_v<decltype(lower)>;
+                const auto upper = above.Hold(at) ? above.template At<N, kUsed<L, N>>(at)
+                                                  : RowLerps<L, X>(Load<Raw>(top + at), Load<Raw>(top + at + 1), fx);
+                if (below.lanes) below.template Keep<kUsed<L, N>>(at, lower);
+                BlendLerps<L, Target32, Y>(upper, lower, fy, k, out + i);
+            }
         }
         if (belowSlot && inside > 0) Hold(*belowSlot, column, column + inside);
         column += inside, out += inside, count -= inside;

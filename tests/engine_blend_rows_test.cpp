@@ -118,8 +118,9 @@ Form FormOf(float alpha, std::vector<int32_t> widths) {
 
 // The forms found for each alpha and factor, taken at their first use, on rows of 1 to 40
 // pixels: the edges, alphas that have no form at one depth (the loops without forms draw those),
-// a difference form with a shift and a bias (0.2), the one lowering equal values (0.003), pair
-// forms (0.04, and 0.07 with a bias at 32 bits), and random ones at full float precision.
+// difference forms with a shift and a bias (0.2; shifts of 2 and 3: 0.15, 25/255), the one
+// lowering equal values (0.003), pair forms (0.04, and 0.07 with a bias at 32 bits), and random
+// ones at full float precision.
 TEST_P(BlendRowsTest, FormsDrawWhatThePerPixelRulesDraw) {
     const struct {
         float alpha;
@@ -127,14 +128,16 @@ TEST_P(BlendRowsTest, FormsDrawWhatThePerPixelRulesDraw) {
         Form form;
     } chosen[] = {{0.3f, {8}, DIFFERENCE},        {0.3f, {5, 6}, DIFFERENCE}, {0.003f, {8}, LOWERING_EQUALS},
                   {0.003f, {5, 6}, LOWERING_EQUALS}, {0.04f, {8}, PAIRS},       {0.04f, {5, 6}, PAIRS},
-                  {0.07f, {8}, PAIRS},               {7 / 255.0f, {8}, NO_FORM},  {0.05f, {5, 6}, NO_FORM}};
+                  {0.07f, {8}, PAIRS},               {7 / 255.0f, {8}, NO_FORM},  {0.05f, {5, 6}, NO_FORM},
+                  {0.15f, {8}, DIFFERENCE},          {0.15f, {5, 6}, DIFFERENCE}, {25 / 255.0f, {8}, DIFFERENCE},
+                  {25 / 255.0f, {5, 6}, DIFFERENCE}};
     for (const auto& c : chosen) ASSERT_EQ(FormOf(c.alpha, c.widths), c.form) << c.alpha << " over " << c.widths.size();
     nkDraw::blend::g_formSearch = nkDraw::blend::FORMS_AT_ONCE;
     base::Random r;
     r.Seed(35);
     auto fraction = [&] { return static_cast<float>(Draw(r) % (1u << 24)) / 16777216.0f; };
     std::vector<float> alphas = {0.0f, 1e-9f, std::ldexp(1.0f, -21), std::nextafter(1.0f, 0.0f), 1.0f, 0.5f, 0.3f, 0.2f,
-                                 0.003f, 7 / 255.0f, 0.05f, 0.04f, 0.07f};
+                                 0.15f, 25 / 255.0f, 0.003f, 7 / 255.0f, 0.05f, 0.04f, 0.07f};
     std::vector<float> factors = {0.0f, 1e-9f, 1.0f, 0.6f, std::nextafter(1.0f, 0.0f), 255.99f, 256.0f};
     for (int32_t n = 0; n < 40; ++n) {
         alphas.push_back(fraction());

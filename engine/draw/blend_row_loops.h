@@ -230,19 +230,30 @@ I32x8 MultiplyAddPairs(U16x16 a, U16x16 b) {
 #endif
 }
 
-// The lanes of a and b alternated, from the low (or the high) four of each 128-bit half, and
-// PackPairs, which puts the 32-bit results of such pairs (0 to 65535) back in the first order.
-template <int kFrom>
-U16x16 Interleave(U16x16 a, U16x16 b) {
+// The lanes of a and b (16-bit lanes or bytes) alternated, from the low (or the high) half of
+// each 128-bit half, kFrom being that half's first lane; and PackPairs, which puts the 32-bit
+// results of 16-bit pairs (0 to 65535) back in the first order.
+template <int kFrom, typename V>
+V Interleave(V a, V b) {
+    constexpr bool kBytes = sizeof(a[0]) == 1;
 #if defined(__AVX2__)
     const __m256i x = reinterpret_cast<__m256i>(a), y = reinterpret_cast<__m256i>(b);
-    return reinterpret_cast<U16x16>(kFrom == 0 ? _mm256_unpacklo_epi16(x, y) : _mm256_unpackhi_epi16(x, y));
+    if constexpr (kBytes)
+        return reinterpret_cast<V>(kFrom == 0 ? _mm256_unpacklo_epi8(x, y) : _mm256_unpackhi_epi8(x, y));
+    else
+        return reinterpret_cast<V>(kFrom == 0 ? _mm256_unpacklo_epi16(x, y) : _mm256_unpackhi_epi16(x, y));
 #elif defined(__SSE2__)
-    return ByHalves(a, b, [](__m128i x, __m128i y) { return kFrom == 0 ? _mm_unpacklo_epi16(x, y) : _mm_unpackhi_epi16(x, y); });
+    return ByHalves(a, b, [](__m128i x, __m128i y) {
+        if constexpr (kBytes)
+            return kFrom == 0 ? _mm_unpacklo_epi8(x, y) : _mm_unpackhi_epi8(x, y);
+        else
+            return kFrom == 0 ? _mm_unpacklo_epi16(x, y) : _mm_unpackhi_epi16(x, y);
+    });
 #else
-    U16x16 out;
-    for (int half = 0; half < 16; half += 8)
-        for (int i = 0; i < 4; ++i) {
+    constexpr int kHalf = 16 / sizeof(a[0]);
+    V out;
+    for (int half = 0; half < 2 * kHalf; half += kHalf)
+        for (int i = 0; i < kHalf / 2; ++i) {
             out[half + 2 * i] = a[half + kFrom + i];
             out[half + 2 * i + 1] = b[half + kFrom + i];
         }
@@ -478,10 +489,9 @@ void OpacityPairs888(const uint32_t* in, uint32_t* out, int64_t count, const nkD
     const PairForm<kBias> channel(args);
     RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
         const U8x32 sBytes = reinterpret_cast<U8x32>(s), dBytes = reinterpret_cast<U8x32>(d);
-        auto two = [&](U16x16 s16, U16x16 d16) {
-            return PackPairs(channel(Interleave<0>(s16, d16)), channel(Interleave<4>(s16, d16)));
-        };
-        const U16x16 low = two(Widen<0>(sBytes), Widen<0>(dBytes)), high = two(Widen<8>(sBytes), Widen<8>(dBytes));
+        // The (s, d) byte pairs of two pixels, widened to the 16-bit pairs of one pixel each.
+        auto two = [&](U8x32 pairs) { return PackPairs(channel(Widen<0>(pairs)), channel(Widen<8>(pairs))); };
+        const U16x16 low = two(Interleave<0>(sBytes, dBytes)), high = two(Interleave<8>(sBytes, dBytes));
         return reinterpret_cast<U32x8>(Narrow(low, high)) & Splat(0x00FFFFFFu);
     });
 }

@@ -222,7 +222,8 @@ bool DifferenceMultiplier(const Changes& changes, uint32_t up, int64_t bias, int
 }  // namespace
 
 // The base is the destination for alphas up to 1/2 (the multiplier about alpha x 2^16), the
-// source above (about keep x 2^16), where keep is exact. The form that lowers equal values is
+// source above (about keep x 2^16), where keep is exact. Shifts up to 3 keep every difference of
+// the loops (times 32 for a green of 5-6-5) within 16 bits. The form that lowers equal values is
 // tried only where the plain one has none, from the destination (it needs no bias: a difference
 // of 0 changes nothing before the lowering).
 bool FitDifference(const PairResults* expected, int32_t tables, double alpha, RowArgs& args) {
@@ -237,7 +238,7 @@ bool FitDifference(const PairResults* expected, int32_t tables, double alpha, Ro
             changes.low[255] = 1;
             changes.high[255] = 0;
         }
-        for (uint32_t up = 0; up <= 1; ++up) {
+        for (uint32_t up = 0; up <= 3; ++up) {
             for (const int64_t bias : {0, -1, 1}) {
                 int64_t multiplier = 0;
                 if ((lowers && bias != 0) || !DifferenceMultiplier(changes, up, bias, multiplier)) continue;

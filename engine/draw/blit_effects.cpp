@@ -393,9 +393,10 @@ template <typename Pixel, typename Maker>
 blend::Row<Pixel> RowLoopFor(const Maker& maker, int64_t area, blend::RowArgs& args) {
     const blend::RowTable* rows = blend::Rows();
     if (rows == nullptr) return nullptr;
+    // Every loop but the 50 % blend's is written for one format.
     const int32_t bytesPerPixel = blend::RowsFitFormat(sizeof(Pixel), blend::ROW_ADD) ? int32_t{sizeof(Pixel)} : 0;
     blend::RowOp op{};
-    if (!maker.RowLoop(op, args, bytesPerPixel, area) || !blend::RowsFitFormat(sizeof(Pixel), op)) return nullptr;
+    if (!maker.RowLoop(op, args, bytesPerPixel, area) || (op != blend::ROW_HALF && bytesPerPixel == 0)) return nullptr;
     if constexpr (sizeof(Pixel) == 2)
         return rows->rows16[op];
     else
