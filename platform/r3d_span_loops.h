@@ -73,16 +73,16 @@ inline U16x16 MulHigh(U16x16 a, U16x16 b) {
 // A field of kBits bits at bit kShift of each lane widened to 8 bits, as the device widens
 // texels: (v << 3 | v >> 2) for 5 bits, which is floor(33 v / 4); (v << 2 | v >> 4) for 6,
 // floor(65 v / 16); 17 v for 4. With the field alone at the lane's top, v x 2^(16 - kBits) times
-// m x 2^(kBits - s) has that floor as its high half (m v / 2^s, m and s as above). Moving every
-// field to the top lets the fields of a size share their two constants, which the loops keep in
-// registers.
+// m x 2^(kBits - s) has that floor as its high half (m v / 2^s, m and s as above). Every field
+// moved to the top, by shifts where it has bits on both sides, the fields of a size share one
+// constant, and the loops keep their few constants in registers.
 template <int32_t kBits, int32_t kShift>
 inline U16x16 Widen(U16x16 p) {
     constexpr uint32_t m = kBits == 4 ? 17 : kBits == 5 ? 33 : 65, s = kBits == 4 ? 0 : kBits == 5 ? 2 : 4;
     constexpr uint16_t top = uint16_t(0xFFFF << (16 - kBits));
     const U16x16 field = kShift + kBits == 16 ? p & top
                          : kShift == 0        ? p << (16 - kBits)
-                                              : (p << (16 - kBits - kShift)) & top;
+                                              : (p >> kShift) << (16 - kBits);
     return MulHigh<false>(field, Splat16(m << (kBits - s)));
 }
 
