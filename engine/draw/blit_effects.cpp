@@ -321,10 +321,11 @@ struct Opacity {
         else
             walk(DirectOpacity{formula});
     }
-    // The search checks every pair of channel values (about 10 us at 16 bits, 0.1 ms at 32, twice
-    // that where only the pair form is left), so it waits until the alpha has drawn about as many
-    // pixels as the loops without a form lose that time on (0.4 and 0.15 ns a pixel): an alpha
-    // that changes every frame, as a fade's does, pays for it only over large areas.
+    // The search checks every pair of channel values (about 10 us at 16 bits, 0.1 ms at 32 and up
+    // to three times that where only the pair form is left), so it waits until the alpha has
+    // drawn about as many pixels as the loops without a form lose that time on (0.4 and 0.15 ns
+    // a pixel): an alpha that changes every frame, as a fade's does, pays for it only over large
+    // areas.
     bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t bytesPerPixel, int64_t area) const {
         FormEntry* entry = FormFor(FORM_OPACITY, alpha, bytesPerPixel);
         if (entry != nullptr && entry->looked) return entry->Take(op, args);
