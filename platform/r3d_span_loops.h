@@ -73,16 +73,16 @@ inline U16x16 MulHigh(U16x16 a, U16x16 b) {
 // A field of kBits bits at bit kShift of each lane widened to 8 bits, as the device widens
 // texels: (v << 3 | v >> 2) for 5 bits, which is floor(33 v / 4); (v << 2 | v >> 4) for 6,
 // floor(65 v / 16); 17 v for 4. With the field alone at the lane's top, v x 2^(16 - kBits) times
-// m x 2^(kBits - s) has that floor as its high half (m v / 2^s, m and s as above). Moving every
-// field to the top lets the fields of a size share their two constants, which the loops keep in
-// registers.
+// m x 2^(kBits - s) has that floor as its high half (m v / 2^s, m and s as above). Every field
+// moved to the top, by shifts where it has bits on both sides, the fields of a size share one
+// constant, and the loops keep their few constants in registers.
 template <int32_t kBits, int32_t kShift>
 inline U16x16 Widen(U16x16 p) {
     constexpr uint32_t m = kBits == 4 ? 17 : kBits == 5 ? 33 : 65, s = kBits == 4 ? 0 : kBits == 5 ? 2 : 4;
     constexpr uint16_t top = uint16_t(0xFFFF << (16 - kBits));
     const U16x16 field = kShift + kBits == 16 ? p & top
                          : kShift == 0        ? p << (16 - kBits)
-                                              : (p << (16 - kBits - kShift)) & top;
+                                              : (p >> kShift) << (16 - kBits);
     return MulHigh<false>(field, Splat16(m << (kBits - s)));
 }
 
@@ -614,10 +614,12 @@ inline bool Wraps(const Taps& taps, int32_t width) {
 template <int32_t kBytes>
 inline std::pair<U32x8, U32x8> GatherSideBySide(const uint8_t* base, I32x8 left) {
     if constexpr (kBytes == 4) {
-        alignas(32) int32_t at[8];
-        Store(at, left);
+        using U64x4 = uint64_t __attribute__((vector_size(32)));
+        const U64x4 at = reinterpret_cast<U64x4>(left);  // two offsets a lane
         const auto both = [&](int32_t p) {
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[p]));
+            const uint64_t two = at[p / 2];
+            const uint32_t offset = p % 2 ? static_cast<uint32_t>(two >> 32) : static_cast<uint32_t>(two);
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + offset));
         };
         const auto pixels = [&](int32_t p, int32_t q, int32_t r, int32_t s) {
             return _mm256_castsi256_ps(_mm256_set_m128i(_mm_unpacklo_epi64(both(r), both(s)),
@@ -827,7 +829,11 @@ struct LaneCoordinate {
             whole = Advance(whole, whole, side);
         }
     }
-    I32x8 Wrapped(I32x8 x) const { return x - ((x >= side) & side); }
+    // A sum of two positions inside the side, less the side where it reaches it: the smaller of
+    // the two as unsigned numbers (below the side, taking it off goes round to a larger one).
+    I32x8 Wrapped(I32x8 x) const {
+        return reinterpret_cast<I32x8>(_mm256_min_epu32(reinterpret_cast<__m256i>(x), reinterpret_cast<__m256i>(x - side)));
+    }
 
     // A step's positions from `first`; returns the next step's first.
     [[gnu::always_inline]] int32_t Step(int32_t first, I32x8* out) const {
@@ -887,12 +893,31 @@ void BlendSpanLanes(const TextureRef& t, const AffineSteps& s, int32_t du, int32
 }
 #endif
 
-// Any affine span: its positions stepped and wrapped as the plain steps are (a step taken modulo
-// the side gives the same positions).
+// Any affine span, its positions stepped and wrapped as the plain steps are (a step taken modulo
+// the side gives the same positions), a step of pixels at a time.
+template <PixelLayout L, bool Target32>
+[[gnu::noinline]] void BlendSpanSteps(const TextureRef& t, const AffineSteps& s, int64_t du, int64_t dv,
+                                      const BlendLanes& k, Pixel<Target32>* out, int32_t count) {
+    constexpr int32_t kPixels = LanesFor<L>::kPixels;
+    const int64_t wrapU = int64_t{t.width} << 16, wrapV = int64_t{t.height} << 16;
+    int64_t pu = s.u, pv = s.v;
+    for (int32_t i = 0; i < count; i += kPixels) {
+        const int32_t n = std::min(count - i, kPixels);
+        int64_t u[kPixels], v[kPixels];
+        for (int32_t p = 0; p < n; ++p) {
+            if (i + p == s.seam) pu = s.seamU, pv = s.seamV;
+            u[p] = pu, v[p] = pv;
+            pu = Advance(pu, du, wrapU), pv = Advance(pv, dv, wrapV);
+        }
+        BlendGathered<L, Target32>(t, u, v, n, k, out + i);
+    }
+}
+
+// Any affine span: in lanes where the texture and the positions allow (the AVX2 build), else
+// by the steps above.
 template <PixelLayout L, bool Target32>
 void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, uint8_t* row,
                int32_t x0, int32_t count) {
-    constexpr int32_t kPixels = LanesFor<L>::kPixels;
     auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
     const BlendLanes k = LanesOf(b);
     const int64_t wrapU = int64_t{t.width} << 16, wrapV = int64_t{t.height} << 16;
@@ -906,17 +931,7 @@ void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, u
         return;
     }
 #endif
-    int64_t pu = s.u, pv = s.v;
-    for (int32_t i = 0; i < count; i += kPixels) {
-        const int32_t n = std::min(count - i, kPixels);
-        int64_t u[kPixels], v[kPixels];
-        for (int32_t p = 0; p < n; ++p) {
-            if (i + p == s.seam) pu = s.seamU, pv = s.seamV;
-            u[p] = pu, v[p] = pv;
-            pu = Advance(pu, du, wrapU), pv = Advance(pv, dv, wrapV);
-        }
-        BlendGathered<L, Target32>(t, u, v, n, k, out + i);
-    }
+    BlendSpanSteps<L, Target32>(t, s, du, dv, k, out, count);
 }
 
 // Bilinear samples at given positions.
