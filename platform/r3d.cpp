@@ -1055,7 +1055,10 @@ void CopyPairRunsOf(Raster& r, const Triangle& a, const RowSpans& spansA, const 
         int64_t u = spansA.u[i], v = spansA.v[i], u1 = spansB.u[i], v1 = spansB.v[i];
         if (count > 0 && count1 > 0 && (x0 + count == x1 || x1 + count1 == x0)) {
             if (x1 < x0) std::swap(u, u1), std::swap(v, v1), std::swap(x0, x1), std::swap(count, count1);
-            if (Continues(r, AffineSteps{u, v, a.du, a.dv}, count, u1, v1)) {
+            // Continues, for whole steps: v stays, and u wraps by one subtraction but past a texture's width.
+            const int64_t arrives = u + (int64_t{count} << 16);
+            if (Whole ? v == v1 && (arrives < r.view.wrapU ? arrives : Wrap(arrives, r.view.wrapU)) == u1
+                      : Continues(r, AffineSteps{u, v, a.du, a.dv}, count, u1, v1)) {
                 add(u, v, x0, count + count1);
                 continue;
             }
@@ -1092,12 +1095,10 @@ void CopyPairRuns(Raster& r, const Triangle& a, const RowSpans& spansA, const Ro
         const int32_t leftCount = aLeft ? acount : bcount;
         const int64_t nextU = r.textured ? right.u[i] : 0, nextV = r.textured ? right.v[i] : 0;
         place(aLeft ? spansA : spansB);
-        if (Continues(r, s, leftCount, nextU, nextV)) {
-            DrawSpan(r, a, s, y, std::min(ax, bx), acount + bcount);
-            return;
-        }
-        if (a.route != Route::Shade) {  // one call, the second span's positions from its start
-            s.seam = leftCount, s.seamU = nextU, s.seamV = nextV;
+        // Routes other than shading take the second span's positions from its start within the
+        // one call, which gives the same pixels whether the first span's steps arrive there or not.
+        if (a.route != Route::Shade) s.seam = leftCount, s.seamU = nextU, s.seamV = nextV;
+        if (a.route != Route::Shade || Continues(r, s, leftCount, nextU, nextV)) {
             DrawSpan(r, a, s, y, std::min(ax, bx), acount + bcount);
             return;
         }

@@ -247,8 +247,10 @@ inline void CopyStep(const Texel<L>* in, Pixel<Target32>* out) {
     if constexpr (Target32 && sizeof(Texel<L>) == 4) {
         Store(out, Load<U32x8>(in) & 0x00FFFFFF);
     } else if constexpr (!Target32 && (L == PixelLayout::Rgb555 || L == PixelLayout::Argb1555)) {
-        const U16x16 p = Load<U16x16>(in);
-        Store(out, (p & 0x7FE0) << 1 | (p >> 4 & 0x20) | (p & 0x1F));
+        // Red and green a place up, blue kept, green's top bit again below it: with the alpha
+        // bit cleared, q + (q & 0x7FE0) is (q & 0x7FE0) << 1 | (q & 0x1F), the fields apart.
+        const U16x16 q = Load<U16x16>(in) & 0x7FFF;
+        Store(out, (q + (q & 0x7FE0)) | (q >> 4 & 0x20));
     } else {
         using R = LanesFor<L>;
         R::template Put<Target32>(out, R::template Texels<L>(Load<typename R::Raw>(in)));
@@ -265,6 +267,7 @@ void CopyRuns(const CopyRun* runs, int32_t n, int32_t width) {
         if (run->ahead != 0) {
             const uint8_t* ahead = run->texels + run->ahead + size_t(column) * sizeof(Texel<L>);
             const size_t bytes = size_t(std::min(count, width - column)) * sizeof(Texel<L>);
+#pragma GCC unroll 4
             for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(ahead + at);
         }
         while (count > 0) {
@@ -273,6 +276,7 @@ void CopyRuns(const CopyRun* runs, int32_t n, int32_t width) {
                 std::memcpy(out, in + column, size_t(part) * 2);
             } else {
                 int32_t i = 0;
+#pragma GCC unroll 2
                 for (; i + kPixels <= part; i += kPixels)
                     CopyStep<L, Target32>(in + column + i, out + i);
                 if (i < part) {

@@ -250,26 +250,37 @@ struct FormEntry {
     int32_t bytesPerPixel = 0;
     int64_t pixels = 0;  // drawn before the form was looked for
     bool looked = false;
-    // Once looked for: the loop and its arguments, the form's where one was found.
-    blend::RowOp op = blend::ROW_OP_COUNT;
+    // The loop's arguments, the plain loop's until the form is looked for, then the form's where
+    // one was found; each walk puts its rows and pitches in them (a copy a call, read back at
+    // once, stalls the loads that read it). Once looked for, the loop.
     blend::RowArgs form;
+    blend::RowOp op = blend::ROW_OP_COUNT;
     bool takes = false;
 
-    void Keep(blend::RowOp plainOp, const blend::RowArgs& plainArgs, bool plainTakes) {
+    void Keep(blend::RowOp plainOp, bool plainTakes) {
         looked = true;
         op = plainOp;
-        form = plainArgs;
         takes = plainTakes;
     }
-    bool Take(blend::RowOp& outOp, blend::RowArgs& outArgs) const {
+    bool Take(blend::RowOp& outOp, blend::RowArgs*& outArgs) {
         outOp = op;
-        outArgs = form;
+        outArgs = &form;
         return takes;
     }
 };
 
 std::array<FormEntry, 8> g_forms;
 size_t g_nextForm = 0;
+
+// The loop arguments of the rules without an entry.
+blend::RowArgs g_plainArgs;
+
+// The arguments a maker fills for its loop, cleared: its entry's, or g_plainArgs.
+blend::RowArgs& FreshArgs(FormEntry* entry) {
+    blend::RowArgs& args = entry != nullptr ? entry->form : g_plainArgs;
+    args = blend::RowArgs{};
+    return args;
+}
 
 // The entry of this alpha or factor, a new one in place of the oldest where there is none; none
 // where the format takes no form or forms are not looked for.
@@ -288,7 +299,7 @@ FormEntry* FormFor(int32_t kind, float value, int32_t bytesPerPixel) {
 }
 
 // What the walks are given: a maker that hands the walk its rule for the visible area.
-// Each also names its row loop of blend_rows.h, where there is one for the format and the
+// Each also names its row loop of blend_rows.h, where there is one for the format, and its
 // arguments; `bytesPerPixel` is 0 where the format is not the loops' own, which takes no form.
 template <typename Rule>
 struct Fixed {
@@ -297,15 +308,16 @@ struct Fixed {
     void Apply(int64_t, Walk&& walk) const {
         walk(rule);
     }
-    bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t, int64_t) const {
-        if constexpr (std::is_same_v<Rule, AddBlend>) {
-            op = blend::ROW_ADD;
-            return true;
-        } else if constexpr (std::is_same_v<Rule, Store>) {
+    bool RowLoop(blend::RowOp& op, blend::RowArgs*& args, int32_t, int64_t) const {
+        if constexpr (std::is_same_v<Rule, Store>) {
             return false;
         } else {
-            op = blend::ROW_HALF;
-            args.halfMask = rule.mask;
+            args = &FreshArgs(nullptr);
+            op = blend::ROW_ADD;
+            if constexpr (!std::is_same_v<Rule, AddBlend>) {
+                op = blend::ROW_HALF;
+                args->halfMask = rule.mask;
+            }
             return true;
         }
     }
@@ -321,18 +333,20 @@ struct Opacity {
         else
             walk(DirectOpacity{formula});
     }
-    // The search checks every pair of channel values (about 10 us at 16 bits, 0.1 ms at 32, twice
-    // that where only the pair form is left), so it waits until the alpha has drawn about as many
-    // pixels as the loops without a form lose that time on (0.4 and 0.15 ns a pixel): an alpha
-    // that changes every frame, as a fade's does, pays for it only over large areas.
-    bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t bytesPerPixel, int64_t area) const {
+    // The search checks every pair of channel values (about 10 us at 16 bits, 0.1 ms at 32 and up
+    // to three times that where only the pair form is left), so it waits until the alpha has
+    // drawn about as many pixels as the loops without a form lose that time on (0.4 and 0.15 ns
+    // a pixel): an alpha that changes every frame, as a fade's does, pays for it only over large
+    // areas.
+    bool RowLoop(blend::RowOp& op, blend::RowArgs*& args, int32_t bytesPerPixel, int64_t area) const {
         FormEntry* entry = FormFor(FORM_OPACITY, alpha, bytesPerPixel);
         if (entry != nullptr && entry->looked) return entry->Take(op, args);
         const OpacityFormula formula(alpha);
+        args = &FreshArgs(entry);
         op = blend::ROW_OPACITY;
-        args.alpha = formula.alpha;
-        args.keep = formula.keep;
-        if (blend::OpacityUnits(formula.alpha, formula.keep, args)) op = blend::ROW_OPACITY_UNITS;
+        args->alpha = formula.alpha;
+        args->keep = formula.keep;
+        if (blend::OpacityUnits(formula.alpha, formula.keep, *args)) op = blend::ROW_OPACITY_UNITS;
         const bool takes = blend::RowsTakeFactor(formula.alpha) && blend::RowsTakeFactor(formula.keep);
         if (entry == nullptr) return takes;
         entry->pixels += area;
@@ -340,7 +354,7 @@ struct Opacity {
             return takes;
         const TableOpacity table(formula);
         const std::array<blend::PairResults, 3> results = table.Results();
-        entry->Keep(op, args, takes);
+        entry->Keep(op, takes);
         if (blend::FitDifference(results.data(), 3, formula.alpha, entry->form))
             entry->op = blend::ROW_OPACITY_DIFFERENCE;
         else if (blend::FitPairs(results.data(), 3, formula.alpha, formula.keep, entry->form))
@@ -355,15 +369,16 @@ struct AddFactor {
     void Apply(int64_t, Walk&& walk) const {
         walk(AddFactorBlend(factor));
     }
-    bool RowLoop(blend::RowOp& op, blend::RowArgs& args, int32_t bytesPerPixel, int64_t) const {
+    bool RowLoop(blend::RowOp& op, blend::RowArgs*& args, int32_t bytesPerPixel, int64_t) const {
         FormEntry* entry = FormFor(FORM_FACTOR, factor, bytesPerPixel);
         if (entry != nullptr && entry->looked) return entry->Take(op, args);
+        args = &FreshArgs(entry);
         op = blend::ROW_ADD_FACTOR;
-        args.factor = factor;
-        if (blend::FactorUnits(args.factor, args)) op = blend::ROW_ADD_FACTOR_UNITS;
-        const bool takes = blend::RowsTakeFactor(args.factor);
+        args->factor = factor;
+        if (blend::FactorUnits(args->factor, *args)) op = blend::ROW_ADD_FACTOR_UNITS;
+        const bool takes = blend::RowsTakeFactor(args->factor);
         if (entry == nullptr) return takes;
-        entry->Keep(op, args, takes);
+        entry->Keep(op, takes);
         if (op == blend::ROW_ADD_FACTOR_UNITS) {
             const AddFactorBlend rule(factor);
             const std::vector<uint32_t>& widest = rule.Added(1);
@@ -388,9 +403,10 @@ void BlendPixel(const Rule& rule, Pixel s, Pixel& d) {
 
 // ---- Walks ----
 
-// The maker's row loop for this depth, or nothing where the per-pixel rules must run.
+// The maker's row loop for this depth, its arguments at `args`, or nothing where the per-pixel
+// rules must run.
 template <typename Pixel, typename Maker>
-blend::Row<Pixel> RowLoopFor(const Maker& maker, int64_t area, blend::RowArgs& args) {
+blend::Row<Pixel> RowLoopFor(const Maker& maker, int64_t area, blend::RowArgs*& args) {
     const blend::RowTable* rows = blend::Rows();
     if (rows == nullptr) return nullptr;
     // Every loop but the 50 % blend's is written for one format.
@@ -441,12 +457,12 @@ int32_t StraightBlit(int32_t x, int32_t y, int32_t obj, int32_t srcLeft, int32_t
     width = std::min(width, source.width - left);
     height = std::min(height, source.height - top);
     if (width <= 0 || height <= 0) return 1;
-    blend::RowArgs args;
+    blend::RowArgs* args = nullptr;
     if (const blend::Row<Pixel> rows = RowLoopFor<Pixel>(maker, width * height, args)) {
-        args.rows = height;
-        args.inPitch = source.pitch;
-        args.outPitch = locked.Target().pitch;
-        rows(source.Row(top) + left, locked.Target().Row(atY) + atX, width, args);
+        args->rows = height;
+        args->inPitch = source.pitch;
+        args->outPitch = locked.Target().pitch;
+        rows(source.Row(top) + left, locked.Target().Row(atY) + atX, width, *args);
         return 1;
     }
     maker.Apply(width * height, [&](const auto& rule) {
@@ -698,8 +714,9 @@ int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t ds
     const int64_t origin = int64_t{srcTop} * source.pitch + srcLeft;
     const int64_t count = xEnd - xStart;
 
-    blend::RowArgs args;
+    blend::RowArgs* args = nullptr;
     if (const blend::Row<Pixel> row = RowLoopFor<Pixel>(maker, count * (yEnd - yStart), args)) {
+        args->rows = 1;  // a band a call
         constexpr int64_t kBand = 256;
         Pixel band[kBand];
         for (int64_t y = yStart; y < yEnd; ++y) {
@@ -712,7 +729,7 @@ int32_t RotateBlit(int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t ds
                     [&](int64_t i, int64_t span, const TurnMap::Sums& at) {
                         return TurnRow(map, source, origin, band + i, span, at, false);
                     });
-                row(band, out + x, n, args);
+                row(band, out + x, n, *args);
             }
         }
         return 1;
