@@ -567,10 +567,6 @@ inline I32x8 SampledLanes(I32x8 position, int32_t side) {
     position -= 0x8000;
     return position + ((position < 0) & side);
 }
-inline int32_t Sampled(int32_t position, int32_t side) {
-    position -= 0x8000;
-    return position < 0 ? position + side : position;
-}
 
 // Where eight bilinear samples read, from their sample positions: the byte offsets of their
 // texel rows and of their left texels in the rows, their columns, and their fractions x 128, as
@@ -693,31 +689,26 @@ template <PixelLayout L, bool Target32>
 }
 #endif
 
-// A step of bilinear samples at the 16.16 positions u[0..n-1], v[0..n-1] (inside the sides):
-// each pixel's four texels and fractions gathered, the sample half a texel before the position
-// and wrapped as the plain sampler wraps it, then the same lanes.
-template <PixelLayout L, bool Target32>
-inline void BlendGathered(const TextureRef& t, const int64_t* u, const int64_t* v, int32_t n,
-                          const BlendLanes& k, Pixel<Target32>* out) {
+// A sample position: half a texel before a pixel's position, wrapped into the side as the plain
+// sampler wraps it (16.16, the position inside the side).
+template <typename T>
+inline T Sampled(T position, T side) {
+    position -= 0x8000;
+    return position < 0 ? position + side : position;
+}
+
+// A step of `n` bilinear samples, pixel p's sample position (inside the sides) given by
+// `samples(p)` in turn, through buffers: each pixel's four texels and fractions as the plain
+// sampler takes them, then the same lanes.
+template <PixelLayout L, bool Target32, typename Samples>
+inline void BlendSampled(const TextureRef& t, int32_t n, Samples&& samples, const BlendLanes& k,
+                         Pixel<Target32>* out) {
     using R = LanesFor<L>;
     constexpr int32_t kPixels = R::kPixels;
-#if defined(__AVX2__)
-    if (n == kPixels && GathersFit(t)) {
-        const int32_t width = t.width << 16, height = t.height << 16;
-        const I32x8 lanesU[] = {SampledLanes(PositionLanes(u), width),
-                                SampledLanes(PositionLanes(u + (kPixels > 8 ? 8 : 0)), width)};
-        const I32x8 lanesV[] = {SampledLanes(PositionLanes(v), height),
-                                SampledLanes(PositionLanes(v + (kPixels > 8 ? 8 : 0)), height)};
-        BlendGatheredLanes<L, Target32>(t, lanesU, lanesV, k, out, false);
-        return;
-    }
-#endif
     Texel<L> tl[kPixels] = {}, tr[kPixels] = {}, bl[kPixels] = {}, br[kPixels] = {};
     uint16_t fx[kPixels] = {}, fy[kPixels] = {};
     for (int32_t p = 0; p < n; ++p) {
-        int64_t su = u[p] - 0x8000, sv = v[p] - 0x8000;
-        if (su < 0) su += int64_t{t.width} << 16;
-        if (sv < 0) sv += int64_t{t.height} << 16;
+        const auto [su, sv] = samples(p);
         const int32_t c0 = static_cast<int32_t>(su >> 16), r0 = static_cast<int32_t>(sv >> 16);
         const int32_t c1 = c0 + 1 == t.width ? 0 : c0 + 1, r1 = r0 + 1 == t.height ? 0 : r0 + 1;
         const auto* top =
@@ -734,6 +725,27 @@ inline void BlendGathered(const TextureRef& t, const int64_t* u, const int64_t* 
     } else {
         BlendShortStep<L, Target32, false>(tl, tr, bl, br, fxLanes, fyLanes, k, out, n);
     }
+}
+
+// A step of bilinear samples at the 16.16 positions u[0..n-1], v[0..n-1] (inside the sides).
+template <PixelLayout L, bool Target32>
+inline void BlendGathered(const TextureRef& t, const int64_t* u, const int64_t* v, int32_t n,
+                          const BlendLanes& k, Pixel<Target32>* out) {
+#if defined(__AVX2__)
+    constexpr int32_t kPixels = LanesFor<L>::kPixels;
+    if (n == kPixels && GathersFit(t)) {
+        const int32_t width = t.width << 16, height = t.height << 16;
+        const I32x8 lanesU[] = {SampledLanes(PositionLanes(u), width),
+                                SampledLanes(PositionLanes(u + (kPixels > 8 ? 8 : 0)), width)};
+        const I32x8 lanesV[] = {SampledLanes(PositionLanes(v), height),
+                                SampledLanes(PositionLanes(v + (kPixels > 8 ? 8 : 0)), height)};
+        BlendGatheredLanes<L, Target32>(t, lanesU, lanesV, k, out, false);
+        return;
+    }
+#endif
+    const int64_t width = int64_t{t.width} << 16, height = int64_t{t.height} << 16;
+    BlendSampled<L, Target32>(
+        t, n, [&](int32_t p) { return std::pair{Sampled(u[p], width), Sampled(v[p], height)}; }, k, out);
 }
 
 // A span's step taken modulo the side, in [0, side).
@@ -906,16 +918,18 @@ template <PixelLayout L, bool Target32>
     const BlendLanes k = LanesOf(b);
     const int64_t wrapU = int64_t{t.width} << 16, wrapV = int64_t{t.height} << 16;
     const int64_t du = StepWithin(s.du, wrapU), dv = StepWithin(s.dv, wrapV);
-    int64_t pu = s.u, pv = s.v;
+    // The sample positions step as the positions do (the same sums modulo the side).
+    int64_t su = Sampled(s.u, wrapU), sv = Sampled(s.v, wrapV);
     for (int32_t i = 0; i < count; i += kPixels) {
-        const int32_t n = std::min(count - i, kPixels);
-        int64_t u[kPixels], v[kPixels];
-        for (int32_t p = 0; p < n; ++p) {
-            if (i + p == s.seam) pu = s.seamU, pv = s.seamV;
-            u[p] = pu, v[p] = pv;
-            pu = Advance(pu, du, wrapU), pv = Advance(pv, dv, wrapV);
-        }
-        BlendGathered<L, Target32>(t, u, v, n, k, out + i);
+        BlendSampled<L, Target32>(
+            t, std::min(count - i, kPixels),
+            [&](int32_t p) {
+                if (i + p == s.seam) su = Sampled(s.seamU, wrapU), sv = Sampled(s.seamV, wrapV);
+                const std::pair at{su, sv};
+                su = Advance(su, du, wrapU), sv = Advance(sv, dv, wrapV);
+                return at;
+            },
+            k, out + i);
     }
 }
 

@@ -31,16 +31,17 @@ protected:
         device.BeginScene();
     }
     void Draw(const std::array<TLVertex, 4>& quad) { device.DrawIndexedTriList(quad, kQuadIndices); }
-    // The target's pixels after the quad is drawn over a pattern by the plain code and by the
-    // fast paths (which stay on).
-    std::array<std::vector<uint32_t>, 2> PlainAndFast(const std::array<TLVertex, 4>& quad) {
-        std::array<std::vector<uint32_t>, 2> pixels;
-        for (const bool fast : {false, true}) {
+    // The target's pixels after the quad is drawn over a pattern by the plain code, by the fast
+    // paths' baseline loops and by their wide ones (which stay on).
+    std::array<std::vector<uint32_t>, 3> PlainAndFast(const std::array<TLVertex, 4>& quad) {
+        std::array<std::vector<uint32_t>, 3> pixels;
+        for (const int32_t path : {0, 1, 2}) {
             for (int32_t y = 0; y < 8; ++y)
                 for (int32_t x = 0; x < 8; ++x) DrawTest::Set(target, x, y, uint32_t(x * 0x2315 + y * 0x51A3));
-            device.fastPaths = fast;
+            device.fastPaths = path > 0;
+            device.wideSteps = path == 2;
             Draw(quad);
-            pixels[fast] = DrawTest::All(target);
+            pixels[size_t(path)] = DrawTest::All(target);
         }
         return pixels;
     }
@@ -240,6 +241,7 @@ TEST_P(DeviceTest, TheBlendedBilinearSpanKeepsThePlainPixels) {
                     quad[1].x += 2, quad[2].x -= 2;  // a slant
                     for (auto& v : quad) v.tu = v.tu * 1.7f - 0.3f, v.tv = v.tv * 1.3f + 0.1f;
                     const auto pixels = PlainAndFast(quad);
+                    EXPECT_EQ(pixels[2], pixels[0]) << int(layout);
                     EXPECT_EQ(pixels[1], pixels[0]) << int(layout) << " " << int(blend.source) << "/"
                                                     << int(blend.dest) << " " << modulate << " " << std::hex << diffuse;
                 }
@@ -313,16 +315,20 @@ TEST_P(DeviceTest, TurnedQuadsOneAfterAnotherKeepThePlainPixels) {
     // Turned, blended bilinear quads in turn, each sharing with the one before it its texel step
     // along the rows in one coordinate (and that coordinate's side) but not in the other, or
     // both steps but one side: what the fast spans keep from one span to the next must follow.
+    // Last, a zoomed quad whose rows start with samples on texel corners, the first at the
+    // texture's.
     const struct {
         float ax, ay, bx, by;  // the texture's u and v edges on the screen
         int32_t width, height;
         float uScale, vScale;
+        float centre = 4, shift = 0;  // the quad's centre on the screen, the texture's shift
     } quads[] = {
         {3, 1, -1, 3, 8, 8, 1, 1},
         {3, -1, 1, 3, 8, 8, 1, 1},   // the v step turned
         {-3, -1, 1, -3, 8, 8, 1, 1},  // the u step turned
         {-3, -1, 1, -3, 8, 4, 1, 2},  // the height halved, the v step kept
         {-3, -1, 1, -3, 4, 4, 2, 2},  // the width halved, the u step kept
+        {16, 0, 0, 16, 8, 8, 1, 1, 8, 0.0625f},  // pixel (0, 0) samples at texel (0, 0)
     };
     device.state.minFilter = device.state.magFilter = platform::r3d::Filter::Linear;
     device.state.alphaBlend = true;
@@ -337,10 +343,11 @@ TEST_P(DeviceTest, TurnedQuadsOneAfterAnotherKeepThePlainPixels) {
         const float corners[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};  // BL, TL, BR, TR as (u, v)
         for (size_t k = 0; k < 4; ++k) {
             const float u = corners[k][0] - 0.5f, v = corners[k][1] - 0.5f;
-            quad[k] = TLVertex{4 + u * q.ax + v * q.bx, 4 + u * q.ay + v * q.by, 0, 1, 0x80FFFFFFu, 0,
-                               corners[k][0] * q.uScale, corners[k][1] * q.vScale};
+            quad[k] = TLVertex{q.centre + u * q.ax + v * q.bx, q.centre + u * q.ay + v * q.by, 0, 1, 0x80FFFFFFu, 0,
+                               corners[k][0] * q.uScale + q.shift, corners[k][1] * q.vScale + q.shift};
         }
         const auto pixels = PlainAndFast(quad);
+        EXPECT_EQ(pixels[2], pixels[0]) << q.ax << " " << q.ay << " " << q.width << "x" << q.height;
         EXPECT_EQ(pixels[1], pixels[0]) << q.ax << " " << q.ay << " " << q.width << "x" << q.height;
     }
     device.state.alphaBlend = false;
