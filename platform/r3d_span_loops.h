@@ -594,8 +594,8 @@ inline I32x8 PositionLanes(const int64_t* p) {
 // Whether a texture's texel offsets fit the gathers' 31 bits and its positions 32-bit lanes,
 // with rows of two texels or more (two are read together).
 inline bool GathersFit(const TextureRef& t) {
-    return int64_t{t.pitch} * t.height <= (int64_t{1} << 30) && t.width >= 2 && t.width < (1 << 14) &&
-           t.height < (1 << 14);
+    return (int64_t{t.pitch} * t.height <= (int64_t{1} << 30)) & (uint32_t(t.width - 2) < (1 << 14) - 2) &
+           (uint32_t(t.height) < (1 << 14));
 }
 
 // Four bytes at each offset, read by the processor's gather.
@@ -900,10 +900,12 @@ void BlendSpanLanes(const TextureRef& t, const AffineSteps& s, int32_t du, int32
 // Any affine span, its positions stepped and wrapped as the plain steps are (a step taken modulo
 // the side gives the same positions), a step of pixels at a time.
 template <PixelLayout L, bool Target32>
-[[gnu::noinline]] void BlendSpanSteps(const TextureRef& t, const AffineSteps& s, int64_t du, int64_t dv,
-                                      const BlendLanes& k, Pixel<Target32>* out, int32_t count) {
+[[gnu::noinline]] void BlendSpanSteps(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b,
+                                      Pixel<Target32>* out, int32_t count) {
     constexpr int32_t kPixels = LanesFor<L>::kPixels;
+    const BlendLanes k = LanesOf(b);
     const int64_t wrapU = int64_t{t.width} << 16, wrapV = int64_t{t.height} << 16;
+    const int64_t du = StepWithin(s.du, wrapU), dv = StepWithin(s.dv, wrapV);
     int64_t pu = s.u, pv = s.v;
     for (int32_t i = 0; i < count; i += kPixels) {
         const int32_t n = std::min(count - i, kPixels);
@@ -923,19 +925,20 @@ template <PixelLayout L, bool Target32>
 void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, uint8_t* row,
                int32_t x0, int32_t count) {
     auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
-    const BlendLanes k = LanesOf(b);
-    const int64_t wrapU = int64_t{t.width} << 16, wrapV = int64_t{t.height} << 16;
-    const int64_t du = StepWithin(s.du, wrapU), dv = StepWithin(s.dv, wrapV);
 #if defined(__AVX2__)
-    const auto inside = [](int64_t position, int64_t side) { return position >= 0 && position < side; };
-    if (GathersFit(t) && inside(s.u, wrapU) && inside(s.v, wrapV) &&
-        (s.seam >= count || (inside(s.seamU, wrapU) && inside(s.seamV, wrapV)))) {
-        BlendSpanLanes<L, Target32>(t, s, static_cast<int32_t>(du), static_cast<int32_t>(dv), k,
+    const int64_t wrapU = int64_t{t.width} << 16, wrapV = int64_t{t.height} << 16;
+    // The conditions taken together, with one branch (whether a row has a seam changes from one
+    // row to the next).
+    const auto inside = [](int64_t position, int64_t side) { return uint64_t(position) < uint64_t(side); };
+    if (GathersFit(t) & inside(s.u, wrapU) & inside(s.v, wrapV) &
+        ((s.seam >= count) | (inside(s.seamU, wrapU) & inside(s.seamV, wrapV)))) {
+        const int64_t du = StepWithin(s.du, wrapU), dv = StepWithin(s.dv, wrapV);
+        BlendSpanLanes<L, Target32>(t, s, static_cast<int32_t>(du), static_cast<int32_t>(dv), LanesOf(b),
                                     out, count);
         return;
     }
 #endif
-    BlendSpanSteps<L, Target32>(t, s, du, dv, k, out, count);
+    BlendSpanSteps<L, Target32>(t, s, b, out, count);
 }
 
 // Bilinear samples at given positions.
