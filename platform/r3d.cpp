@@ -493,8 +493,8 @@ inline CopyRun RunAt(const TextureView& t, int64_t u, int64_t v, uint8_t* row, i
 // The runs of an affine span stepping about one texel a pixel along a texture row: within each
 // the texel column advances by one a pixel and the row stays.
 template <int32_t N>
-[[gnu::always_inline]] inline void AddCopyRuns(CopyRunList<N>& list, const TextureView& t, const AffineSteps& s, uint8_t* row, int32_t x0,
-                 int32_t count) {
+[[gnu::always_inline]] inline void AddCopyRuns(CopyRunList<N>& list, const TextureView& t, const AffineSteps& s,
+                                               uint8_t* row, int32_t x0, int32_t count) {
     for (int64_t u = s.u, v = s.v, done = 0; count > 0;) {
         if (done == s.seam) u = s.seamU, v = s.seamV;
         const int32_t limit = done < s.seam ? int32_t(std::min<int64_t>(count, s.seam - done)) : count;
@@ -914,7 +914,8 @@ struct StartLanes {
         alignas(16) int32_t values[4];
         _mm256_store_pd(coordinates, coordinate);
         _mm_store_si128(reinterpret_cast<__m128i*>(values), fixed);
-        for (int32_t k = 0; k < rows; ++k) out[k] = nearBits >> k & 1 ? values[k] : WrappedFixed(coordinates[k], texels);
+        for (int32_t k = 0; k < rows; ++k)
+            out[k] = nearBits >> k & 1 ? values[k] : WrappedFixed(coordinates[k], texels);
     }
 };
 
@@ -979,7 +980,8 @@ struct CrossingLanes {
         for (int32_t k = 0; k < rightCount; ++k)
             right = _mm256_min_pd(_mm256_sub_pd(_mm256_ceil_pd(rights[k].At(row)), one), right);
         // Rows past the last in this step have no pixels either.
-        const __m256d empty = _mm256_or_pd(_mm256_cmp_pd(row, last, _CMP_GT_OQ), _mm256_cmp_pd(left, right, _CMP_GT_OQ));
+        const __m256d empty =
+            _mm256_or_pd(_mm256_cmp_pd(row, last, _CMP_GT_OQ), _mm256_cmp_pd(left, right, _CMP_GT_OQ));
         // The spans' first pixels (a zero made positive, as the integer's conversion gives it)
         // and lengths; rows without pixels take the clip's left and none. Where a row has
         // pixels its bounds are whole numbers inside the clip, so the truncations are
@@ -1029,7 +1031,8 @@ struct TargetLines {
 }
 
 inline void PrefetchTarget(const TargetLines& lines, int32_t i) {
-    for (int32_t k = 0; k < lines.count[i]; ++k) __builtin_prefetch(reinterpret_cast<const void*>(lines.first[i] + 64 * k), 1);
+    for (int32_t k = 0; k < lines.count[i]; ++k)
+        __builtin_prefetch(reinterpret_cast<const void*>(lines.first[i] + 64 * k), 1);
 }
 
 // A batch of rows of two joinable triangles whose texels are copied, stepping about one texel a
@@ -1083,7 +1086,8 @@ void CopyPairRuns(Raster& r, const Triangle& a, const RowSpans& spansA, const Ro
 // Row i of two joinable triangles. Their rows' starts differ from the start they share (affine,
 // of one colour) only in the texture positions, which `s` takes from the row spans.
 [[gnu::always_inline]] inline void DrawJoinableRow(Raster& r, const Triangle& a, const Triangle& b, SpanStart& s,
-                                                   const RowSpans& spansA, const RowSpans& spansB, size_t i, int32_t y) {
+                                                   const RowSpans& spansA, const RowSpans& spansB, size_t i,
+                                                   int32_t y) {
     const int32_t ax = spansA.x0[i], acount = spansA.count[i], bx = spansB.x0[i], bcount = spansB.count[i];
     const auto place = [&r, &s, i](const RowSpans& spans) {
         if (r.textured) s.u = spans.u[i], s.v = spans.v[i];

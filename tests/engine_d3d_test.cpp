@@ -451,9 +451,11 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
         const std::vector<uint16_t> kShifted = {0, 1, 2, 5, 7, 6};
         if (shape(5) == 0) {  // the second triangle from copies of the corners, its texture shifted
             const uint32_t kind = shape(3);  // none, whole texels or a fraction
-            const float shiftU = float(kind == 0 ? 0 : kind == 1 ? double(shape(4) + 1) / texture.Width() : shape(1000) / 997.0);
+            const float shiftU =
+                float(kind == 0 ? 0 : kind == 1 ? double(shape(4) + 1) / texture.Width() : shape(1000) / 997.0);
             const float shiftV = float(shape(2) ? 0 : double(shape(3) + 1) / texture.Height());
-            for (const TLVertex& v : quad) vertices.push_back(TLVertex{v.x, v.y, v.z, v.rhw, v.diffuse, v.specular, v.tu + shiftU, v.tv + shiftV});
+            for (const TLVertex& v : quad)
+                vertices.push_back(TLVertex{v.x, v.y, v.z, v.rhw, v.diffuse, v.specular, v.tu + shiftU, v.tv + shiftV});
             indices = &kShifted;
         }
         std::vector<uint32_t> pattern;
