@@ -138,19 +138,16 @@ inline int64_t FixedStep(double step, int32_t side) {
 
 // ---- Spans --------------------------------------------------------------------------------
 
-// The values of one span's first pixel and their steps along x.
-struct SpanStart {
-    // Texture coordinates: affine 16.16 texels, or the perspective planes u/w, v/w and 1/w.
-    int64_t u = 0, v = 0, du = 0, dv = 0;
+// The values of one span's first pixel and their steps along x. The affine steps are texture
+// coordinates in 16.16 texels; an affine span of texels copied or blended bilinear may hold a
+// second span met end to end (the seam). The span loops read them in place.
+struct SpanStart : AffineSteps {
+    // The perspective planes u/w, v/w and 1/w.
     double uq = 0, vq = 0, q = 1, duq = 0, dvq = 0, dq = 0;
     // Diffuse colour channels in 16.16, with steps; constant when the steps are 0.
     std::array<int32_t, 4> color{}, dcolor{};  // a, r, g, b
     bool gouraud = false;
     bool white = false;  // a constant opaque white diffuse: nothing to modulate
-    // An affine span of texels copied or blended bilinear may hold a second span met end to
-    // end: from pixel `seam` on, its texture positions start again at (seamU, seamV).
-    int32_t seam = INT32_MAX;
-    int64_t seamU = 0, seamV = 0;
 };
 
 inline uint32_t Channel(int32_t fixed) { return static_cast<uint32_t>(std::clamp(fixed >> 16, 0, 255)); }
@@ -353,9 +350,8 @@ bool AlphaOnlyBlend(const RenderState& state, AlphaFactor& source, AlphaFactor& 
     return AlphaOnly(state.source, source) && AlphaOnly(state.dest, dest);
 }
 
-using BlendLinearFn = void (*)(const TextureView&, const SpanStart&, uint32_t diffuseAlpha, bool alphaModulate,
-                               AlphaFactor source, AlphaFactor dest, bool wide, HeldLerps* held, uint8_t* row,
-                               int32_t x0, int32_t count);
+using BlendLinearFn = void (*)(const TextureView&, const SpanStart&, const AlphaBlend& blend, const SpanLoops& spans,
+                               HeldLerps* held, uint8_t* row, int32_t x0, int32_t count);
 
 // Spans that step about one texel a pixel along a texture row: from a 16.16 position stepping by
 // `drift` more than a whole number of texels, how many pixels keep the position's bits from
@@ -386,14 +382,11 @@ inline bool CarriesOn(const TexelRows& tap, int32_t count, const TexelRows& next
 // read texel rows in place (runs that carry on each other, as the two halves of a joined row
 // may, as one), holding their lerps for the next row in `held`.
 template <PixelLayout L, bool Target32>
-void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
-                     AlphaFactor source, AlphaFactor dest, bool wide, HeldLerps* held, uint8_t* row, int32_t x0,
-                     int32_t count) {
-    const AlphaBlend blend{source.k0, source.k1, dest.k0, dest.k1, diffuseAlpha, alphaModulate};
-    const SpanLoops& spans = SpansFor(wide);
+void BlendLinearSpan(const TextureView& t, const SpanStart& s, const AlphaBlend& blend, const SpanLoops& spans,
+                     HeldLerps* held, uint8_t* row, int32_t x0, int32_t count) {
     if (!NearlyOneTexelAPixel(s.du, s.dv)) {
-        spans.blendSpan[static_cast<int32_t>(L)][Target32](
-            {t.pixels, t.pitch, t.width, t.height}, {s.u, s.v, s.du, s.dv, s.seam, s.seamU, s.seamV}, blend, row, x0, count);
+        spans.blendSpan[static_cast<int32_t>(L)][Target32]({t.pixels, t.pitch, t.width, t.height}, s, blend, row, x0,
+                                                           count);
         return;
     }
     const BlendRowFn blendRow = spans.blend[static_cast<int32_t>(L)][Target32];
@@ -418,11 +411,8 @@ void BlendLinearSpan(const TextureView& t, const SpanStart& s, uint32_t diffuseA
 
 // The same for a perspective span, a chunk of positions at a time.
 template <PixelLayout L, bool Target32>
-void BlendLinearPerspective(const TextureView& t, const SpanStart& s, uint32_t diffuseAlpha, bool alphaModulate,
-                            AlphaFactor source, AlphaFactor dest, bool wide, HeldLerps*, uint8_t* row, int32_t x0,
-                            int32_t count) {
-    const AlphaBlend blend{source.k0, source.k1, dest.k0, dest.k1, diffuseAlpha, alphaModulate};
-    const SpanLoops& spans = SpansFor(wide);
+void BlendLinearPerspective(const TextureView& t, const SpanStart& s, const AlphaBlend& blend, const SpanLoops& spans,
+                            HeldLerps*, uint8_t* row, int32_t x0, int32_t count) {
     int64_t u[kPerspectiveChunk], v[kPerspectiveChunk];
     for (int32_t i = 0; i < count; i += kPerspectiveChunk) {
         const int32_t n = std::min(count - i, kPerspectiveChunk);
@@ -689,6 +679,7 @@ struct Triangle {
     bool perspective = false, gouraud = false;
     Route route = Route::Shade;
     ShadeFn shade = nullptr;
+    AlphaBlend blend;  // a bilinear blend's factors and diffuse alpha
     SpanStart start;  // what every row's start shares: the steps and a constant colour
 };
 
@@ -733,6 +724,8 @@ bool SetUpTriangle(const Raster& r, const TLVertex& a, const TLVertex& b, const 
     if (r.copy.affine && white && point) t.route = Route::Copy;
     else if (r.blendLinear[0] && !point && !t.gouraud && (a.diffuse & 0x00FFFFFFu) == 0x00FFFFFFu)
         t.route = Route::BlendLinear;
+    if (t.route == Route::BlendLinear)
+        t.blend = {r.sourceFactor.k0, r.sourceFactor.k1, r.destFactor.k0, r.destFactor.k1, a.diffuse >> 24, r.alphaModulate};
 
     SpanStart& s = t.start;
     s = SpanStart{};
@@ -803,12 +796,11 @@ SpanStart StartOf(const Raster& r, const Triangle& t, int32_t x0, int32_t y) {
         if (t.perspective) {
             r.copy.perspective(r.view, s, *r.spans, row, x0, count);
         } else {
-            r.copy.affine(r.view, {s.u, s.v, s.du, s.dv, s.seam, s.seamU, s.seamV}, *r.spans, row, x0, count);
+            r.copy.affine(r.view, s, *r.spans, row, x0, count);
         }
         break;
     case Route::BlendLinear:
-        r.blendLinear[t.perspective](r.view, s, t.diffuse >> 24, r.alphaModulate, r.sourceFactor, r.destFactor, r.wide,
-                                     r.lerps, row, x0, count);
+        r.blendLinear[t.perspective](r.view, s, t.blend, *r.spans, r.lerps, row, x0, count);
         break;
     case Route::Shade:
         t.shade(r.view, s, count, r.alphaModulate, r.spans, r.span);
