@@ -55,9 +55,8 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
     return rb | ag;
 }
 
-struct TextureView {
-    const uint8_t* pixels = nullptr;
-    int32_t pitch = 0, width = 1, height = 1;
+// The texture as the span loops take it, with its sides in 16.16 texels.
+struct TextureView : TextureRef {
     int64_t wrapU = 0x10000, wrapV = 0x10000;  // the sides in 16.16 texels
 };
 
@@ -380,15 +379,11 @@ inline bool CarriesOn(const TexelRows& tap, int32_t count, const TexelRows& next
 // not blended: the plain sampler, modulation and blend fused in lanes with the same arithmetic,
 // so the same pixels. Runs of one texel a pixel along a texture row keep their fractions and
 // read texel rows in place (runs that carry on each other, as the two halves of a joined row
-// may, as one), holding their lerps for the next row in `held`.
+// may, as one), holding their lerps for the next row in `held`. Spans of other steps go
+// straight to the span loops' BlendSpan (the triangle's `blendSpan`).
 template <PixelLayout L, bool Target32>
 void BlendLinearSpan(const TextureView& t, const SpanStart& s, const AlphaBlend& blend, const SpanLoops& spans,
                      HeldLerps* held, uint8_t* row, int32_t x0, int32_t count) {
-    if (!NearlyOneTexelAPixel(s.du, s.dv)) {
-        spans.blendSpan[static_cast<int32_t>(L)][Target32]({t.pixels, t.pitch, t.width, t.height}, s, blend, row, x0,
-                                                           count);
-        return;
-    }
     const BlendRowFn blendRow = spans.blend[static_cast<int32_t>(L)][Target32];
     TexelRows pending;
     int32_t pendingX = x0, pendingCount = 0;
@@ -417,8 +412,7 @@ void BlendLinearPerspective(const TextureView& t, const SpanStart& s, const Alph
     for (int32_t i = 0; i < count; i += kPerspectiveChunk) {
         const int32_t n = std::min(count - i, kPerspectiveChunk);
         PerspectiveAt(t, s, spans, i, n, u, v);
-        spans.blendAt[static_cast<int32_t>(L)][Target32]({t.pixels, t.pitch, t.width, t.height}, u, v, blend, row,
-                                                         x0 + i, n);
+        spans.blendAt[static_cast<int32_t>(L)][Target32](t, u, v, blend, row, x0 + i, n);
     }
 }
 
@@ -522,7 +516,7 @@ void CopyPerspective(const TextureView& t, const SpanStart& s, const SpanLoops& 
     for (int32_t i = 0; i < count; i += kPerspectiveChunk) {
         const int32_t n = std::min(count - i, kPerspectiveChunk);
         PerspectiveAt(t, s, spans, i, n, u, v);
-        spans.copyAt[static_cast<int32_t>(L)][Target32]({t.pixels, t.pitch, t.width, t.height}, u, v, row, x0 + i, n);
+        spans.copyAt[static_cast<int32_t>(L)][Target32](t, u, v, row, x0 + i, n);
     }
 }
 
@@ -655,6 +649,7 @@ struct Raster {
     CopyFns copy;
     CopyRunsFn copyRuns = nullptr;  // the copy's runs along texture rows
     BlendLinearFns blendLinear{};
+    BlendSpanFn blendSpan = nullptr;  // affine bilinear blends of any steps
     const SpanLoops* spans = nullptr;  // the fast paths' loops, null for the plain code
     AlphaFactor sourceFactor, destFactor;
     HeldLerps held;
@@ -680,6 +675,7 @@ struct Triangle {
     Route route = Route::Shade;
     ShadeFn shade = nullptr;
     AlphaBlend blend;  // a bilinear blend's factors and diffuse alpha
+    BlendSpanFn blendSpan = nullptr;  // its affine spans' loop where they do not step a texel a pixel
     SpanStart start;  // what every row's start shares: the steps and a constant colour
 };
 
@@ -724,8 +720,9 @@ bool SetUpTriangle(const Raster& r, const TLVertex& a, const TLVertex& b, const 
     if (r.copy.affine && white && point) t.route = Route::Copy;
     else if (r.blendLinear[0] && !point && !t.gouraud && (a.diffuse & 0x00FFFFFFu) == 0x00FFFFFFu)
         t.route = Route::BlendLinear;
-    if (t.route == Route::BlendLinear)
-        t.blend = {r.sourceFactor.k0, r.sourceFactor.k1, r.destFactor.k0, r.destFactor.k1, a.diffuse >> 24, r.alphaModulate};
+    t.blend = {r.sourceFactor.k0, r.sourceFactor.k1, r.destFactor.k0, r.destFactor.k1, a.diffuse >> 24, r.alphaModulate};
+    const bool anySteps = t.route == Route::BlendLinear && !t.perspective && !NearlyOneTexelAPixel(t.du, t.dv);
+    t.blendSpan = anySteps ? r.blendSpan : nullptr;
 
     SpanStart& s = t.start;
     s = SpanStart{};
@@ -800,7 +797,11 @@ SpanStart StartOf(const Raster& r, const Triangle& t, int32_t x0, int32_t y) {
         }
         break;
     case Route::BlendLinear:
-        r.blendLinear[t.perspective](r.view, s, t.blend, *r.spans, r.lerps, row, x0, count);
+        if (t.blendSpan) {
+            t.blendSpan(r.view, s, t.blend, row, x0, count);
+        } else {
+            r.blendLinear[t.perspective](r.view, s, t.blend, *r.spans, r.lerps, row, x0, count);
+        }
         break;
     case Route::Shade:
         t.shade(r.view, s, count, r.alphaModulate, r.spans, r.span);
@@ -1204,7 +1205,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
     if (r.clip.Empty()) return;
 
     if (texture_ && texture_->Width() > 0) {
-        r.view = {texture_->Row(0), texture_->Pitch(), texture_->Width(), texture_->Height(),
+        r.view = {{texture_->Row(0), texture_->Pitch(), texture_->Width(), texture_->Height()},
                   int64_t{texture_->Width()} << 16, int64_t{texture_->Height()} << 16};
         const PixelLayout layout = texture_->Format().layout;
         r.shadeAffine = ShadeFor(layout, state.magFilter == Filter::Linear, false);
@@ -1229,6 +1230,7 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
     }
     if (r.textured && fast && AlphaOnlyBlend(state, r.sourceFactor, r.destFactor)) {
         r.blendLinear = BlendLinearFor(texture_->Format().layout, target32);
+        r.blendSpan = r.spans->blendSpan[static_cast<int32_t>(texture_->Format().layout)][target32];
         const size_t bytes = size_t(kLerpBytes) * size_t(r.view.width);
         if (lerps_.size() < kLerpSlots * bytes) lerps_.resize(kLerpSlots * bytes);
         for (size_t i = 0; i < kLerpSlots; ++i) r.held.slots[i].lanes = lerps_.data() + i * bytes;
