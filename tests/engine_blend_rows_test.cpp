@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/convert.h"
 #include "draw_fixture.h"
 #include "engine/draw/blend_rows.h"
 #include "engine/draw/blit_effects.h"
@@ -106,7 +107,8 @@ Form FormOf(float alpha, std::vector<int32_t> widths) {
         std::vector<uint8_t>& table = tables.emplace_back(size_t{1} << (2 * bits));
         for (int32_t d = 0; d <= max; ++d)
             for (int32_t s = 0; s <= max; ++s)
-                table[static_cast<size_t>(d << bits | s)] = static_cast<uint8_t>(std::min<int32_t>(static_cast<int32_t>(std::trunc(d * keep + s * a)), max));
+                table[static_cast<size_t>(d << bits | s)] =
+                    static_cast<uint8_t>(std::min(base::FloatToInt(d * keep + s * a), max));
     }
     for (size_t i = 0; i < tables.size(); ++i) results.push_back({tables[i].data(), widths[i]});
     const int32_t count = static_cast<int32_t>(results.size());
