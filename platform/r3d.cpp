@@ -1222,8 +1222,9 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
     // A draw into its own texture reads what it has written: the plain path's order of reads and
     // writes decides its pixels.
     const bool fast = fastPaths && target_ != texture_;
-    r.wide = wideSteps && CpuHasAvx2();
-    r.spans = fast ? &SpansFor(r.wide) : nullptr;
+    const Steps steps = StepsUpTo(widestSteps);
+    r.wide = steps != Steps::Baseline;
+    r.spans = fast ? &SpansOf(steps) : nullptr;
     if (r.textured && fast && !state.alphaBlend) {
         r.copy = CopyFor(texture_->Format().layout, target32);
         r.copyRuns = r.spans->copy[static_cast<int32_t>(texture_->Format().layout)][target32];

@@ -1,15 +1,16 @@
 // Row loops of the 3D device: what a row's span of pixels does once the triangle's set-up has
 // cut it. Texels copied to the target, and bilinear samples modulated and blended into it, a
-// step of eight or sixteen pixels in vector lanes with the device's own integer arithmetic lane
-// for lane, so the pixels are the plain path's: rows of one texel a pixel (whose filter fractions
-// stay the same) read texel rows in place, other spans gather each pixel's texels, and
-// perspective spans get their texel positions four at a time. Built for baseline x86-64 and
-// again for AVX2, chosen once by the processor.
+// step of a vector's pixels in its lanes with the device's own integer arithmetic lane for lane,
+// so the pixels are the plain path's: rows of one texel a pixel (whose filter fractions stay the
+// same) read texel rows in place, other spans gather each pixel's texels, and perspective spans
+// get their texel positions four at a time. Built for baseline x86-64, again for AVX2 and again
+// for AVX-512, chosen once by the processor.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/r3d.h"
 #include "platform/surface.h"
 
 namespace platform::r3d {
@@ -116,12 +117,20 @@ struct SpanLoops {
     PerspectiveFn perspective;
 };
 
+// The loops of each build (Steps). Elsewhere than on x86-64 the wider ones are the baseline loops.
 extern const SpanLoops kBaselineSpans;
-extern const SpanLoops kAvx2Spans;  // on x86-64 only; elsewhere the baseline loops
+extern const SpanLoops kAvx2Spans;
+extern const SpanLoops kAvx512Spans;
 
 bool CpuHasAvx2();
-inline const SpanLoops& SpansFor(bool wide) {
-    return wide && CpuHasAvx2() ? kAvx2Spans : kBaselineSpans;
+bool CpuHasAvx512();
+// The widest build up to `widest` that the processor runs, and its loops.
+inline Steps StepsUpTo(Steps widest) {
+    if (widest == Steps::Avx512 && CpuHasAvx512()) return Steps::Avx512;
+    return widest != Steps::Baseline && CpuHasAvx2() ? Steps::Avx2 : Steps::Baseline;
+}
+inline const SpanLoops& SpansOf(Steps steps) {
+    return steps == Steps::Avx512 ? kAvx512Spans : steps == Steps::Avx2 ? kAvx2Spans : kBaselineSpans;
 }
 
 }  // namespace platform::r3d
