@@ -523,7 +523,8 @@ inline void BlendShortStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L
 // takes its upper row's from there where the row before kept them.
 
 // A slot's lerps, as the loops read and write them: each vector's lanes for all the row's
-// columns in turn, sizeof(Raw) / kPixels bytes a column (kLerpBytes a column in all).
+// columns in turn, sizeof(Raw) / kPixels bytes a column (kLerpBytes a column in all), from 64
+// bytes on and moved by the slot's shift.
 template <typename R>
 struct HeldLanes {
     static constexpr ptrdiff_t kBytes = ptrdiff_t(sizeof(typename R::Raw)) / R::kPixels;
@@ -532,8 +533,13 @@ struct HeldLanes {
     int32_t first = 0, end = 0;
 
     HeldLanes(const LerpSlot* slot, int32_t width) {
-        if (slot) lanes = slot->lanes, stride = width * kBytes, first = slot->first, end = slot->end;
+        if (slot) {
+            lanes = slot->lanes + slot->shift, stride = (width * kBytes + 63) / 64 * 64 + 64;
+            first = slot->first, end = slot->end;
+        }
     }
+    // The shift that puts the steps from `column` on on 64 bytes.
+    static int32_t ShiftFor(int32_t column) { return int32_t(-(column * kBytes) & 63); }
     // Whether the lerps of a step of samples from `column` on are held.
     bool Hold(int32_t column) const { return column >= first && column + R::kPixels <= end; }
     // The first kUsedVectors of N vectors (the others are not read).
@@ -558,15 +564,15 @@ inline LerpSlot* HeldRow(HeldLerps* held, const uint8_t* texels, uint32_t fx) {
 }
 
 // The slot a run keeps its lower row's lerps in: the one holding that row already, else the one
-// written longest ago (emptied), never the one the run reads.
-inline LerpSlot* SlotFor(HeldLerps* held, const uint8_t* texels, uint32_t fx, const LerpSlot* read) {
+// written longest ago (emptied, and its lanes moved by `shift`), never the one the run reads.
+inline LerpSlot* SlotFor(HeldLerps* held, const uint8_t* texels, uint32_t fx, const LerpSlot* read, int32_t shift) {
     if (!held) return nullptr;
     LerpSlot* slot = HeldRow(held, texels, fx);
     if (!slot) {
         slot = read == &held->slots[0] ? &held->slots[1] : &held->slots[0];
         for (LerpSlot& other : held->slots)
             if (&other != read && other.written < slot->written) slot = &other;
-        slot->texels = texels, slot->fx = fx, slot->first = slot->end = 0;
+        slot->texels = texels, slot->fx = fx, slot->first = slot->end = 0, slot->shift = shift;
     }
     slot->written = ++held->runs;
     return slot;
@@ -633,10 +639,12 @@ void BlendRowOf(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_
     // With no vertical fraction the lower row is not read, and there is nothing to keep.
     if constexpr (Y == Fraction::Zero) held = nullptr;
     const int32_t width = t.width;
-    const LerpSlot* aboveSlot = HeldRow(held, t.top, t.fx);
-    LerpSlot* belowSlot = SlotFor(held, t.bottom, t.fx, aboveSlot);
-    const HeldLanes<R> above(aboveSlot, width), below(belowSlot, width);
     int32_t column = t.column;
+    // The first column read in place below: the run's, or the one after its first buffered step.
+    const int32_t lead = std::min(count, width - 1 - column) >= kPixels ? column : (column + std::min(count, kPixels)) % width;
+    const LerpSlot* aboveSlot = HeldRow(held, t.top, t.fx);
+    LerpSlot* belowSlot = SlotFor(held, t.bottom, t.fx, aboveSlot, HeldLanes<R>::ShiftFor(lead));
+    const HeldLanes<R> above(aboveSlot, width), below(belowSlot, width);
     while (count > 0) {
         // Steps whose samples' right neighbours are all inside the row read the texels in place.
         const int32_t inside = std::min(count, width - 1 - column) / kPixels * kPixels;

@@ -61,15 +61,22 @@ using CopyRunsFn = void (*)(const CopyRun* runs, int32_t n, int32_t width);
 // The lerps along texel rows that a draw keeps for its next pixel row, which reads the same
 // texel row again at the same columns (an axis-aligned quad's rows do): per slot, a texel row's
 // lerps at fraction fx over columns [first, end), kLerpBytes a column of the texture's width,
-// in storage the draw owns. Two slots for each of a quad's two triangles, whose fractions may
-// differ; the one written longest ago is taken for a new row.
+// in storage the draw owns (LerpSlotBytes a slot, from 64 bytes on). Two slots for each of a
+// quad's two triangles, whose fractions may differ; the one written longest ago is taken for a
+// new row.
 inline constexpr int32_t kLerpBytes = 8, kLerpSlots = 4;
+// A slot's bytes for a texture `width` texels wide, whole 64 bytes: its vectors (four at most,
+// kLerpBytes a column between them) each from 64 bytes on, and 64 more to move the lanes by.
+inline size_t LerpSlotBytes(int32_t width) {
+    return (size_t(kLerpBytes) * size_t(width) + 512 + 63) & ~size_t(63);
+}
 struct LerpSlot {
     const uint8_t* texels = nullptr;  // the texel row, null for none
     uint32_t fx = 0;
     int32_t first = 0, end = 0;
     uint64_t written = 0;  // when, in runs
     uint8_t* lanes = nullptr;
+    int32_t shift = 0;  // bytes the lanes are moved by, so that the first run's steps start on 64
 };
 struct HeldLerps {
     LerpSlot slots[kLerpSlots];
