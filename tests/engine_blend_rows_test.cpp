@@ -1,7 +1,7 @@
 // The blend row loops and the rotations' spans against the per-pixel code they replace: random sources with keyed
 // pixels, random targets, positions, clips, source rectangles and factors (the edges among
-// them), drawn once by each and compared byte for byte, at both depths, for the baseline loops
-// and for the ones this processor runs.
+// them), drawn once by each and compared byte for byte, at both depths, for the loops of every
+// instruction set this processor runs (those it does not run are left out).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -45,6 +45,25 @@ protected:
         const size_t row = static_cast<size_t>(surface.Width()) * surface.BytesPerPixel();
         for (int32_t y = 0; y < surface.Height(); ++y) std::memcpy(surface.Row(y), bytes.data() + y * row, row);
     }
+    // `draw` from the screen `target` with the per-pixel rules, then with each table of loops the
+    // processor runs: fails on the first table whose screen differs.
+    template <typename Draw>
+    ::testing::AssertionResult EachTableDrawsAlike(const std::vector<uint8_t>& target, const Draw& draw) {
+        using namespace nkDraw::blend;
+        const char* names[] = {"best", "baseline", "AVX2", "AVX-512"};
+        std::vector<uint8_t> reference;
+        for (const int32_t choice : {ROWS_NONE, ROWS_BASELINE, ROWS_AVX2, ROWS_AVX512}) {
+            if (choice != ROWS_NONE && RowsOf(choice) == nullptr) continue;
+            g_rowChoice = choice;
+            Restore(Screen(), target);
+            draw();
+            if (choice == ROWS_NONE)
+                reference = Bytes(Screen());
+            else if (Bytes(Screen()) != reference)
+                return ::testing::AssertionFailure() << "the " << names[choice] << " loops draw otherwise";
+        }
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_P(BlendRowsTest, RowLoopsDrawWhatThePerPixelRulesDraw) {
@@ -78,16 +97,7 @@ TEST_P(BlendRowsTest, RowLoopsDrawWhatThePerPixelRulesDraw) {
             const int32_t clipLeft = r.Next() % 40 - 5, clipTop = r.Next() % 30 - 5;
             nkDraw::SetClipRect(clipLeft, clipTop, clipLeft + r.Next() % 110, clipTop + r.Next() % 80);
             const Blit blit = (Is16() ? blits16 : blits32)[op];
-            std::vector<uint8_t> drawn[3];
-            for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
-                g_rowChoice = choice;
-                Restore(Screen(), target);
-                EXPECT_EQ(blit(x, y, factor, obj, left, top, right, bottom), 1);
-                drawn[choice] = Bytes(Screen());
-            }
-            ASSERT_EQ(drawn[nkDraw::blend::ROWS_BASELINE], drawn[nkDraw::blend::ROWS_NONE])
-                << names[op] << " factor " << factor << " at " << x << "," << y << " of " << w << "x" << h;
-            ASSERT_EQ(drawn[nkDraw::blend::ROWS_BEST], drawn[nkDraw::blend::ROWS_NONE])
+            ASSERT_TRUE(EachTableDrawsAlike(target, [&] { EXPECT_EQ(blit(x, y, factor, obj, left, top, right, bottom), 1); }))
                 << names[op] << " factor " << factor << " at " << x << "," << y << " of " << w << "x" << h;
         }
         nkDraw::ReleaseObject(obj);
@@ -159,20 +169,12 @@ TEST_P(BlendRowsTest, FormsDrawWhatThePerPixelRulesDraw) {
             for (int32_t draw = 0; draw < 3; ++draw) {
                 const int32_t width = 1 + r.Next() % 40, left = r.Next() % (41 - width);
                 const int32_t x = r.Next() % 60, y = r.Next() % 58, top = r.Next() % 3, bottom = top + 1 + r.Next() % 3;
-                std::vector<uint8_t> drawn[3];
-                for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
-                    g_rowChoice = choice;
-                    Restore(Screen(), target);
+                ASSERT_TRUE(EachTableDrawsAlike(target, [&] {
                     const int32_t result =
                         opacity ? (Is16() ? nkDraw::BlitAlpha16 : nkDraw::BlitAlpha32)(x, y, value, obj, left, top, left + width, bottom)
                                 : (Is16() ? nkDraw::BlitAddAlpha16 : nkDraw::BlitAddAlpha32)(x, y, value, obj, left, top, left + width, bottom);
                     EXPECT_EQ(result, 1);
-                    drawn[choice] = Bytes(Screen());
-                }
-                ASSERT_EQ(drawn[nkDraw::blend::ROWS_BASELINE], drawn[nkDraw::blend::ROWS_NONE])
-                    << (opacity ? "opacity " : "factor ") << value << " width " << width;
-                ASSERT_EQ(drawn[nkDraw::blend::ROWS_BEST], drawn[nkDraw::blend::ROWS_NONE])
-                    << (opacity ? "opacity " : "factor ") << value << " width " << width;
+                })) << (opacity ? "opacity " : "factor ") << value << " width " << width;
             }
         }
     }
@@ -218,10 +220,7 @@ TEST_P(BlendRowsTest, RotationSpansDrawWhatThePerPixelTestDraws) {
             }
             const int32_t clipLeft = r.Next() % 40 - 5, clipTop = r.Next() % 30 - 5;
             nkDraw::SetClipRect(clipLeft, clipTop, wide ? 520 : clipLeft + r.Next() % 110, clipTop + r.Next() % 80);
-            std::vector<uint8_t> drawn[3];
-            for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
-                g_rowChoice = choice;
-                Restore(Screen(), target);
+            ASSERT_TRUE(EachTableDrawsAlike(target, [&] {
                 int32_t result = 0;
                 switch (op) {
                     case 0:
@@ -244,12 +243,8 @@ TEST_P(BlendRowsTest, RotationSpansDrawWhatThePerPixelTestDraws) {
                         break;
                 }
                 EXPECT_EQ(result, 1);
-                drawn[choice] = Bytes(Screen());
-            }
-            for (const int32_t choice : {nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST})
-                ASSERT_EQ(drawn[choice], drawn[nkDraw::blend::ROWS_NONE])
-                    << "rotation " << op << " angle " << angle << " zoom " << zoom << " into " << d.left << ","
-                    << d.top << "," << d.right << "," << d.bottom << " loops " << choice;
+            })) << "rotation " << op << " angle " << angle << " zoom " << zoom << " into " << d.left << "," << d.top
+                << "," << d.right << "," << d.bottom;
         }
         nkDraw::ReleaseObject(obj);
     }
@@ -299,17 +294,10 @@ TEST_P(BlendUnitsTest, IntegerRulesGiveTheDoubleFormulasForEveryChannelPair) {
         nkDraw::blend::g_formSearch = search;
         for (const float value : values) {
             for (const Blit blit : blits) {
-                std::vector<uint8_t> drawn[3];
-                for (const int32_t choice : {nkDraw::blend::ROWS_NONE, nkDraw::blend::ROWS_BASELINE, nkDraw::blend::ROWS_BEST}) {
-                    g_rowChoice = choice;
-                    Restore(Screen(), target);
-                    EXPECT_EQ(blit(0, 0, value, obj, 0, 0, side, side), 1);
-                    drawn[choice] = Bytes(Screen());
-                }
                 const char* rule = blit == blits[0] ? "opacity " : "factor ";
                 const char* forms = search == nkDraw::blend::FORMS_NEVER ? " without forms" : " with forms";
-                ASSERT_EQ(drawn[nkDraw::blend::ROWS_BASELINE], drawn[nkDraw::blend::ROWS_NONE]) << rule << value << forms;
-                ASSERT_EQ(drawn[nkDraw::blend::ROWS_BEST], drawn[nkDraw::blend::ROWS_NONE]) << rule << value << forms;
+                ASSERT_TRUE(EachTableDrawsAlike(target, [&] { EXPECT_EQ(blit(0, 0, value, obj, 0, 0, side, side), 1); }))
+                    << rule << value << forms;
             }
         }
     }

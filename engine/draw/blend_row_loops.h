@@ -1,16 +1,54 @@
 // The row loops of blend_rows.h, included inside an unnamed namespace by each file that builds
-// them for one instruction set, so that no copy is shared between the builds. Eight pixels go
-// through the vector types at a time and the rest one by one through the same lane formulas.
+// them for one instruction set, so that no copy is shared between the builds. The including file
+// sets kVectorBytes, the width of the vector types (32 or 64 bytes): a block is one vector of
+// pixels in lanes of 16 or 32 bits, and the rest of a row goes through the same lane formulas.
 // Includes nothing (the including file brings the intrinsics): every function here is of the
 // including file alone, and inlined, so the vector types never cross a call between files.
 
-using U32x8 = uint32_t __attribute__((vector_size(32)));
-using I16x16 = int16_t __attribute__((vector_size(32)));
-using I32x8 = int32_t __attribute__((vector_size(32)));
-using U16x8 = uint16_t __attribute__((vector_size(16)));
-using U16x16 = uint16_t __attribute__((vector_size(32)));
-using U8x32 = uint8_t __attribute__((vector_size(32)));
-using F64x8 = double __attribute__((vector_size(64)));
+constexpr int kLanes32 = kVectorBytes / 4, kLanes16 = kVectorBytes / 2;
+using U32Vec = uint32_t __attribute__((vector_size(kVectorBytes)));
+using I32Vec = int32_t __attribute__((vector_size(kVectorBytes)));
+using U16Vec = uint16_t __attribute__((vector_size(kVectorBytes)));
+using U8Vec = uint8_t __attribute__((vector_size(kVectorBytes)));
+// One 16-bit pixel, or one double, for each lane of U32Vec.
+using U16HalfVec = uint16_t __attribute__((vector_size(kVectorBytes / 2)));
+using F64Vec = double __attribute__((vector_size(kVectorBytes * 2)));
+
+// The widest integer register of the instruction set, `Part`, and its operations by name: the
+// vectors go through it part by part. With AVX-512 (BW and VL), the rest of a row is read and
+// written through masks.
+#if defined(__AVX512BW__) && defined(__AVX512VL__)
+using Part = __m512i;
+#define PART_OP(name) _mm512_##name
+constexpr bool kMaskedRest = true;
+#elif defined(__AVX2__)
+using Part = __m256i;
+#define PART_OP(name) _mm256_##name
+constexpr bool kMaskedRest = false;
+#elif defined(__SSE2__)
+using Part = __m128i;
+#define PART_OP(name) _mm_##name
+constexpr bool kMaskedRest = false;
+#else
+constexpr bool kMaskedRest = false;
+#endif
+
+#if defined(__SSE2__)
+static_assert(kVectorBytes % sizeof(Part) == 0);
+
+// `op` applied to each part of a and b, the results put back in order.
+template <typename V, typename Op>
+V ByParts(V a, V b, const Op& op) {
+    constexpr int kParts = sizeof(V) / sizeof(Part);
+    Part x[kParts], y[kParts], out[kParts];
+    __builtin_memcpy(x, &a, sizeof a);
+    __builtin_memcpy(y, &b, sizeof b);
+    for (int i = 0; i < kParts; ++i) out[i] = op(x[i], y[i]);
+    V result;
+    __builtin_memcpy(&result, out, sizeof result);
+    return result;
+}
+#endif
 
 struct Rgb565 {
     using Pixel = uint16_t;
@@ -23,294 +61,298 @@ struct Rgb888 {
     static constexpr uint32_t kMax[3] = {255, 255, 255};
 };
 
-template <typename Pixel>
-U32x8 LoadBlock(const Pixel* p) {
-    if constexpr (sizeof(Pixel) == 2) {
-        U16x8 narrow;
-        __builtin_memcpy(&narrow, p, sizeof narrow);
-        return __builtin_convertvector(narrow, U32x8);
-    } else {
-        U32x8 wide;
-        __builtin_memcpy(&wide, p, sizeof wide);
-        return wide;
-    }
+// A block of pixels as stored (`Stored`) for lanes of type `Lanes`: 16-bit pixels in 32-bit lanes
+// are stored narrower than their lanes.
+template <typename Pixel, typename Lanes>
+struct Block {
+    using Stored = Lanes;
+};
+template <>
+struct Block<uint16_t, U32Vec> {
+    using Stored = U16HalfVec;
+};
+
+template <typename Lanes, typename Pixel>
+Lanes Load(const Pixel* p) {
+    typename Block<Pixel, Lanes>::Stored stored;
+    __builtin_memcpy(&stored, p, sizeof stored);
+    return __builtin_convertvector(stored, Lanes);
 }
 
-template <typename Pixel>
-void StoreBlock(Pixel* p, U32x8 value) {
-    if constexpr (sizeof(Pixel) == 2) {
-        const U16x8 narrow = __builtin_convertvector(value, U16x8);
-        __builtin_memcpy(p, &narrow, sizeof narrow);
-    } else {
-        __builtin_memcpy(p, &value, sizeof value);
-    }
+template <typename Lanes, typename Pixel>
+void Store(Pixel* p, Lanes value) {
+    const auto stored = __builtin_convertvector(value, typename Block<Pixel, Lanes>::Stored);
+    __builtin_memcpy(p, &stored, sizeof stored);
 }
 
-U32x8 Splat(uint32_t value) { return U32x8{} + value; }
-F64x8 SplatDouble(double value) {
-    F64x8 out;
-    for (int i = 0; i < 8; ++i) out[i] = value;
-    return out;
-}
-// Lanes where `mask` (all ones or all zeros a lane) is set from `a`, the others from `b`.
-template <typename V>
-V Select(V mask, V a, V b) {
-#if defined(__AVX2__)
-    return reinterpret_cast<V>(_mm256_blendv_epi8(reinterpret_cast<__m256i>(b), reinterpret_cast<__m256i>(a),
-                                                  reinterpret_cast<__m256i>(mask)));
+// The first `count` pixels (fewer than a block), the other lanes 0; and their store, which
+// writes nothing past them.
+template <typename Lanes, typename Pixel>
+Lanes LoadFirst(const Pixel* p, int64_t count) {
+    using Stored = typename Block<Pixel, Lanes>::Stored;
+    const auto bytes = static_cast<unsigned long>(count) * sizeof(Pixel);
+    Stored stored{};
+#if defined(__AVX512BW__) && defined(__AVX512VL__)
+    const uint64_t mask = (uint64_t{1} << bytes) - 1;
+    if constexpr (sizeof(Stored) == 64)
+        stored = reinterpret_cast<Stored>(_mm512_maskz_loadu_epi8(mask, p));
+    else
+        stored = reinterpret_cast<Stored>(_mm256_maskz_loadu_epi8(static_cast<__mmask32>(mask), p));
 #else
-    return (a & mask) | (b & ~mask);
+    __builtin_memcpy(&stored, p, bytes);
+#endif
+    return __builtin_convertvector(stored, Lanes);
+}
+
+template <typename Lanes, typename Pixel>
+void StoreFirst(Pixel* p, Lanes value, int64_t count) {
+    using Stored = typename Block<Pixel, Lanes>::Stored;
+    const auto bytes = static_cast<unsigned long>(count) * sizeof(Pixel);
+    const Stored stored = __builtin_convertvector(value, Stored);
+#if defined(__AVX512BW__) && defined(__AVX512VL__)
+    const uint64_t mask = (uint64_t{1} << bytes) - 1;
+    if constexpr (sizeof(Stored) == 64)
+        _mm512_mask_storeu_epi8(p, mask, reinterpret_cast<__m512i>(stored));
+    else
+        _mm256_mask_storeu_epi8(p, static_cast<__mmask32>(mask), reinterpret_cast<__m256i>(stored));
+#else
+    __builtin_memcpy(p, &stored, bytes);
 #endif
 }
-// The unsigned minimum of the per-pixel rules.
-U32x8 MinUnsigned(U32x8 value, U32x8 max) { return Select(reinterpret_cast<U32x8>(value > max), max, value); }
-// Truncation toward zero, exact while the values fit 32 bits (the callers make sure).
-U32x8 Truncate(F64x8 value) { return reinterpret_cast<U32x8>(__builtin_convertvector(value, I32x8)); }
-F64x8 ToDouble(U32x8 value) { return __builtin_convertvector(reinterpret_cast<I32x8>(value), F64x8); }
 
-// Each row of the blit through `block` (which stores the rule's results of one block of `kSize`
-// pixels): a row of at least one block ends with a block over the one before, worked out from
-// the first values before any is stored, so that it stores what the block before stored there; a
-// shorter row goes through one block padded with sources of 0.
-// The short rows' loop is apart, so that the other, which calls nothing, keeps its constants in
-// registers from row to row.
-template <int kSize, typename Pixel, typename Block>
-void RunRows(const Pixel* in, Pixel* out, int64_t count, const nkDraw::blend::RowArgs& args, const Block& block) {
+U32Vec Splat(uint32_t value) { return U32Vec{} + value; }
+U16Vec Splat16(uint16_t value) { return U16Vec{} + value; }
+U8Vec Splat8(uint8_t value) { return U8Vec{} + value; }
+// Lane by lane: F64Vec{} + value would add 0 to it (-0 becoming 0), and compiles to stores.
+F64Vec SplatDouble(double value) {
+    F64Vec out;
+    for (int i = 0; i < kLanes32; ++i) out[i] = value;
+    return out;
+}
+// Lanes where `mask` (a comparison's result) is set from `a`, the others from `b`.
+template <typename Mask, typename V>
+V Select(Mask mask, V a, V b) {
+    return mask ? a : b;
+}
+// The unsigned minimum of the per-pixel rules.
+U32Vec MinUnsigned(U32Vec value, U32Vec max) {
+#if defined(__AVX2__)
+    return ByParts(value, max, [](Part x, Part y) { return PART_OP(min_epu32)(x, y); });
+#else
+    return Select(value > max, max, value);
+#endif
+}
+// Truncation toward zero, exact while the values fit 32 bits (the callers make sure).
+U32Vec Truncate(F64Vec value) { return reinterpret_cast<U32Vec>(__builtin_convertvector(value, I32Vec)); }
+F64Vec ToDouble(U32Vec value) { return __builtin_convertvector(reinterpret_cast<I32Vec>(value), F64Vec); }
+
+// Each row of the blit through `rule` (the results of a block of `Lanes` from its sources and
+// targets). With masks, a row's rest is one block whose other lanes are neither read nor stored.
+// Without, a row of at least one block ends with a block over the one before, worked out from
+// the first values before any is stored, so that it stores what the block before stored there;
+// a shorter row goes through one block padded with sources of 0. The short rows' loop is apart,
+// so that the other, which calls nothing, keeps its constants in registers from row to row.
+template <typename Lanes, typename Pixel, typename Rule>
+void RunRows(const Pixel* in, Pixel* out, int64_t count, const nkDraw::blend::RowArgs& args, const Rule& rule) {
+    constexpr int64_t kSize = sizeof(typename Block<Pixel, Lanes>::Stored) / sizeof(Pixel);
     // Read once: the stores of the rows could otherwise change them, for all the compiler knows.
     const int64_t rows = args.rows, inPitch = args.inPitch, outPitch = args.outPitch;
-    if (count < kSize) {
+    auto whole = [&](const Pixel* source, Pixel* target) {
+        Store(target, rule(Load<Lanes>(source), Load<Lanes>(target)));
+    };
+    auto first = [&](const Pixel* source, Pixel* target, int64_t n) {
+        StoreFirst(target, rule(LoadFirst<Lanes>(source, n), LoadFirst<Lanes>(target, n)), n);
+    };
+    if (kMaskedRest || count < kSize) {
         for (int64_t row = 0; row < rows; ++row, in += inPitch, out += outPitch) {
-            const unsigned long rest = static_cast<unsigned long>(count) * sizeof(Pixel);
-            Pixel source[kSize] = {}, target[kSize] = {};
-            __builtin_memcpy(source, in, rest);
-            __builtin_memcpy(target, out, rest);
-            block(source, target, target);
-            __builtin_memcpy(out, target, rest);
+            int64_t i = 0;
+            for (; i + kSize <= count; i += kSize) whole(in + i, out + i);
+            if (i < count) first(in + i, out + i, count - i);
         }
         return;
     }
     for (int64_t row = 0; row < rows; ++row, in += inPitch, out += outPitch) {
         const bool overlaps = count % kSize != 0;
-        Pixel last[kSize];
-        if (overlaps) block(in + count - kSize, out + count - kSize, last);
-        for (int64_t i = 0; i + kSize <= count; i += kSize) block(in + i, out + i, out + i);
-        if (overlaps) __builtin_memcpy(out + count - kSize, last, sizeof last);
+        Lanes last{};
+        if (overlaps) last = rule(Load<Lanes>(in + count - kSize), Load<Lanes>(out + count - kSize));
+        for (int64_t i = 0; i + kSize <= count; i += kSize) whole(in + i, out + i);
+        if (overlaps) Store(out + count - kSize, last);
     }
 }
 
 // The block's new destination: the rule where the source is not 0.
 template <typename Pixel, typename Rule>
 void RunRow(const Pixel* in, Pixel* out, int64_t count, const nkDraw::blend::RowArgs& args, const Rule& rule) {
-    RunRows<8>(in, out, count, args, [&](const Pixel* source, const Pixel* target, Pixel* result) {
-        const U32x8 s = LoadBlock(source), d = LoadBlock(target);
-        StoreBlock(result, Select(reinterpret_cast<U32x8>(s == 0), d, rule(s, d)));
-    });
+    RunRows<U32Vec>(in, out, count, args, [&](U32Vec s, U32Vec d) { return Select(s == 0, d, rule(s, d)); });
 }
 
 // The channel rule's results, cut to each channel's max unless the rule never exceeds it.
 template <typename Format, bool kWithinMax = false, typename Channel>
-U32x8 PerChannel(U32x8 s, U32x8 d, const Channel& channel) {
-    U32x8 out{};
+U32Vec PerChannel(U32Vec s, U32Vec d, const Channel& channel) {
+    U32Vec out{};
     for (int k = 0; k < 3; ++k) {
-        const U32x8 max = Splat(Format::kMax[k]);
-        const U32x8 sk = s >> Format::kShift[k] & max, dk = d >> Format::kShift[k] & max;
-        const U32x8 value = channel(sk, dk);
+        const U32Vec max = Splat(Format::kMax[k]);
+        const U32Vec sk = s >> Format::kShift[k] & max, dk = d >> Format::kShift[k] & max;
+        const U32Vec value = channel(sk, dk);
         out |= (kWithinMax ? value : MinUnsigned(value, max)) << Format::kShift[k];
     }
     return out;
 }
 
-// ---- Operations on 16-bit lanes: the processor's own instructions where it has them ----
+// ---- Operations on 16-bit lanes and bytes: the processor's own instructions where it has them ----
 
-#if !defined(__AVX2__) && defined(__SSE2__)
-// An SSE2 operation applied to each 128-bit half.
-template <typename V, typename Op>
-V ByHalves(V a, V b, const Op& op) {
-    __m128i part[4];
-    __builtin_memcpy(part, &a, sizeof a);
-    __builtin_memcpy(part + 2, &b, sizeof b);
-    const __m128i out[2] = {op(part[0], part[2]), op(part[1], part[3])};
-    V result;
-    __builtin_memcpy(&result, out, sizeof result);
-    return result;
-}
-#endif
-
-U16x16 Splat16(uint16_t value) { return U16x16{} + value; }
-
-U16x16 MinUnsigned16(U16x16 a, U16x16 b) {
+U16Vec MinUnsigned16(U16Vec a, U16Vec b) {
 #if defined(__AVX2__)
-    return reinterpret_cast<U16x16>(_mm256_min_epu16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+    return ByParts(a, b, [](Part x, Part y) { return PART_OP(min_epu16)(x, y); });
 #else
-    return Select(reinterpret_cast<U16x16>(a > b), b, a);
+    return Select(a > b, b, a);
 #endif
 }
 
-U16x16 AddSaturated(U16x16 a, U16x16 b) {
-#if defined(__AVX2__)
-    return reinterpret_cast<U16x16>(_mm256_adds_epu16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
-#elif defined(__SSE2__)
-    return ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_adds_epu16(x, y); });
+U16Vec AddSaturated(U16Vec a, U16Vec b) {
+#if defined(__SSE2__)
+    return ByParts(a, b, [](Part x, Part y) { return PART_OP(adds_epu16)(x, y); });
 #else
-    const U16x16 sum = a + b;
-    return sum | reinterpret_cast<U16x16>(sum < a);
+    const U16Vec sum = a + b;
+    return sum | reinterpret_cast<U16Vec>(sum < a);
 #endif
 }
 
-U8x32 AddSaturated(U8x32 a, U8x32 b) {
-#if defined(__AVX2__)
-    return reinterpret_cast<U8x32>(_mm256_adds_epu8(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
-#elif defined(__SSE2__)
-    return ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_adds_epu8(x, y); });
+U8Vec AddSaturated(U8Vec a, U8Vec b) {
+#if defined(__SSE2__)
+    return ByParts(a, b, [](Part x, Part y) { return PART_OP(adds_epu8)(x, y); });
 #else
-    const U8x32 sum = a + b;
-    return sum | reinterpret_cast<U8x32>(sum < a);
+    const U8Vec sum = a + b;
+    return sum | reinterpret_cast<U8Vec>(sum < a);
 #endif
 }
 
-U16x16 SubtractSaturated(U16x16 a, U16x16 b) {
-#if defined(__AVX2__)
-    return reinterpret_cast<U16x16>(_mm256_subs_epu16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
-#elif defined(__SSE2__)
-    return ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_subs_epu16(x, y); });
+U16Vec SubtractSaturated(U16Vec a, U16Vec b) {
+#if defined(__SSE2__)
+    return ByParts(a, b, [](Part x, Part y) { return PART_OP(subs_epu16)(x, y); });
 #else
-    return (a - b) & reinterpret_cast<U16x16>(a >= b);
+    return (a - b) & reinterpret_cast<U16Vec>(a >= b);
 #endif
 }
 
-U8x32 SubtractSaturated(U8x32 a, U8x32 b) {
-#if defined(__AVX2__)
-    return reinterpret_cast<U8x32>(_mm256_subs_epu8(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
-#elif defined(__SSE2__)
-    return ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_subs_epu8(x, y); });
+U8Vec SubtractSaturated(U8Vec a, U8Vec b) {
+#if defined(__SSE2__)
+    return ByParts(a, b, [](Part x, Part y) { return PART_OP(subs_epu8)(x, y); });
 #else
-    return (a - b) & reinterpret_cast<U8x32>(a >= b);
+    return (a - b) & reinterpret_cast<U8Vec>(a >= b);
 #endif
 }
 
 // The high 16 bits of the unsigned products.
-U16x16 MulHigh(U16x16 a, U16x16 b) {
-#if defined(__AVX2__)
-    return reinterpret_cast<U16x16>(_mm256_mulhi_epu16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
-#elif defined(__SSE2__)
-    return ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_mulhi_epu16(x, y); });
+U16Vec MulHigh(U16Vec a, U16Vec b) {
+#if defined(__SSE2__)
+    return ByParts(a, b, [](Part x, Part y) { return PART_OP(mulhi_epu16)(x, y); });
 #else
-    U16x16 out;
-    for (int i = 0; i < 16; ++i) out[i] = static_cast<uint16_t>(uint32_t{a[i]} * b[i] >> 16);
+    U16Vec out;
+    for (int i = 0; i < kLanes16; ++i) out[i] = static_cast<uint16_t>(uint32_t{a[i]} * b[i] >> 16);
     return out;
 #endif
 }
 
 // The high 16 bits of the signed products.
-U16x16 MulHighSigned(U16x16 a, U16x16 b) {
-#if defined(__AVX2__)
-    return reinterpret_cast<U16x16>(_mm256_mulhi_epi16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
-#elif defined(__SSE2__)
-    return ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_mulhi_epi16(x, y); });
+U16Vec MulHighSigned(U16Vec a, U16Vec b) {
+#if defined(__SSE2__)
+    return ByParts(a, b, [](Part x, Part y) { return PART_OP(mulhi_epi16)(x, y); });
 #else
-    U16x16 out;
-    for (int i = 0; i < 16; ++i)
+    U16Vec out;
+    for (int i = 0; i < kLanes16; ++i)
         out[i] = static_cast<uint16_t>((int32_t{static_cast<int16_t>(a[i])} * static_cast<int16_t>(b[i])) >> 16);
     return out;
 #endif
 }
 
 // a[2i] x b[2i] + a[2i + 1] x b[2i + 1], the lanes taken as signed.
-I32x8 MultiplyAddPairs(U16x16 a, U16x16 b) {
-#if defined(__AVX2__)
-    return reinterpret_cast<I32x8>(_mm256_madd_epi16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
-#elif defined(__SSE2__)
-    return reinterpret_cast<I32x8>(ByHalves(a, b, [](__m128i x, __m128i y) { return _mm_madd_epi16(x, y); }));
+I32Vec MultiplyAddPairs(U16Vec a, U16Vec b) {
+#if defined(__SSE2__)
+    return reinterpret_cast<I32Vec>(ByParts(a, b, [](Part x, Part y) { return PART_OP(madd_epi16)(x, y); }));
 #else
-    I32x8 out;
-    for (int i = 0; i < 8; ++i)
+    I32Vec out;
+    for (int i = 0; i < kLanes32; ++i)
         out[i] = int32_t{static_cast<int16_t>(a[2 * i])} * static_cast<int16_t>(b[2 * i]) +
                  int32_t{static_cast<int16_t>(a[2 * i + 1])} * static_cast<int16_t>(b[2 * i + 1]);
     return out;
 #endif
 }
 
+// The 128-bit lanes of the vectors, as the processor's lane-wise operations below take them.
+constexpr int kLanes128 = kVectorBytes / 16;
+
 // The lanes of a and b (16-bit lanes or bytes) alternated, from the low (or the high) half of
-// each 128-bit half, kFrom being that half's first lane; and PackPairs, which puts the 32-bit
+// each 128-bit lane, kFrom being that half's first lane; and PackPairs, which puts the 32-bit
 // results of 16-bit pairs (0 to 65535) back in the first order.
 template <int kFrom, typename V>
 V Interleave(V a, V b) {
     constexpr bool kBytes = sizeof(a[0]) == 1;
-#if defined(__AVX2__)
-    const __m256i x = reinterpret_cast<__m256i>(a), y = reinterpret_cast<__m256i>(b);
-    if constexpr (kBytes)
-        return reinterpret_cast<V>(kFrom == 0 ? _mm256_unpacklo_epi8(x, y) : _mm256_unpackhi_epi8(x, y));
-    else
-        return reinterpret_cast<V>(kFrom == 0 ? _mm256_unpacklo_epi16(x, y) : _mm256_unpackhi_epi16(x, y));
-#elif defined(__SSE2__)
-    return ByHalves(a, b, [](__m128i x, __m128i y) {
+#if defined(__SSE2__)
+    return ByParts(a, b, [](Part x, Part y) {
         if constexpr (kBytes)
-            return kFrom == 0 ? _mm_unpacklo_epi8(x, y) : _mm_unpackhi_epi8(x, y);
+            return kFrom == 0 ? PART_OP(unpacklo_epi8)(x, y) : PART_OP(unpackhi_epi8)(x, y);
         else
-            return kFrom == 0 ? _mm_unpacklo_epi16(x, y) : _mm_unpackhi_epi16(x, y);
+            return kFrom == 0 ? PART_OP(unpacklo_epi16)(x, y) : PART_OP(unpackhi_epi16)(x, y);
     });
 #else
-    constexpr int kHalf = 16 / sizeof(a[0]);
+    constexpr int kPerLane = 16 / sizeof(a[0]);
     V out;
-    for (int half = 0; half < 2 * kHalf; half += kHalf)
-        for (int i = 0; i < kHalf / 2; ++i) {
-            out[half + 2 * i] = a[half + kFrom + i];
-            out[half + 2 * i + 1] = b[half + kFrom + i];
+    for (int lane = 0; lane < kLanes128 * kPerLane; lane += kPerLane)
+        for (int i = 0; i < kPerLane / 2; ++i) {
+            out[lane + 2 * i] = a[lane + kFrom + i];
+            out[lane + 2 * i + 1] = b[lane + kFrom + i];
         }
     return out;
 #endif
 }
 
-// The bytes of the low (or the high) eight of each 128-bit half as 16-bit lanes, and Narrow,
+// The bytes of the low (or the high) eight of each 128-bit lane as 16-bit lanes, and Narrow,
 // which puts such lanes (0 to 255) back in the first order.
 template <int kFrom>
-U16x16 Widen(U8x32 a) {
-#if defined(__AVX2__)
-    const __m256i x = reinterpret_cast<__m256i>(a), zero = _mm256_setzero_si256();
-    return reinterpret_cast<U16x16>(kFrom == 0 ? _mm256_unpacklo_epi8(x, zero) : _mm256_unpackhi_epi8(x, zero));
-#elif defined(__SSE2__)
-    return ByHalves(reinterpret_cast<U16x16>(a), U16x16{}, [](__m128i x, __m128i zero) {
-        return kFrom == 0 ? _mm_unpacklo_epi8(x, zero) : _mm_unpackhi_epi8(x, zero);
+U16Vec Widen(U8Vec a) {
+#if defined(__SSE2__)
+    return ByParts(reinterpret_cast<U16Vec>(a), U16Vec{}, [](Part x, Part zero) {
+        return kFrom == 0 ? PART_OP(unpacklo_epi8)(x, zero) : PART_OP(unpackhi_epi8)(x, zero);
     });
 #else
-    U16x16 out;
-    for (int half = 0; half < 2; ++half)
-        for (int i = 0; i < 8; ++i) out[8 * half + i] = a[16 * half + kFrom + i];
+    U16Vec out;
+    for (int lane = 0; lane < kLanes128; ++lane)
+        for (int i = 0; i < 8; ++i) out[8 * lane + i] = a[16 * lane + kFrom + i];
     return out;
 #endif
 }
 
-U8x32 Narrow(U16x16 low, U16x16 high) {
-#if defined(__AVX2__)
-    return reinterpret_cast<U8x32>(_mm256_packus_epi16(reinterpret_cast<__m256i>(low), reinterpret_cast<__m256i>(high)));
-#elif defined(__SSE2__)
-    return reinterpret_cast<U8x32>(ByHalves(low, high, [](__m128i x, __m128i y) { return _mm_packus_epi16(x, y); }));
+U8Vec Narrow(U16Vec low, U16Vec high) {
+#if defined(__SSE2__)
+    return reinterpret_cast<U8Vec>(ByParts(low, high, [](Part x, Part y) { return PART_OP(packus_epi16)(x, y); }));
 #else
-    U8x32 out;
-    for (int half = 0; half < 2; ++half)
+    U8Vec out;
+    for (int lane = 0; lane < kLanes128; ++lane)
         for (int i = 0; i < 8; ++i) {
-            out[16 * half + i] = static_cast<uint8_t>(low[8 * half + i]);
-            out[16 * half + 8 + i] = static_cast<uint8_t>(high[8 * half + i]);
+            out[16 * lane + i] = static_cast<uint8_t>(low[8 * lane + i]);
+            out[16 * lane + 8 + i] = static_cast<uint8_t>(high[8 * lane + i]);
         }
     return out;
 #endif
 }
 
-U16x16 PackPairs(I32x8 low, I32x8 high) {
+U16Vec PackPairs(I32Vec low, I32Vec high) {
 #if defined(__AVX2__)
-    return reinterpret_cast<U16x16>(_mm256_packus_epi32(reinterpret_cast<__m256i>(low), reinterpret_cast<__m256i>(high)));
+    return ByParts(reinterpret_cast<U16Vec>(low), reinterpret_cast<U16Vec>(high),
+                   [](Part x, Part y) { return PART_OP(packus_epi32)(x, y); });
 #elif defined(__SSE2__)
     // Signed packing of the values less 32768, then the 32768 put back.
-    const I32x8 offset = I32x8{} + 32768;
-    return ByHalves(reinterpret_cast<U16x16>(low - offset), reinterpret_cast<U16x16>(high - offset),
-                    [](__m128i x, __m128i y) { return _mm_packs_epi32(x, y); }) ^
+    const I32Vec offset = I32Vec{} + 32768;
+    return ByParts(reinterpret_cast<U16Vec>(low - offset), reinterpret_cast<U16Vec>(high - offset),
+                   [](Part x, Part y) { return _mm_packs_epi32(x, y); }) ^
            Splat16(0x8000);
 #else
-    U16x16 out;
-    for (int half = 0; half < 2; ++half)
+    U16Vec out;
+    for (int lane = 0; lane < kLanes128; ++lane)
         for (int i = 0; i < 4; ++i) {
-            out[8 * half + i] = static_cast<uint16_t>(low[4 * half + i]);
-            out[8 * half + 4 + i] = static_cast<uint16_t>(high[4 * half + i]);
+            out[8 * lane + i] = static_cast<uint16_t>(low[4 * lane + i]);
+            out[8 * lane + 4 + i] = static_cast<uint16_t>(high[4 * lane + i]);
         }
     return out;
 #endif
@@ -318,44 +360,41 @@ U16x16 PackPairs(I32x8 low, I32x8 high) {
 
 // min(d + s, max) per channel of 5-6-5 pixels: red by a saturating sum, green and blue by a
 // minimum. Where s is 0 it gives d.
-U16x16 AddSaturated565(U16x16 s, U16x16 d) {
-    const U16x16 red = Splat16(0xF800), green = Splat16(0x07E0), blue = Splat16(0x001F);
+U16Vec AddSaturated565(U16Vec s, U16Vec d) {
+    const U16Vec red = Splat16(0xF800), green = Splat16(0x07E0), blue = Splat16(0x001F);
     return (AddSaturated(s & red, d & red) & red) | MinUnsigned16((s & green) + (d & green), green) |
            MinUnsigned16((s & blue) + (d & blue), blue);
 }
 
-// RunRow for rules that work on 16-bit pixels in 16-bit lanes, sixteen at a time; without
-// kKeepWhereZero for rules that give d themselves where s is 0.
+// RunRow for rules that work on 16-bit pixels in 16-bit lanes; without kKeepWhereZero for rules
+// that give d themselves where s is 0.
 template <bool kKeepWhereZero = true, typename Rule>
 void RunRow16(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args, const Rule& rule) {
-    RunRows<16>(in, out, count, args, [&](const uint16_t* source, const uint16_t* target, uint16_t* into) {
-        U16x16 s, d;
-        __builtin_memcpy(&s, source, sizeof s);
-        __builtin_memcpy(&d, target, sizeof d);
-        const U16x16 result = kKeepWhereZero ? Select(reinterpret_cast<U16x16>(s == 0), d, rule(s, d)) : rule(s, d);
-        __builtin_memcpy(into, &result, sizeof result);
+    RunRows<U16Vec>(in, out, count, args, [&](U16Vec s, U16Vec d) {
+        if constexpr (kKeepWhereZero) return Select(s == 0, d, rule(s, d));
+        return rule(s, d);
     });
 }
 
 // The sum is taken in the pixel's width, as the pixel it is stored in keeps it.
 void HalfRow16(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    const U16x16 mask = U16x16{} + static_cast<uint16_t>(args.halfMask);
-    RunRow16(in, out, count, args, [&](U16x16 s, U16x16 d) { return ((s >> 1) & mask) + ((d >> 1) & mask); });
+    const U16Vec mask = Splat16(static_cast<uint16_t>(args.halfMask));
+    RunRow16(in, out, count, args, [&](U16Vec s, U16Vec d) { return ((s >> 1) & mask) + ((d >> 1) & mask); });
 }
 
 void HalfRow32(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    const U32x8 mask = Splat(args.halfMask);
-    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) { return ((s >> 1) & mask) + ((d >> 1) & mask); });
+    const U32Vec mask = Splat(args.halfMask);
+    RunRow(in, out, count, args, [&](U32Vec s, U32Vec d) { return ((s >> 1) & mask) + ((d >> 1) & mask); });
 }
 
 // min(trunc(d x keep + s x alpha), max) per channel.
 template <typename Format>
 void OpacityRow(const typename Format::Pixel* in, typename Format::Pixel* out, int64_t count,
                 const nkDraw::blend::RowArgs& args) {
-    const F64x8 alpha = SplatDouble(args.alpha), keep = SplatDouble(args.keep);
-    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
-        return PerChannel<Format>(s, d, [&](U32x8 sk, U32x8 dk) {
-            const F64x8 product = ToDouble(dk) * keep;
+    const F64Vec alpha = SplatDouble(args.alpha), keep = SplatDouble(args.keep);
+    RunRow(in, out, count, args, [&](U32Vec s, U32Vec d) {
+        return PerChannel<Format>(s, d, [&](U32Vec sk, U32Vec dk) {
+            const F64Vec product = ToDouble(dk) * keep;
             return Truncate(product + ToDouble(sk) * alpha);
         });
     });
@@ -365,9 +404,9 @@ void OpacityRow(const typename Format::Pixel* in, typename Format::Pixel* out, i
 template <typename Format>
 void AddFactorRow(const typename Format::Pixel* in, typename Format::Pixel* out, int64_t count,
                   const nkDraw::blend::RowArgs& args) {
-    const F64x8 factor = SplatDouble(args.factor);
-    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
-        return PerChannel<Format>(s, d, [&](U32x8 sk, U32x8 dk) { return dk + Truncate(ToDouble(sk) * factor); });
+    const F64Vec factor = SplatDouble(args.factor);
+    RunRow(in, out, count, args, [&](U32Vec s, U32Vec d) {
+        return PerChannel<Format>(s, d, [&](U32Vec sk, U32Vec dk) { return dk + Truncate(ToDouble(sk) * factor); });
     });
 }
 
@@ -375,33 +414,31 @@ void AddFactorRow(const typename Format::Pixel* in, typename Format::Pixel* out,
 template <typename Format>
 void OpacityUnitsRow(const typename Format::Pixel* in, typename Format::Pixel* out, int64_t count,
                      const nkDraw::blend::RowArgs& args) {
-    const U32x8 alpha = Splat(args.alphaUnits), keep = Splat(args.keepUnits);
+    const U32Vec alpha = Splat(args.alphaUnits), keep = Splat(args.keepUnits);
     const uint32_t shift = args.alphaShift;
-    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
-        return PerChannel<Format, true>(s, d, [&](U32x8 sk, U32x8 dk) { return (dk * keep + (sk * alpha >> shift)) >> 24; });
+    RunRow(in, out, count, args, [&](U32Vec s, U32Vec d) {
+        return PerChannel<Format, true>(s, d, [&](U32Vec sk, U32Vec dk) { return (dk * keep + (sk * alpha >> shift)) >> 24; });
     });
 }
 
 template <typename Format>
 void AddFactorUnitsRow(const typename Format::Pixel* in, typename Format::Pixel* out, int64_t count,
                        const nkDraw::blend::RowArgs& args) {
-    const U32x8 factor = Splat(args.factorUnits);
+    const U32Vec factor = Splat(args.factorUnits);
     const uint32_t shift = args.factorShift;
-    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
-        return PerChannel<Format>(s, d, [&](U32x8 sk, U32x8 dk) { return dk + (sk * factor >> shift); });
+    RunRow(in, out, count, args, [&](U32Vec s, U32Vec d) {
+        return PerChannel<Format>(s, d, [&](U32Vec sk, U32Vec dk) { return dk + (sk * factor >> shift); });
     });
 }
 
 void AddRow565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    RunRow16<false>(in, out, count, args, [](U16x16 s, U16x16 d) { return AddSaturated565(s, d); });
+    RunRow16<false>(in, out, count, args, [](U16Vec s, U16Vec d) { return AddSaturated565(s, d); });
 }
 
 void AddRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
-    RunRow(in, out, count, args, [](U32x8 s, U32x8 d) {
-        const U8x32 a = reinterpret_cast<U8x32>(s), b = reinterpret_cast<U8x32>(d);
-        const U8x32 sum = a + b;
-        const U8x32 carried = reinterpret_cast<U8x32>(sum < a);
-        return (reinterpret_cast<U32x8>(sum | carried)) & Splat(0x00FFFFFFu);
+    RunRow(in, out, count, args, [](U32Vec s, U32Vec d) {
+        const U8Vec sum = AddSaturated(reinterpret_cast<U8Vec>(s), reinterpret_cast<U8Vec>(d));
+        return reinterpret_cast<U32Vec>(sum) & Splat(0x00FFFFFFu);
     });
 }
 
@@ -409,12 +446,12 @@ void AddRow888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::b
 // loops are built apart for forms without shifts, the most common.
 template <bool kShifts>
 struct FactorForm {
-    U16x16 multiplier;
+    U16Vec multiplier;
     uint32_t up, down;
 
     explicit FactorForm(const nkDraw::blend::RowArgs& args)
         : multiplier(Splat16(static_cast<uint16_t>(args.factorMultiplier))), up(args.factorUp), down(args.factorDown) {}
-    U16x16 operator()(U16x16 value) const {
+    U16Vec operator()(U16Vec value) const {
         return kShifts ? MulHigh(value << up, multiplier) >> down : MulHigh(value, multiplier);
     }
 };
@@ -424,10 +461,10 @@ struct FactorForm {
 template <bool kShifts>
 void AddFactorForm565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
     const FactorForm<kShifts> product(args);
-    const U16x16 five = Splat16(31), six = Splat16(63);
-    RunRow16<false>(in, out, count, args, [&](U16x16 s, U16x16 d) {
-        const U16x16 red = MinUnsigned16(product(s >> 11) + (d >> 11), five) << 11;
-        const U16x16 green = MinUnsigned16(product(s >> 5 & six) + (d >> 5 & six), six) << 5;
+    const U16Vec five = Splat16(31), six = Splat16(63);
+    RunRow16<false>(in, out, count, args, [&](U16Vec s, U16Vec d) {
+        const U16Vec red = MinUnsigned16(product(s >> 11) + (d >> 11), five) << 11;
+        const U16Vec green = MinUnsigned16(product(s >> 5 & six) + (d >> 5 & six), six) << 5;
         return red | green | MinUnsigned16(product(s & five) + (d & five), five);
     });
 }
@@ -436,12 +473,12 @@ void AddFactorForm565(const uint16_t* in, uint16_t* out, int64_t count, const nk
 template <bool kShifts>
 void AddFactorForm888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
     const FactorForm<kShifts> product(args);
-    const U16x16 low = Splat16(255);
-    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
-        const U16x16 v = reinterpret_cast<U16x16>(s);
-        const U16x16 added = MinUnsigned16(product(v & low), low) | MinUnsigned16(product(v >> 8), low) << 8;
-        const U8x32 total = AddSaturated(reinterpret_cast<U8x32>(added), reinterpret_cast<U8x32>(d));
-        return reinterpret_cast<U32x8>(total) & Splat(0x00FFFFFFu);
+    const U16Vec low = Splat16(255);
+    RunRow(in, out, count, args, [&](U32Vec s, U32Vec d) {
+        const U16Vec v = reinterpret_cast<U16Vec>(s);
+        const U16Vec added = MinUnsigned16(product(v & low), low) | MinUnsigned16(product(v >> 8), low) << 8;
+        const U8Vec total = AddSaturated(reinterpret_cast<U8Vec>(added), reinterpret_cast<U8Vec>(d));
+        return reinterpret_cast<U32Vec>(total) & Splat(0x00FFFFFFu);
     });
 }
 
@@ -459,15 +496,15 @@ void AddFactorFormRow888(const uint32_t* in, uint32_t* out, int64_t count, const
 // loops are built with and without the bias, which is most often 0.
 template <bool kBias>
 struct PairForm {
-    U16x16 weights;
-    I32x8 bias;
+    U16Vec weights;
+    I32Vec bias;
     uint32_t shift;
 
-    explicit PairForm(const nkDraw::blend::RowArgs& args) : bias(I32x8{} + args.pairBias), shift(args.pairShift) {
-        for (int i = 0; i < 16; ++i) weights[i] = static_cast<uint16_t>(i % 2 ? args.pairKeep : args.pairAlpha);
+    explicit PairForm(const nkDraw::blend::RowArgs& args) : bias(I32Vec{} + args.pairBias), shift(args.pairShift) {
+        for (int i = 0; i < kLanes16; ++i) weights[i] = static_cast<uint16_t>(i % 2 ? args.pairKeep : args.pairAlpha);
     }
-    I32x8 operator()(U16x16 pairs) const {
-        const I32x8 sum = MultiplyAddPairs(pairs, weights);
+    I32Vec operator()(U16Vec pairs) const {
+        const I32Vec sum = MultiplyAddPairs(pairs, weights);
         return (kBias ? sum + bias : sum) >> shift;
     }
 };
@@ -475,10 +512,10 @@ struct PairForm {
 template <bool kBias>
 void OpacityPairs565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
     const PairForm<kBias> channel(args);
-    auto pixels = [&](U16x16 pairs) {
+    auto pixels = [&](U16Vec pairs) {
         return channel(pairs >> 11) << 11 | channel(pairs >> 5 & Splat16(63)) << 5 | channel(pairs & Splat16(31));
     };
-    RunRow16(in, out, count, args, [&](U16x16 s, U16x16 d) {
+    RunRow16(in, out, count, args, [&](U16Vec s, U16Vec d) {
         return PackPairs(pixels(Interleave<0>(s, d)), pixels(Interleave<4>(s, d)));
     });
 }
@@ -487,12 +524,12 @@ void OpacityPairs565(const uint16_t* in, uint16_t* out, int64_t count, const nkD
 template <bool kBias>
 void OpacityPairs888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
     const PairForm<kBias> channel(args);
-    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
-        const U8x32 sBytes = reinterpret_cast<U8x32>(s), dBytes = reinterpret_cast<U8x32>(d);
+    RunRow(in, out, count, args, [&](U32Vec s, U32Vec d) {
+        const U8Vec sBytes = reinterpret_cast<U8Vec>(s), dBytes = reinterpret_cast<U8Vec>(d);
         // The (s, d) byte pairs of two pixels, widened to the 16-bit pairs of one pixel each.
-        auto two = [&](U8x32 pairs) { return PackPairs(channel(Widen<0>(pairs)), channel(Widen<8>(pairs))); };
-        const U16x16 low = two(Interleave<0>(sBytes, dBytes)), high = two(Interleave<8>(sBytes, dBytes));
-        return reinterpret_cast<U32x8>(Narrow(low, high)) & Splat(0x00FFFFFFu);
+        auto two = [&](U8Vec pairs) { return PackPairs(channel(Widen<0>(pairs)), channel(Widen<8>(pairs))); };
+        const U16Vec low = two(Interleave<0>(sBytes, dBytes)), high = two(Interleave<8>(sBytes, dBytes));
+        return reinterpret_cast<U32Vec>(Narrow(low, high)) & Splat(0x00FFFFFFu);
     });
 }
 
@@ -509,7 +546,7 @@ void OpacityPairsRow888(const uint32_t* in, uint32_t* out, int64_t count, const 
 // built apart for forms without shift and bias, the most common.
 template <bool kPlain>
 struct DifferenceForm {
-    U16x16 multiplier, bias, bias32;
+    U16Vec multiplier, bias, bias32;
     uint32_t up;
 
     explicit DifferenceForm(const nkDraw::blend::RowArgs& args)
@@ -518,13 +555,13 @@ struct DifferenceForm {
           bias32(Splat16(static_cast<uint16_t>(args.differenceBias * 32))),
           up(args.differenceUp) {}
     // The change of a channel from its difference other - base.
-    U16x16 operator()(U16x16 difference) const {
+    U16Vec operator()(U16Vec difference) const {
         return MulHighSigned(kPlain ? difference : (difference << up) + bias, multiplier);
     }
     // The same times 32 from the difference times 32 (a field at bit 5 taken in place): the high
     // product of 32x is floor(32 x change'), where change' is the exact product over 2^16, and
     // floor(floor(32 t) / 32) = floor(t), so clearing its low five bits leaves 32 x the change.
-    U16x16 Times32(U16x16 difference32) const {
+    U16Vec Times32(U16Vec difference32) const {
         return MulHighSigned(kPlain ? difference32 : (difference32 << up) + bias32, multiplier) & Splat16(0xFFE0);
     }
 };
@@ -534,14 +571,14 @@ struct DifferenceForm {
 template <bool kFromSource, bool kPlain, bool kLowers = false>
 void OpacityDifference565(const uint16_t* in, uint16_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
     const DifferenceForm<kPlain> change(args);
-    const U16x16 blue = Splat16(31), green = Splat16(0x07E0);
-    RunRow16(in, out, count, args, [&](U16x16 s, U16x16 d) {
-        const U16x16 base = kFromSource ? s : d, other = kFromSource ? d : s;
-        const U16x16 reds = (other >> 11) - (base >> 11), greens = (other & green) - (base & green);
-        const U16x16 blues = (other & blue) - (base & blue);
+    const U16Vec blue = Splat16(31), green = Splat16(0x07E0);
+    RunRow16(in, out, count, args, [&](U16Vec s, U16Vec d) {
+        const U16Vec base = kFromSource ? s : d, other = kFromSource ? d : s;
+        const U16Vec reds = (other >> 11) - (base >> 11), greens = (other & green) - (base & green);
+        const U16Vec blues = (other & blue) - (base & blue);
         if constexpr (!kLowers) return base + (change(reds) << 11) + change.Times32(greens) + change(blues);
-        auto lowered = [](U16x16 value, U16x16 difference, uint16_t step) {
-            return SubtractSaturated(value, reinterpret_cast<U16x16>(difference == 0) & Splat16(step));
+        auto lowered = [](U16Vec value, U16Vec difference, uint16_t step) {
+            return Select(difference == 0, SubtractSaturated(value, Splat16(step)), value);
         };
         return lowered((base >> 11) + change(reds), reds, 1) << 11 |
                lowered((base & green) + change.Times32(greens), greens, 32) |
@@ -554,16 +591,16 @@ void OpacityDifference565(const uint16_t* in, uint16_t* out, int64_t count, cons
 template <bool kFromSource, bool kPlain, bool kLowers = false>
 void OpacityDifference888(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::blend::RowArgs& args) {
     const DifferenceForm<kPlain> change(args);
-    const U16x16 low = Splat16(255);
-    RunRow(in, out, count, args, [&](U32x8 s, U32x8 d) {
-        const U16x16 base = reinterpret_cast<U16x16>(kFromSource ? s : d);
-        const U16x16 other = reinterpret_cast<U16x16>(kFromSource ? d : s);
-        const U16x16 sum = base + change((other & low) - (base & low)) + (change((other >> 8) - (base >> 8)) << 8);
-        const U32x8 result = reinterpret_cast<U32x8>(sum) & Splat(0x00FFFFFFu);
+    const U16Vec low = Splat16(255);
+    RunRow(in, out, count, args, [&](U32Vec s, U32Vec d) {
+        const U16Vec base = reinterpret_cast<U16Vec>(kFromSource ? s : d);
+        const U16Vec other = reinterpret_cast<U16Vec>(kFromSource ? d : s);
+        const U16Vec sum = base + change((other & low) - (base & low)) + (change((other >> 8) - (base >> 8)) << 8);
+        const U32Vec result = reinterpret_cast<U32Vec>(sum) & Splat(0x00FFFFFFu);
         if constexpr (!kLowers) return result;
-        const U32x8 equal = reinterpret_cast<U32x8>(reinterpret_cast<U8x32>(s) == reinterpret_cast<U8x32>(d));
-        return reinterpret_cast<U32x8>(
-            SubtractSaturated(reinterpret_cast<U8x32>(result), reinterpret_cast<U8x32>(equal & Splat(0x00010101u))));
+        const U8Vec bytes = reinterpret_cast<U8Vec>(result);
+        const U8Vec lowered = SubtractSaturated(bytes, Splat8(1));
+        return reinterpret_cast<U32Vec>(Select(reinterpret_cast<U8Vec>(s) == reinterpret_cast<U8Vec>(d), lowered, bytes));
     });
 }
 
@@ -592,68 +629,67 @@ void OpacityDifferenceRow888(const uint32_t* in, uint32_t* out, int64_t count, c
     kDifference888[DifferenceKind(args)][PlainDifference(args)](in, out, count, args);
 }
 
-// Eight pixels in lanes of their own width.
+// The pixels at `index` of the lanes below `lanes`, in lanes of their own width; 0 in the others.
 template <typename Pixel>
-struct Lanes8;
-template <>
-struct Lanes8<uint16_t> {
-    using Type = U16x8;
-};
-template <>
-struct Lanes8<uint32_t> {
-    using Type = U32x8;
-};
-
-// The pixels at `index` of the lanes below `lanes`; 0 in the others.
-template <typename Pixel>
-typename Lanes8<Pixel>::Type Fetch(const Pixel* surface, U32x8 index, int lanes) {
-#if defined(__AVX2__)
+typename Block<Pixel, U32Vec>::Stored Fetch(const Pixel* surface, U32Vec index, int64_t lanes) {
+#if defined(__AVX512BW__) && defined(__AVX512VL__)
     if constexpr (sizeof(Pixel) == 4) {
-        if (lanes == 8)
-            return reinterpret_cast<U32x8>(_mm256_i32gather_epi32(reinterpret_cast<const int*>(surface),
-                                                                  reinterpret_cast<__m256i>(index), 4));
+        const auto mask = static_cast<__mmask16>((uint32_t{1} << lanes) - 1);
+        return reinterpret_cast<U32Vec>(_mm512_mask_i32gather_epi32(
+            _mm512_setzero_si512(), mask, reinterpret_cast<__m512i>(index), reinterpret_cast<const int*>(surface), 4));
+    }
+#elif defined(__AVX2__)
+    if constexpr (sizeof(Pixel) == 4) {
+        if (lanes == kLanes32)
+            return reinterpret_cast<U32Vec>(
+                _mm256_i32gather_epi32(reinterpret_cast<const int*>(surface), reinterpret_cast<__m256i>(index), 4));
     }
 #endif
-    typename Lanes8<Pixel>::Type out{};
-    for (int k = 0; k < lanes; ++k) out[k] = surface[index[k]];
+    typename Block<Pixel, U32Vec>::Stored out{};
+    for (int64_t k = 0; k < lanes; ++k) out[k] = surface[index[k]];
     return out;
 }
 
+static_assert(kLanes32 <= nkDraw::blend::kTurnLanes);
+
 template <typename Pixel>
 void TurnRowLoop(const Pixel* surface, Pixel* out, int64_t count, const nkDraw::blend::TurnArgs& a) {
-    using Lanes = typename Lanes8<Pixel>::Type;
-    const F64x8 inverse = SplatDouble(a.inverse);
-    auto toSource = [&](I32x8 q) { return a.zoomed ? reinterpret_cast<I32x8>(Truncate(ToDouble(reinterpret_cast<U32x8>(q)) * inverse)) : q; };
-    const I32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
-    I32x8 u = a.u + lane * a.cosine, v = a.v + lane * a.sine;
-    auto block = [&](Pixel* target, int lanes) {
-        const I32x8 sx = toSource(u / 360 - a.offsetX), sy = toSource(v / 360 - a.offsetY);
-        const U32x8 index = reinterpret_cast<U32x8>(sy) * a.pitch + reinterpret_cast<U32x8>(sx) + a.base;
+    using Lanes = typename Block<Pixel, U32Vec>::Stored;
+    const F64Vec inverse = SplatDouble(a.inverse);
+    auto toSource = [&](I32Vec q) { return a.zoomed ? reinterpret_cast<I32Vec>(Truncate(ToDouble(reinterpret_cast<U32Vec>(q)) * inverse)) : q; };
+    I32Vec lane;
+    for (int k = 0; k < kLanes32; ++k) lane[k] = k;
+    I32Vec u = a.u + lane * a.cosine, v = a.v + lane * a.sine;
+    auto block = [&](Pixel* target, int64_t lanes) {
+        const I32Vec sx = toSource(u / 360 - a.offsetX), sy = toSource(v / 360 - a.offsetY);
+        const U32Vec index = reinterpret_cast<U32Vec>(sy) * a.pitch + reinterpret_cast<U32Vec>(sx) + a.base;
         const Lanes s = Fetch(surface, index, lanes);
-        Lanes d;
-        __builtin_memcpy(&d, target, sizeof d);
+        const Lanes d = lanes == kLanes32 ? Load<Lanes>(target) : LoadFirst<Lanes>(target, lanes);
         // Keyed, the destination stays where the source is 0.
-        const Lanes stored = a.keyed ? (d & reinterpret_cast<Lanes>(s == 0)) | s : s;
-        __builtin_memcpy(target, &stored, sizeof stored);
-        u += 8 * a.cosine;
-        v += 8 * a.sine;
+        const Lanes stored = a.keyed ? Select(s == 0, d, s) : s;
+        if (lanes == kLanes32)
+            Store(target, stored);
+        else
+            StoreFirst(target, stored, lanes);
     };
+    // No step after the last block: the sums reach at most count + kLanes32 - 1 steps.
     int64_t i = 0;
-    for (; i + 8 <= count; i += 8) block(out + i, 8);
+    for (; i + kLanes32 <= count; i += kLanes32) {
+        block(out + i, kLanes32);
+        u += kLanes32 * a.cosine;
+        v += kLanes32 * a.sine;
+    }
     if (i == count) return;
-    const int rest = static_cast<int>(count - i);
-    if (count >= 8) {
-        // The last eight pixels, over the block before them: a pixel stored twice by either rule
-        // holds what storing it once gave (the source and the target are never one surface).
-        u -= (8 - rest) * a.cosine;
-        v -= (8 - rest) * a.sine;
-        block(out + count - 8, 8);
+    const int64_t rest = count - i;
+    if (!kMaskedRest && count >= kLanes32) {
+        // The last block's pixels, over the block before them: a pixel stored twice by either
+        // rule holds what storing it once gave (the source and the target are never one surface).
+        u -= static_cast<int32_t>(kLanes32 - rest) * a.cosine;
+        v -= static_cast<int32_t>(kLanes32 - rest) * a.sine;
+        block(out + count - kLanes32, kLanes32);
         return;
     }
-    Pixel target[8] = {};
-    __builtin_memcpy(target, out + i, static_cast<unsigned long>(rest) * sizeof(Pixel));
-    block(target, rest);
-    __builtin_memcpy(out + i, target, static_cast<unsigned long>(rest) * sizeof(Pixel));
+    block(out + i, rest);
 }
 
 constexpr nkDraw::blend::RowTable kRows = {
@@ -666,3 +702,5 @@ constexpr nkDraw::blend::RowTable kRows = {
     &TurnRowLoop<uint16_t>,
     &TurnRowLoop<uint32_t>,
 };
+
+#undef PART_OP

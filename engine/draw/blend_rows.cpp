@@ -14,26 +14,36 @@
 
 namespace nkDraw::blend {
 namespace {
+constexpr int kVectorBytes = 32;
 #include "engine/draw/blend_row_loops.h"
 }  // namespace
 
 const RowTable kBaselineRows = kRows;
 
-const RowTable* Rows() {
+const RowTable* RowsOf(int32_t choice) {
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
+    // Every set the AVX-512 file is compiled for.
+    static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512vl");
 #else
-    constexpr bool avx2 = false;
+    constexpr bool avx2 = false, avx512 = false;
 #endif
-    switch (g_rowChoice) {
-        case ROWS_NONE:
-            return nullptr;
+    switch (choice) {
+        case ROWS_BEST:
+            return avx512 ? &kAvx512Rows : avx2 ? &kAvx2Rows : &kBaselineRows;
         case ROWS_BASELINE:
             return &kBaselineRows;
+        case ROWS_AVX2:
+            return avx2 ? &kAvx2Rows : nullptr;
+        case ROWS_AVX512:
+            return avx512 ? &kAvx512Rows : nullptr;
         default:
-            return avx2 ? &kAvx2Rows : &kBaselineRows;
+            return nullptr;
     }
 }
+
+const RowTable* Rows() { return RowsOf(g_rowChoice); }
 
 bool RowsFitFormat(int32_t bytesPerPixel, RowOp op) {
     if (op == ROW_HALF) return true;

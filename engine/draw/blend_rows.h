@@ -3,8 +3,8 @@
 // rules of blit_effects.cpp, which stay as the reference: the same double operations lane by lane
 // (no fused multiply-add), integer forms shown or checked to give the same results, the same
 // unsigned minimums, the destination kept where the source is 0.
-// The loops are built twice, for the baseline processor and for AVX2, and the faster one the
-// processor can run is chosen once.
+// The loops are built three times, for the baseline processor and for AVX2 in 256-bit vectors and
+// for AVX-512 in 512-bit ones, and the fastest the processor can run is chosen once.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +43,8 @@ using Row = void (*)(const Pixel* in, Pixel* out, int64_t count, const RowArgs& 
 // A row of a rotation where every pixel lands inside the source: out[i] := the surface's pixel
 // at base + sy x pitch + sx (where it is not 0, when keyed), with sx = u / 360 - offsetX (times inverse and
 // truncated, when zoomed) and sy alike from v, u and v stepping by cosine and sine from i = 0.
-// Every sum stays within 32 bits (the caller makes sure); the index is taken modulo 2^32.
+// Every sum stays within 32 bits up to count + kTurnLanes steps (the caller makes sure); the index
+// is taken modulo 2^32.
 struct TurnArgs {
     int32_t u = 0, v = 0, cosine = 0, sine = 0, offsetX = 0, offsetY = 0;
     uint32_t base = 0, pitch = 0;
@@ -51,6 +52,8 @@ struct TurnArgs {
     double inverse = 1;
     bool keyed = true;
 };
+
+inline constexpr int64_t kTurnLanes = 16;  // the most pixels a turn loop steps at once
 
 template <typename Pixel>
 using TurnRow = void (*)(const Pixel* surface, Pixel* out, int64_t count, const TurnArgs& args);
@@ -76,14 +79,17 @@ struct RowTable {
 };
 
 extern const RowTable kBaselineRows;
-extern const RowTable kAvx2Rows;  // on x86-64 only; elsewhere the baseline loops
+extern const RowTable kAvx2Rows;    // on x86-64 only; elsewhere the baseline loops
+extern const RowTable kAvx512Rows;  // the same
 
-// Which loops the blits take: the fastest the processor runs, or for comparison the baseline
-// ones or none (the per-pixel rules).
-enum RowChoice : int32_t { ROWS_BEST, ROWS_BASELINE, ROWS_NONE };
+// Which loops the blits take: the fastest the processor runs, or for comparison the loops of one
+// instruction set or none (the per-pixel rules).
+enum RowChoice : int32_t { ROWS_BEST, ROWS_BASELINE, ROWS_AVX2, ROWS_AVX512, ROWS_NONE };
 inline int32_t g_rowChoice = ROWS_BEST;
 
-// The table by g_rowChoice, or nothing with ROWS_NONE.
+// The table of a choice, or nothing with ROWS_NONE or where the processor cannot run it.
+const RowTable* RowsOf(int32_t choice);
+// The table by g_rowChoice.
 const RowTable* Rows();
 // True when g_pixelFormat is the one the loops of `op` at this depth are written for.
 bool RowsFitFormat(int32_t bytesPerPixel, RowOp op);

@@ -1,4 +1,4 @@
-// The row loops built for AVX2 (this file alone is compiled for it on x86-64).
+// The row loops built for AVX2 in 256-bit vectors (this file alone is compiled for it on x86-64).
 #include "engine/draw/blend_rows.h"
 
 #if defined(__AVX2__)
@@ -7,6 +7,7 @@
 
 namespace nkDraw::blend {
 namespace {
+constexpr int kVectorBytes = 32;
 #include "engine/draw/blend_row_loops.h"
 }  // namespace
 

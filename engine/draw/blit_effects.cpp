@@ -623,7 +623,7 @@ bool TurnRow(const TurnMap& map, const Pixels<Pixel>& source, int64_t origin, Pi
     const blend::RowTable* rows = blend::Rows();
     constexpr int64_t kLimit = int64_t{1} << 30;
     auto fits = [&](int64_t value) { return value > -kLimit && value < kLimit; };
-    const int64_t steps = count + 8;
+    const int64_t steps = count + blend::kTurnLanes;
     if (rows == nullptr || count <= 0 || !fits(at.u) || !fits(at.v) || !fits(at.u + steps * map.cosine) ||
         !fits(at.v + steps * map.sine) || !fits(map.offsetX) || !fits(map.offsetY) || !fits(source.pitch) ||
         !fits(source.pitch * source.height))
