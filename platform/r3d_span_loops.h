@@ -187,21 +187,14 @@ inline U16v MulHigh(U16v a, U16v b) {
 // floor(65 v / 16); 17 v for 4. With the field alone at the lane's top, v x 2^(16 - kBits) times
 // m x 2^(kBits - s) has that floor as its high half (m v / 2^s, m and s as above). Every field
 // moved to the top, by shifts where it has bits on both sides, the fields of a size share one
-// constant, and the loops keep their few constants in registers. With the 32 registers of the
-// 512-bit build, a field masked in place takes its own constant instead, m x 2^(16 - s - kShift),
-// where that fits 16 bits: one operation fewer than the two shifts.
+// constant, and the loops keep their few constants in registers.
 template <int32_t kBits, int32_t kShift>
 inline U16v Widen(U16v p) {
     constexpr uint32_t m = kBits == 4 ? 17 : kBits == 5 ? 33 : 65, s = kBits == 4 ? 0 : kBits == 5 ? 2 : 4;
-    constexpr uint16_t top = uint16_t(0xFFFF << (16 - kBits)), mask = uint16_t(((1u << kBits) - 1) << kShift);
-    constexpr int32_t inPlace = 16 - int32_t(s) - kShift;
-    if constexpr (kVectorBytes == 64 && kShift > 0 && kShift + kBits < 16 && inPlace >= 0 &&
-                  (m << inPlace) < 0x10000) {
-        return MulHigh<false>(p & mask, Splat16(m << inPlace));
-    }
+    constexpr uint16_t top = uint16_t(0xFFFF << (16 - kBits));
     const U16v field = kShift + kBits == 16 ? p & top
-                       : kShift == 0        ? p << (16 - kBits)
-                                            : (p >> kShift) << (16 - kBits);
+                         : kShift == 0        ? p << (16 - kBits)
+                                              : (p >> kShift) << (16 - kBits);
     return MulHigh<false>(field, Splat16(m << (kBits - s)));
 }
 
