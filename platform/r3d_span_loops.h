@@ -418,6 +418,7 @@ struct BlendLanes {
     U16v sourceK0, sourceK1, destK0, destK1, diffuse;
     bool modulate;
     bool clamp;  // whether a weighed sum can pass 255
+    bool byAlpha;  // the factors are alpha and 255 - alpha, as the sums give them
 };
 
 // A product x f / 255 of a channel is at most f, so the sum of the weighed source and target
@@ -427,7 +428,8 @@ inline BlendLanes LanesOf(const AlphaBlend& b) {
     return {Splat16(uint32_t(b.sourceK0)), Splat16(uint32_t(b.sourceK1)),
             Splat16(uint32_t(b.destK0)),   Splat16(uint32_t(b.destK1)),
             Splat16(b.diffuseAlpha),       b.modulate,
-            std::max(atZero, atFull) > 255};
+            std::max(atZero, atFull) > 255,
+            b.sourceK0 == 0 && b.sourceK1 == 1 && b.destK0 == 255 && b.destK1 == -1};
 }
 
 // Whether a layout's texels are all opaque: then every sample's alpha is 255 (a lerp between
@@ -468,7 +470,8 @@ template <PixelLayout L, bool Target32, Fraction F, size_t N>
     for (size_t c = 0; c < kUsed<L, N>; ++c) colour[c] = Lerp<F>(colour[c], lower[c], fy);
     U16v alpha = kOpaque<L> ? Splat16(255) : R::Alpha(colour);
     if (k.modulate) alpha = Mul255(alpha, k.diffuse);
-    const U16v source = k.sourceK0 + k.sourceK1 * alpha, dest = k.destK0 + k.destK1 * alpha;
+    U16v source = alpha, dest = 255 - alpha;
+    if (!k.byAlpha) source = k.sourceK0 + k.sourceK1 * alpha, dest = k.destK0 + k.destK1 * alpha;
     const auto target = R::template Target<Target32>(out);
     for (size_t c = 0; c < R::kColours; ++c)
         colour[c] = Mul255(colour[c], source) + Mul255(target[c], dest);
