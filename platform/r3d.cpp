@@ -1222,8 +1222,9 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
     // A draw into its own texture reads what it has written: the plain path's order of reads and
     // writes decides its pixels.
     const bool fast = fastPaths && target_ != texture_;
-    r.wide = wideSteps && CpuHasAvx2();
-    r.spans = fast ? &SpansFor(r.wide) : nullptr;
+    const Steps steps = StepsUpTo(widestSteps);
+    r.wide = steps != Steps::Baseline;
+    r.spans = fast ? &SpansOf(steps) : nullptr;
     if (r.textured && fast && !state.alphaBlend) {
         r.copy = CopyFor(texture_->Format().layout, target32);
         r.copyRuns = r.spans->copy[static_cast<int32_t>(texture_->Format().layout)][target32];
@@ -1231,9 +1232,10 @@ void Device::DrawIndexedTriList(std::span<const TLVertex> vertices, std::span<co
     if (r.textured && fast && AlphaOnlyBlend(state, r.sourceFactor, r.destFactor)) {
         r.blendLinear = BlendLinearFor(texture_->Format().layout, target32);
         r.blendSpan = r.spans->blendSpan[static_cast<int32_t>(texture_->Format().layout)][target32];
-        const size_t bytes = size_t(kLerpBytes) * size_t(r.view.width);
-        if (lerps_.size() < kLerpSlots * bytes) lerps_.resize(kLerpSlots * bytes);
-        for (size_t i = 0; i < kLerpSlots; ++i) r.held.slots[i].lanes = lerps_.data() + i * bytes;
+        const size_t bytes = LerpSlotBytes(r.view.width);
+        if (lerps_.size() < kLerpSlots * bytes + 64) lerps_.resize(kLerpSlots * bytes + 64);
+        uint8_t* const slots = lerps_.data() + (-reinterpret_cast<uintptr_t>(lerps_.data()) & 63);
+        for (size_t i = 0; i < kLerpSlots; ++i) r.held.slots[i].lanes = slots + i * bytes;
         r.lerps = &r.held;
     }
     r.target = target_;

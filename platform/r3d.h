@@ -31,6 +31,9 @@ inline constexpr uint32_t kAllBlendFactors = (1u << kBlendFactorCount) - 1;
 enum class Filter : int32_t { Point, Linear };
 enum class ShadeMode : int32_t { Gouraud, Flat };
 enum class FillMode : int32_t { Solid, Wireframe, Point };
+// The builds of the fast spans' loops: for baseline x86-64, for AVX2 and for AVX-512 (its F, BW
+// and VL instructions; 512-bit steps).
+enum class Steps : int32_t { Baseline, Avx2, Avx512 };
 
 // What a device can do, as it is enumerated.
 struct DeviceCaps {
@@ -113,8 +116,8 @@ public:
     // Spans that copy texels one for one take a shorter path with the same pixels; tests turn
     // it off to compare against the plain one.
     bool fastPaths = true;
-    // Fast spans take their AVX2 loops (four pixels a step) where the processor has them.
-    bool wideSteps = true;
+    // Fast spans take the loops of the widest vectors the processor has, up to these.
+    Steps widestSteps = Steps::Avx512;
 
 private:
     Surface* target_ = nullptr;

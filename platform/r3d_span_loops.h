@@ -1,15 +1,32 @@
 // The row loops of r3d_spans.h, included inside an unnamed namespace by each file that builds
-// them for one instruction set, so that no copy is shared between the builds. A step of eight
-// or sixteen pixels goes through the compilers' vector types; a short step, or one whose texels
-// wrap, goes through small buffers with the same lane formulas. Includes nothing: the including
-// file has <algorithm>, <array>, <cstring>, <type_traits>, <utility>, <immintrin.h> (on x86-64)
-// and platform/r3d_spans.h.
+// them for one instruction set, so that no copy is shared between the builds. The including
+// file sets kVectorBytes, the bytes of the vectors a step works in: 32 for the baseline and AVX2
+// builds, 64 for the AVX-512 one (which needs its BW and VL instructions). A step of a vector's
+// pixels goes through the compilers' vector types; a short step, or one whose texels wrap, goes
+// through small buffers with the same lane formulas. Includes nothing: the including file has
+// <algorithm>, <array>, <cstring>, <type_traits>, <utility>, <immintrin.h> (on x86-64) and
+// platform/r3d_spans.h.
 
-using U32x8 = uint32_t __attribute__((vector_size(32)));
-using U32x16 = uint32_t __attribute__((vector_size(64)));
-using U16x16 = uint16_t __attribute__((vector_size(32)));
-using I16x16 = int16_t __attribute__((vector_size(32)));
-using U16x8 = uint16_t __attribute__((vector_size(16)));
+static_assert(kVectorBytes == 32 || kVectorBytes == 64, "steps of 256 or 512 bits");
+#if !defined(__AVX512BW__) || !defined(__AVX512VL__)
+static_assert(kVectorBytes == 32, "512-bit steps are built for AVX-512 BW and VL");
+#endif
+
+// The lanes of a vector: 16-bit and 32-bit ones.
+inline constexpr int32_t kLanes16 = kVectorBytes / 2, kLanes32 = kVectorBytes / 4;
+
+// A vector of unsigned or signed lanes of one size; the Half and Twice ones have half and twice
+// its bytes (as many lanes as a vector of lanes twice or half as wide).
+using U8v = uint8_t __attribute__((vector_size(kVectorBytes)));
+using I8v = char __attribute__((vector_size(kVectorBytes)));
+using U16v = uint16_t __attribute__((vector_size(kVectorBytes)));
+using I16v = int16_t __attribute__((vector_size(kVectorBytes)));
+using U32v = uint32_t __attribute__((vector_size(kVectorBytes)));
+using I32v = int32_t __attribute__((vector_size(kVectorBytes)));
+using U64v = uint64_t __attribute__((vector_size(kVectorBytes)));
+using U16Half = uint16_t __attribute__((vector_size(kVectorBytes / 2)));
+using U32Twice = uint32_t __attribute__((vector_size(kVectorBytes * 2)));
+using I64Twice = int64_t __attribute__((vector_size(kVectorBytes * 2)));
 using I32x4 = int32_t __attribute__((vector_size(16)));
 
 template <PixelLayout L>
@@ -30,9 +47,107 @@ inline void Store(T* at, V value) {
     __builtin_memcpy(at, &value, sizeof value);
 }
 
-inline U16x16 Splat16(uint32_t value) { return U16x16{} + static_cast<uint16_t>(value); }
-inline U16x16 Lanes(U32x8 value) { return reinterpret_cast<U16x16>(value); }
-inline U32x8 Words(U16x16 value) { return reinterpret_cast<U32x8>(value); }
+inline U16v Splat16(uint32_t value) { return U16v{} + static_cast<uint16_t>(value); }
+inline U16v Lanes(U32v value) { return reinterpret_cast<U16v>(value); }
+inline U32v Words(U16v value) { return reinterpret_cast<U32v>(value); }
+
+// The lane numbers 0, 1, 2, ... of a vector type.
+template <typename V, size_t... i>
+constexpr V IotaOf(std::index_sequence<i...>) {
+    return V{static_cast<std::remove_cvref_t<decltype(V{}[0])>>(i)...};
+}
+inline constexpr I32v kIota32 = IotaOf<I32v>(std::make_index_sequence<kLanes32>());
+
+#if defined(__AVX2__)
+// ---- The processor's own operations, one form for each width ---------------------------------
+//
+// The loops work in the compilers' vector types; where the processor has a single instruction
+// that they do not express, the vector goes through its native type, and each operation takes
+// the instruction of that type's width (the other form is never instantiated).
+
+template <size_t kBytes>
+struct NativeVector;
+template <>
+struct NativeVector<16> {
+    using Type = __m128i;
+};
+template <>
+struct NativeVector<32> {
+    using Type = __m256i;
+};
+template <>
+struct NativeVector<64> {
+    using Type = __m512i;
+};
+template <typename V>
+inline auto Native(V v) {
+    return reinterpret_cast<typename NativeVector<sizeof(V)>::Type>(v);
+}
+
+template <bool Signed, typename N>
+inline N MulHigh16(N x, N y) {
+    if constexpr (sizeof(N) == 64) return Signed ? _mm512_mulhi_epi16(x, y) : _mm512_mulhi_epu16(x, y);
+    else return Signed ? _mm256_mulhi_epi16(x, y) : _mm256_mulhi_epu16(x, y);
+}
+template <typename N>
+inline N ShuffleBytes(N x, N pattern) {
+    if constexpr (sizeof(N) == 64) return _mm512_shuffle_epi8(x, pattern);
+    else return _mm256_shuffle_epi8(x, pattern);
+}
+template <typename N>
+inline N AverageBytes(N x, N y) {
+    if constexpr (sizeof(N) == 64) return _mm512_avg_epu8(x, y);
+    else return _mm256_avg_epu8(x, y);
+}
+template <typename N>
+inline N Gather32(const uint8_t* base, N offsets) {
+    if constexpr (sizeof(N) == 64) return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), __mmask16(0xFFFF), offsets, base, 1);
+    else return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), offsets, 1);
+}
+template <typename N>
+inline bool AnyBit(N x) {
+    if constexpr (sizeof(N) == 64) return _mm512_test_epi32_mask(x, x) != 0;
+    else return !_mm256_testz_si256(x, x);
+}
+// Lanes 0 and 2 (kOdd: 1 and 3) of each four in x, then of each four in y, within 16 bytes.
+template <bool kOdd, typename N>
+inline N EvenOrOdd32(N x, N y) {
+    constexpr int32_t pick = kOdd ? 0xDD : 0x88;
+    if constexpr (sizeof(N) == 64) {
+        return _mm512_castps_si512(_mm512_shuffle_ps(_mm512_castsi512_ps(x), _mm512_castsi512_ps(y), pick));
+    } else {
+        return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(x), _mm256_castsi256_ps(y), pick));
+    }
+}
+// The 32-bit lanes of x and y as 16-bit lanes (each below 2^16), four of x then four of y in each
+// 16 bytes.
+template <typename N>
+inline N Packed32(N x, N y) {
+    if constexpr (sizeof(N) == 64) return _mm512_packus_epi32(x, y);
+    else return _mm256_packus_epi32(x, y);
+}
+// Two or four 16-byte parts in order, as one vector.
+template <size_t n>
+inline auto Joined(const __m128i (&parts)[n]) {
+    using U64x4 = uint64_t __attribute__((vector_size(32)));
+    if constexpr (n == 4) {
+        const auto low = reinterpret_cast<U64x4>(_mm256_set_m128i(parts[1], parts[0]));
+        const auto high = reinterpret_cast<U64x4>(_mm256_set_m128i(parts[3], parts[2]));
+        return reinterpret_cast<__m512i>(__builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7));
+    } else {
+        return _mm256_set_m128i(parts[1], parts[0]);
+    }
+}
+
+// The 32-bit lanes of x, then those of y, as 16-bit lanes (each below 2^16): packed, then the
+// packs' even 8 bytes before their odd ones.
+template <size_t... i>
+inline U16v Narrowed32(U32v x, U32v y, std::index_sequence<i...>) {
+    constexpr size_t n = sizeof...(i);
+    const U64v packed = reinterpret_cast<U64v>(Packed32(Native(x), Native(y)));
+    return reinterpret_cast<U16v>(__builtin_shufflevector(packed, packed, (i < n / 2 ? 2 * i : 2 * (i - n / 2) + 1)...));
+}
+#endif
 
 template <typename V>
 inline V Expand5(V v) {
@@ -45,28 +160,25 @@ inline V Expand6(V v) {
 
 // The high half of each 16-bit lane's product, signed or unsigned.
 template <bool Signed>
-inline U16x16 MulHigh(U16x16 a, U16x16 b) {
+inline U16v MulHigh(U16v a, U16v b) {
 #if defined(__AVX2__)
-    const __m256i x = reinterpret_cast<__m256i>(a), y = reinterpret_cast<__m256i>(b);
-    return reinterpret_cast<U16x16>(Signed ? _mm256_mulhi_epi16(x, y) : _mm256_mulhi_epu16(x, y));
+    return reinterpret_cast<U16v>(MulHigh16<Signed>(Native(a), Native(b)));
 #elif defined(__SSE2__)
-    const auto half = [](U16x16 v, int i) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v) + i);
-    };
-    U16x16 out;
-    for (int i = 0; i < 2; ++i) {
-        const __m128i x = half(a, i), y = half(b, i);
+    U16v out;
+    for (int i = 0; i < kVectorBytes / 16; ++i) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&a) + i);
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b) + i);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(&out) + i,
                          Signed ? _mm_mulhi_epi16(x, y) : _mm_mulhi_epu16(x, y));
     }
     return out;
 #else
     using Lane = std::conditional_t<Signed, int32_t, uint32_t>;
-    using Wide = Lane __attribute__((vector_size(64)));
-    using Narrow = std::conditional_t<Signed, I16x16, U16x16>;
+    using Wide = Lane __attribute__((vector_size(kVectorBytes * 2)));
+    using Narrow = std::conditional_t<Signed, I16v, U16v>;
     const Wide product = __builtin_convertvector(reinterpret_cast<Narrow>(a), Wide) *
                          __builtin_convertvector(reinterpret_cast<Narrow>(b), Wide);
-    return reinterpret_cast<U16x16>(__builtin_convertvector(product >> 16, Narrow));
+    return reinterpret_cast<U16v>(__builtin_convertvector(product >> 16, Narrow));
 #endif
 }
 
@@ -75,14 +187,21 @@ inline U16x16 MulHigh(U16x16 a, U16x16 b) {
 // floor(65 v / 16); 17 v for 4. With the field alone at the lane's top, v x 2^(16 - kBits) times
 // m x 2^(kBits - s) has that floor as its high half (m v / 2^s, m and s as above). Every field
 // moved to the top, by shifts where it has bits on both sides, the fields of a size share one
-// constant, and the loops keep their few constants in registers.
+// constant, and the loops keep their few constants in registers. With the 32 registers of the
+// 512-bit build, a field masked in place takes its own constant instead, m x 2^(16 - s - kShift),
+// where that fits 16 bits: one operation fewer than the two shifts.
 template <int32_t kBits, int32_t kShift>
-inline U16x16 Widen(U16x16 p) {
+inline U16v Widen(U16v p) {
     constexpr uint32_t m = kBits == 4 ? 17 : kBits == 5 ? 33 : 65, s = kBits == 4 ? 0 : kBits == 5 ? 2 : 4;
-    constexpr uint16_t top = uint16_t(0xFFFF << (16 - kBits));
-    const U16x16 field = kShift + kBits == 16 ? p & top
-                         : kShift == 0        ? p << (16 - kBits)
-                                              : (p >> kShift) << (16 - kBits);
+    constexpr uint16_t top = uint16_t(0xFFFF << (16 - kBits)), mask = uint16_t(((1u << kBits) - 1) << kShift);
+    constexpr int32_t inPlace = 16 - int32_t(s) - kShift;
+    if constexpr (kVectorBytes == 64 && kShift > 0 && kShift + kBits < 16 && inPlace >= 0 &&
+                  (m << inPlace) < 0x10000) {
+        return MulHigh<false>(p & mask, Splat16(m << inPlace));
+    }
+    const U16v field = kShift + kBits == 16 ? p & top
+                       : kShift == 0        ? p << (16 - kBits)
+                                            : (p >> kShift) << (16 - kBits);
     return MulHigh<false>(field, Splat16(m << (kBits - s)));
 }
 
@@ -96,7 +215,7 @@ enum class Fraction { Any, Half, Zero };
 // (|2 (b - a)| <= 510, 128 f <= 32640). At f = 128 that is a + floor((b - a) / 2), which is
 // (a + b) / 2; at f = 0 it is a.
 template <Fraction F>
-inline U16x16 Lerp(U16x16 a, U16x16 b, U16x16 f128) {
+inline U16v Lerp(U16v a, U16v b, U16v f128) {
     if constexpr (F == Fraction::Zero) return a;
     if constexpr (F == Fraction::Half) return (a + b) >> 1;
     return a + MulHigh<true>((b - a) << 1, f128);
@@ -105,40 +224,42 @@ inline U16x16 Lerp(U16x16 a, U16x16 b, U16x16 f128) {
 // x * f / 255 rounded per lane, as the device's Mul255: with t = x f + 128 below 2^16 that is
 // (t + floor(t / 256)) / 256 rounded down, which is floor(257 t / 65536) (the two sums differ by
 // less than one and the first is whole).
-inline U16x16 Mul255(U16x16 x, U16x16 f) { return MulHigh<false>(x * f + 128, Splat16(257)); }
+inline U16v Mul255(U16v x, U16v f) { return MulHigh<false>(x * f + 128, Splat16(257)); }
 
 // The smaller of each lane and 255; the lanes hold sums below 2^15.
-inline U16x16 Min255(U16x16 v) {
-    const I16x16 s = reinterpret_cast<I16x16>(v), max = I16x16{} + 255;
-    return reinterpret_cast<U16x16>(s > max ? max : s);
+inline U16v Min255(U16v v) {
+    const I16v s = reinterpret_cast<I16v>(v), max = I16v{} + 255;
+    return reinterpret_cast<U16v>(s > max ? max : s);
 }
 
 // ---- Lanes of channels --------------------------------------------------------------------
 //
-// 32-bit texels go eight pixels a step as pairs: each pixel's 32-bit lane split into two 16-bit
-// lanes, blue and red in one vector, green and alpha in the other (as the device's lerp splits
-// a pixel). 16-bit texels go sixteen a step as planes: one vector per channel, blue, green,
-// red, alpha. Either way every channel is a 16-bit lane holding its 8-bit value, and the
+// 32-bit texels go a vector's 32-bit lanes of pixels a step as pairs: each pixel's 32-bit lane
+// split into two 16-bit lanes, blue and red in one vector, green and alpha in the other (as the
+// device's lerp splits a pixel). 16-bit texels go a vector's 16-bit lanes of pixels a step as
+// planes: one vector per channel, blue, green, red, alpha. Either way every channel is a 16-bit lane holding its 8-bit value, and the
 // arithmetic is lane by lane.
 
 template <size_t N>
-using Channels = std::array<U16x16, N>;
+using Channels = std::array<U16v, N>;
 
 // Each 32-bit lane's bytes from its own bytes k0..k3 (4 for a zero byte): one byte shuffle in
-// the AVX2 build, else shifts and masks of the same result.
-template <int32_t k0, int32_t k1, int32_t k2, int32_t k3>
-inline U32x8 LaneBytes(U32x8 p) {
+// the wide builds, else shifts and masks of the same result.
 #if defined(__AVX2__)
-    // The byte of the shuffle within its 16 bytes: lane j's byte k, or a zero.
-    constexpr auto at = [](int32_t j, int32_t k) { return char(k == 4 ? 0x80 : 4 * j + k); };
-    const __m256i pattern = _mm256_setr_epi8(
-        at(0, k0), at(0, k1), at(0, k2), at(0, k3), at(1, k0), at(1, k1), at(1, k2), at(1, k3),
-        at(2, k0), at(2, k1), at(2, k2), at(2, k3), at(3, k0), at(3, k1), at(3, k2), at(3, k3),
-        at(0, k0), at(0, k1), at(0, k2), at(0, k3), at(1, k0), at(1, k1), at(1, k2), at(1, k3),
-        at(2, k0), at(2, k1), at(2, k2), at(2, k3), at(3, k0), at(3, k1), at(3, k2), at(3, k3));
-    return reinterpret_cast<U32x8>(_mm256_shuffle_epi8(reinterpret_cast<__m256i>(p), pattern));
+// The shuffle's pattern: byte i takes byte k of its lane (within its 16 bytes), or a zero.
+template <int32_t k0, int32_t k1, int32_t k2, int32_t k3, size_t... i>
+constexpr I8v LaneBytesPattern(std::index_sequence<i...>) {
+    constexpr int32_t k[] = {k0, k1, k2, k3};
+    return I8v{char(k[i % 4] == 4 ? 0x80 : i % 16 / 4 * 4 + k[i % 4])...};
+}
+#endif
+template <int32_t k0, int32_t k1, int32_t k2, int32_t k3>
+inline U32v LaneBytes(U32v p) {
+#if defined(__AVX2__)
+    constexpr I8v pattern = LaneBytesPattern<k0, k1, k2, k3>(std::make_index_sequence<kVectorBytes>());
+    return reinterpret_cast<U32v>(ShuffleBytes(Native(p), Native(pattern)));
 #else
-    U32x8 out = U32x8{};
+    U32v out = U32v{};
     int32_t to = 0;
     for (const int32_t k : {k0, k1, k2, k3}) {
         if (k != 4)
@@ -149,86 +270,92 @@ inline U32x8 LaneBytes(U32x8 p) {
 #endif
 }
 
+// Each odd 16-bit lane twice: the upper half of each 32-bit lane in both its halves.
+template <size_t... i>
+inline U16v OddLanesTwice(U16v v, std::index_sequence<i...>) {
+    return __builtin_shufflevector(v, v, (i | 1)...);
+}
+
 struct PairLanes {
-    static constexpr int32_t kPixels = 8;
+    static constexpr int32_t kPixels = kLanes32;
     static constexpr size_t kColours = 2;  // the alpha lanes of the second are not written out
 
-    using Raw = U32x8;  // the step's texels as they are stored
+    using Raw = U32v;  // the step's texels as they are stored
 
     template <PixelLayout L>
-    static Channels<2> Texels(U32x8 p) {
-        const U32x8 ga = LaneBytes<1, 4, 3, 4>(p);
+    static Channels<2> Texels(U32v p) {
+        const U32v ga = LaneBytes<1, 4, 3, 4>(p);
         return {Lanes(p & 0xFF00FF), Lanes(L == PixelLayout::Xrgb8888 ? ga | 0xFF0000 : ga)};
     }
     // Each pixel's fraction in both its lanes.
-    static U16x16 Fractions(const uint16_t* f) {
-        const U32x8 p = __builtin_convertvector(Load<U16x8>(f), U32x8);
+    static U16v Fractions(const uint16_t* f) {
+        const U32v p = __builtin_convertvector(Load<U16Half>(f), U32v);
         return Lanes(p | p << 16);
     }
-    static U16x16 Alpha(const Channels<2>& c) {
-        return __builtin_shufflevector(c[1], c[1], 1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15);
+    static U16v Alpha(const Channels<2>& c) {
+        return OddLanesTwice(c[1], std::make_index_sequence<kLanes16>());
     }
     template <bool Target32>
     static Channels<2> Target(const Pixel<Target32>* at) {
         if constexpr (Target32) {
-            const U32x8 p = Load<U32x8>(at);
+            const U32v p = Load<U32v>(at);
             return {Lanes(p & 0xFF00FF), Lanes(LaneBytes<1, 4, 4, 4>(p))};
         } else {
-            const U32x8 p = __builtin_convertvector(Load<U16x8>(at), U32x8);
+            const U32v p = __builtin_convertvector(Load<U16Half>(at), U32v);
             return {Lanes(Expand5(p >> 11) << 16 | Expand5(p & 31)), Lanes(Expand6(p >> 5 & 63))};
         }
     }
     template <bool Target32>
     static void Put(Pixel<Target32>* at, const Channels<2>& c) {
-        const U32x8 rb = Words(c[0]), ga = Words(c[1]);
+        const U32v rb = Words(c[0]), ga = Words(c[1]);
         if constexpr (Target32) {
             Store(at, rb | LaneBytes<4, 0, 4, 4>(ga));
         } else {
-            const U32x8 p = (rb >> 19 & 31) << 11 | (ga >> 2 & 63) << 5 | (rb >> 3 & 31);
-            Store(at, __builtin_convertvector(p, U16x8));
+            const U32v p = (rb >> 19 & 31) << 11 | (ga >> 2 & 63) << 5 | (rb >> 3 & 31);
+            Store(at, __builtin_convertvector(p, U16Half));
         }
     }
 };
 
 struct PlaneLanes {
-    static constexpr int32_t kPixels = 16;
+    static constexpr int32_t kPixels = kLanes16;
     static constexpr size_t kColours = 3;
-    using Raw = U16x16;
+    using Raw = U16v;
 
     template <PixelLayout L>
-    static Channels<4> Texels(U16x16 p) {
+    static Channels<4> Texels(U16v p) {
         if constexpr (L == PixelLayout::Rgb565) {
             return {Widen<5, 0>(p), Widen<6, 5>(p), Widen<5, 11>(p), Splat16(255)};
         } else if constexpr (L == PixelLayout::Argb4444) {
             return {Widen<4, 0>(p), Widen<4, 4>(p), Widen<4, 8>(p), Widen<4, 12>(p)};
         } else {
-            const U16x16 alpha =
+            const U16v alpha =
                 L == PixelLayout::Rgb555
                     ? Splat16(255)
-                    : reinterpret_cast<U16x16>(reinterpret_cast<I16x16>(p) >> 15) & 255;
+                    : reinterpret_cast<U16v>(reinterpret_cast<I16v>(p) >> 15) & 255;
             return {Widen<5, 0>(p), Widen<5, 5>(p), Widen<5, 10>(p), alpha};
         }
     }
-    static U16x16 Fractions(const uint16_t* f) { return Load<U16x16>(f); }
-    static U16x16 Alpha(const Channels<4>& c) { return c[3]; }
+    static U16v Fractions(const uint16_t* f) { return Load<U16v>(f); }
+    static U16v Alpha(const Channels<4>& c) { return c[3]; }
     template <bool Target32>
     static Channels<3> Target(const Pixel<Target32>* at) {
         if constexpr (Target32) {
-            const U32x16 p = Load<U32x16>(at);
-            return {__builtin_convertvector(p & 0xFF, U16x16),
-                    __builtin_convertvector(p >> 8 & 0xFF, U16x16),
-                    __builtin_convertvector(p >> 16 & 0xFF, U16x16)};
+            const U32Twice p = Load<U32Twice>(at);
+            return {__builtin_convertvector(p & 0xFF, U16v),
+                    __builtin_convertvector(p >> 8 & 0xFF, U16v),
+                    __builtin_convertvector(p >> 16 & 0xFF, U16v)};
         } else {
-            const U16x16 p = Load<U16x16>(at);
+            const U16v p = Load<U16v>(at);
             return {Widen<5, 0>(p), Widen<6, 5>(p), Widen<5, 11>(p)};
         }
     }
     template <bool Target32, size_t N>
     static void Put(Pixel<Target32>* at, const Channels<N>& c) {
         if constexpr (Target32) {
-            Store(at, __builtin_convertvector(c[0], U32x16) |
-                          __builtin_convertvector(c[1], U32x16) << 8 |
-                          __builtin_convertvector(c[2], U32x16) << 16);
+            Store(at, __builtin_convertvector(c[0], U32Twice) |
+                          __builtin_convertvector(c[1], U32Twice) << 8 |
+                          __builtin_convertvector(c[2], U32Twice) << 16);
         } else {
             Store(at, (c[2] >> 3) << 11 | (c[1] >> 2) << 5 | c[0] >> 3);
         }
@@ -245,11 +372,11 @@ using LanesFor = std::conditional_t<sizeof(Texel<L>) == 4, PairLanes, PlaneLanes
 template <PixelLayout L, bool Target32>
 inline void CopyStep(const Texel<L>* in, Pixel<Target32>* out) {
     if constexpr (Target32 && sizeof(Texel<L>) == 4) {
-        Store(out, Load<U32x8>(in) & 0x00FFFFFF);
+        Store(out, Load<U32v>(in) & 0x00FFFFFF);
     } else if constexpr (!Target32 && (L == PixelLayout::Rgb555 || L == PixelLayout::Argb1555)) {
         // Red and green a place up, blue kept, green's top bit again below it: with the alpha
         // bit cleared, q + (q & 0x7FE0) is (q & 0x7FE0) << 1 | (q & 0x1F), the fields apart.
-        const U16x16 q = Load<U16x16>(in) & 0x7FFF;
+        const U16v q = Load<U16v>(in) & 0x7FFF;
         Store(out, (q + (q & 0x7FE0)) | (q >> 4 & 0x20));
     } else {
         using R = LanesFor<L>;
@@ -295,7 +422,7 @@ void CopyRuns(const CopyRun* runs, int32_t n, int32_t width) {
 // ---- Bilinear blends ----------------------------------------------------------------------
 
 struct BlendLanes {
-    U16x16 sourceK0, sourceK1, destK0, destK1, diffuse;
+    U16v sourceK0, sourceK1, destK0, destK1, diffuse;
     bool modulate;
     bool clamp;  // whether a weighed sum can pass 255
 };
@@ -328,7 +455,7 @@ inline constexpr PixelLayout kSplit = L == PixelLayout::Xrgb8888 ? PixelLayout::
 // with their fractions x 128 in the lanes.
 template <PixelLayout L, Fraction F>
 [[gnu::always_inline]] inline auto RowLerps(typename LanesFor<L>::Raw left, typename LanesFor<L>::Raw right,
-                                            U16x16 fx) {
+                                            U16v fx) {
     using R = LanesFor<L>;
     auto lerps = R::template Texels<kSplit<L>>(left);
     if constexpr (F != Fraction::Zero) {
@@ -342,13 +469,13 @@ template <PixelLayout L, Fraction F>
 // blended into the step's pixels: the plain sampler's last lerp, the alpha's modulation, the
 // blend's weighing and sum.
 template <PixelLayout L, bool Target32, Fraction F, size_t N>
-[[gnu::always_inline]] inline void BlendLerps(Channels<N> colour, const Channels<N>& lower, U16x16 fy,
+[[gnu::always_inline]] inline void BlendLerps(Channels<N> colour, const Channels<N>& lower, U16v fy,
                                               const BlendLanes& k, Pixel<Target32>* out) {
     using R = LanesFor<L>;
     for (size_t c = 0; c < kUsed<L, N>; ++c) colour[c] = Lerp<F>(colour[c], lower[c], fy);
-    U16x16 alpha = kOpaque<L> ? Splat16(255) : R::Alpha(colour);
+    U16v alpha = kOpaque<L> ? Splat16(255) : R::Alpha(colour);
     if (k.modulate) alpha = Mul255(alpha, k.diffuse);
-    const U16x16 source = k.sourceK0 + k.sourceK1 * alpha, dest = k.destK0 + k.destK1 * alpha;
+    const U16v source = k.sourceK0 + k.sourceK1 * alpha, dest = k.destK0 + k.destK1 * alpha;
     const auto target = R::template Target<Target32>(out);
     for (size_t c = 0; c < R::kColours; ++c)
         colour[c] = Mul255(colour[c], source) + Mul255(target[c], dest);
@@ -362,15 +489,15 @@ template <PixelLayout L, bool Target32, Fraction F, size_t N>
 // step's pixels.
 template <PixelLayout L, bool Target32, bool Halfway>
 [[gnu::always_inline]] inline void BlendTexels(typename LanesFor<L>::Raw tl, typename LanesFor<L>::Raw tr,
-                        typename LanesFor<L>::Raw bl, typename LanesFor<L>::Raw br, U16x16 fx,
-                        U16x16 fy, const BlendLanes& k, Pixel<Target32>* out) {
+                        typename LanesFor<L>::Raw bl, typename LanesFor<L>::Raw br, U16v fx,
+                        U16v fy, const BlendLanes& k, Pixel<Target32>* out) {
     constexpr Fraction F = Halfway ? Fraction::Half : Fraction::Any;
     BlendLerps<L, Target32, F>(RowLerps<L, F>(tl, tr, fx), RowLerps<L, F>(bl, br, fx), fy, k, out);
 }
 
 template <PixelLayout L, bool Target32, bool Halfway>
 inline void BlendStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl,
-                      const Texel<L>* br, U16x16 fx, U16x16 fy, const BlendLanes& k,
+                      const Texel<L>* br, U16v fx, U16v fy, const BlendLanes& k,
                       Pixel<Target32>* out) {
     using Raw = typename LanesFor<L>::Raw;
     BlendTexels<L, Target32, Halfway>(Load<Raw>(tl), Load<Raw>(tr), Load<Raw>(bl), Load<Raw>(br),
@@ -380,7 +507,7 @@ inline void BlendStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl
 // A step of `n` pixels (fewer than a whole step) through a buffer of the target's pixels.
 template <PixelLayout L, bool Target32, bool Halfway>
 inline void BlendShortStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl,
-                           const Texel<L>* br, U16x16 fx, U16x16 fy, const BlendLanes& k,
+                           const Texel<L>* br, U16v fx, U16v fy, const BlendLanes& k,
                            Pixel<Target32>* out, int32_t n) {
     Pixel<Target32> pixels[LanesFor<L>::kPixels] = {};
     std::memcpy(pixels, out, size_t(n) * sizeof pixels[0]);
@@ -396,7 +523,8 @@ inline void BlendShortStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L
 // takes its upper row's from there where the row before kept them.
 
 // A slot's lerps, as the loops read and write them: each vector's lanes for all the row's
-// columns in turn, sizeof(Raw) / kPixels bytes a column (kLerpBytes a column in all).
+// columns in turn, sizeof(Raw) / kPixels bytes a column (kLerpBytes a column in all), from 64
+// bytes on and moved by the slot's shift.
 template <typename R>
 struct HeldLanes {
     static constexpr ptrdiff_t kBytes = ptrdiff_t(sizeof(typename R::Raw)) / R::kPixels;
@@ -405,15 +533,20 @@ struct HeldLanes {
     int32_t first = 0, end = 0;
 
     HeldLanes(const LerpSlot* slot, int32_t width) {
-        if (slot) lanes = slot->lanes, stride = width * kBytes, first = slot->first, end = slot->end;
+        if (slot) {
+            lanes = slot->lanes + slot->shift, stride = (width * kBytes + 63) / 64 * 64 + 64;
+            first = slot->first, end = slot->end;
+        }
     }
+    // The shift that puts the steps from `column` on on 64 bytes.
+    static int32_t ShiftFor(int32_t column) { return int32_t(-(column * kBytes) & 63); }
     // Whether the lerps of a step of samples from `column` on are held.
     bool Hold(int32_t column) const { return column >= first && column + R::kPixels <= end; }
     // The first kUsedVectors of N vectors (the others are not read).
     template <size_t N, size_t kUsedVectors>
     Channels<N> At(int32_t column) const {
         Channels<N> lerps{};
-        for (size_t v = 0; v < kUsedVectors; ++v) lerps[v] = Load<U16x16>(lanes + ptrdiff_t(v) * stride + column * kBytes);
+        for (size_t v = 0; v < kUsedVectors; ++v) lerps[v] = Load<U16v>(lanes + ptrdiff_t(v) * stride + column * kBytes);
         return lerps;
     }
     template <size_t kUsedVectors, size_t N>
@@ -431,15 +564,15 @@ inline LerpSlot* HeldRow(HeldLerps* held, const uint8_t* texels, uint32_t fx) {
 }
 
 // The slot a run keeps its lower row's lerps in: the one holding that row already, else the one
-// written longest ago (emptied), never the one the run reads.
-inline LerpSlot* SlotFor(HeldLerps* held, const uint8_t* texels, uint32_t fx, const LerpSlot* read) {
+// written longest ago (emptied, and its lanes moved by `shift`), never the one the run reads.
+inline LerpSlot* SlotFor(HeldLerps* held, const uint8_t* texels, uint32_t fx, const LerpSlot* read, int32_t shift) {
     if (!held) return nullptr;
     LerpSlot* slot = HeldRow(held, texels, fx);
     if (!slot) {
         slot = read == &held->slots[0] ? &held->slots[1] : &held->slots[0];
         for (LerpSlot& other : held->slots)
             if (&other != read && other.written < slot->written) slot = &other;
-        slot->texels = texels, slot->fx = fx, slot->first = slot->end = 0;
+        slot->texels = texels, slot->fx = fx, slot->first = slot->end = 0, slot->shift = shift;
     }
     slot->written = ++held->runs;
     return slot;
@@ -456,11 +589,10 @@ inline void Hold(LerpSlot& slot, int32_t first, int32_t end) {
 
 // The halfway lerp of every byte of two vectors, (a + b) / 2 rounded down: the rounded-up mean
 // less the low bit of the sum where it is odd.
-inline U32x8 HalfwayBytes(U32x8 a, U32x8 b) {
+inline U32v HalfwayBytes(U32v a, U32v b) {
 #if defined(__AVX2__)
-    const __m256i x = reinterpret_cast<__m256i>(a), y = reinterpret_cast<__m256i>(b);
-    const __m256i odd = _mm256_and_si256(_mm256_xor_si256(x, y), _mm256_set1_epi8(1));
-    return reinterpret_cast<U32x8>(_mm256_sub_epi8(_mm256_avg_epu8(x, y), odd));
+    const U8v mean = reinterpret_cast<U8v>(AverageBytes(Native(a), Native(b)));
+    return reinterpret_cast<U32v>(mean - reinterpret_cast<U8v>((a ^ b) & 0x01010101));
 #else
     return (a & b) + ((a ^ b) >> 1 & 0x7F7F7F7F);
 #endif
@@ -472,7 +604,7 @@ template <PixelLayout L, Fraction X>
 inline constexpr bool kPackedLerps = sizeof(Texel<L>) == 4 && X == Fraction::Half;
 
 template <PixelLayout L, bool Target32, Fraction Y>
-[[gnu::always_inline]] inline void BlendPacked(U32x8 upper, U32x8 lower, U16x16 fy, const BlendLanes& k,
+[[gnu::always_inline]] inline void BlendPacked(U32v upper, U32v lower, U16v fy, const BlendLanes& k,
                                                Pixel<Target32>* out) {
     if constexpr (Y == Fraction::Half) {
         const auto colour = PairLanes::Texels<kSplit<L>>(HalfwayBytes(upper, lower));
@@ -480,6 +612,16 @@ template <PixelLayout L, bool Target32, Fraction Y>
     } else {
         BlendLerps<L, Target32, Y>(PairLanes::Texels<kSplit<L>>(upper), PairLanes::Texels<kSplit<L>>(lower), fy,
                                    k, out);
+    }
+}
+
+// `n` texels of a row from `column` on, wrapping at the width, by the row's runs.
+template <typename T>
+inline void CopyWrapping(const T* row, int32_t width, int32_t column, int32_t n, T* out) {
+    while (n > 0) {
+        const int32_t part = std::min(n, width - column);
+        std::memcpy(out, row + column, size_t(part) * sizeof(T));
+        out += part, n -= part, column = 0;
     }
 }
 
@@ -493,23 +635,25 @@ void BlendRowOf(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_
     const auto* bottom = reinterpret_cast<const Texel<L>*>(t.bottom);
     auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
     const BlendLanes k = LanesOf(b);
-    const U16x16 fx = Splat16(t.fx * 128), fy = Splat16(t.fy * 128);
+    const U16v fx = Splat16(t.fx * 128), fy = Splat16(t.fy * 128);
     // With no vertical fraction the lower row is not read, and there is nothing to keep.
     if constexpr (Y == Fraction::Zero) held = nullptr;
     const int32_t width = t.width;
-    const LerpSlot* aboveSlot = HeldRow(held, t.top, t.fx);
-    LerpSlot* belowSlot = SlotFor(held, t.bottom, t.fx, aboveSlot);
-    const HeldLanes<R> above(aboveSlot, width), below(belowSlot, width);
     int32_t column = t.column;
+    // The first column read in place below: the run's, or the one after its first buffered step.
+    const int32_t lead = std::min(count, width - 1 - column) >= kPixels ? column : (column + std::min(count, kPixels)) % width;
+    const LerpSlot* aboveSlot = HeldRow(held, t.top, t.fx);
+    LerpSlot* belowSlot = SlotFor(held, t.bottom, t.fx, aboveSlot, HeldLanes<R>::ShiftFor(lead));
+    const HeldLanes<R> above(aboveSlot, width), below(belowSlot, width);
     while (count > 0) {
         // Steps whose samples' right neighbours are all inside the row read the texels in place.
         const int32_t inside = std::min(count, width - 1 - column) / kPixels * kPixels;
         for (int32_t i = 0; i < inside; i += kPixels) {
             const int32_t at = column + i;
             if constexpr (kPackedLerps<L, X>) {
-                const U32x8 lower = HalfwayBytes(Load<U32x8>(bottom + at), Load<U32x8>(bottom + at + 1));
-                const U32x8 upper = above.Hold(at) ? Words(above.template At<1, 1>(at)[0])
-                                                   : HalfwayBytes(Load<U32x8>(top + at), Load<U32x8>(top + at + 1));
+                const U32v lower = HalfwayBytes(Load<U32v>(bottom + at), Load<U32v>(bottom + at + 1));
+                const U32v upper = above.Hold(at) ? Words(above.template At<1, 1>(at)[0])
+                                                   : HalfwayBytes(Load<U32v>(top + at), Load<U32v>(top + at + 1));
                 if (below.lanes) below.template Keep<1>(at, Channels<1>{Lanes(lower)});
                 BlendPacked<L, Target32, Y>(upper, lower, fy, k, out + i);
             } else {
@@ -527,8 +671,8 @@ void BlendRowOf(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_
         // A short step, or one across the wrap, through buffers.
         const int32_t n = std::min(count, kPixels);
         Texel<L> topTexels[kPixels + 1] = {}, bottomTexels[kPixels + 1] = {};
-        for (int32_t i = 0, c = column; i <= n; ++i, c = c + 1 == width ? 0 : c + 1)
-            topTexels[i] = top[c], bottomTexels[i] = bottom[c];
+        CopyWrapping(top, width, column, n + 1, topTexels);
+        CopyWrapping(bottom, width, column, n + 1, bottomTexels);
         Pixel<Target32> pixels[kPixels] = {};
         std::memcpy(pixels, out, size_t(n) * sizeof pixels[0]);
         BlendLerps<L, Target32, Y>(RowLerps<L, X>(Load<Raw>(topTexels), Load<Raw>(topTexels + 1), fx),
@@ -558,33 +702,30 @@ void BlendRow(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_t*
 }
 
 #if defined(__AVX2__)
-using I32x8 = int32_t __attribute__((vector_size(32)));
-using I64x8 = int64_t __attribute__((vector_size(64)));
-
 // Sample positions: half a texel before the pixels' positions, wrapped into the side as the
 // plain sampler wraps them (16.16, the positions inside the side).
-inline I32x8 SampledLanes(I32x8 position, int32_t side) {
+inline I32v SampledLanes(I32v position, int32_t side) {
     position -= 0x8000;
     return position + ((position < 0) & side);
 }
 
-// Where eight bilinear samples read, from their sample positions: the byte offsets of their
+// Where a vector's 32-bit lanes of bilinear samples read, from their sample positions: the byte offsets of their
 // texel rows and of their left texels in the rows, their columns, and their fractions x 128, as
 // the plain sampler works them out.
 struct Taps {
-    I32x8 top, bottom, left, column, fx, fy;
+    I32v top, bottom, left, column, fx, fy;
 };
 
-[[gnu::always_inline]] inline Taps TapsAt(const TextureRef& t, I32x8 su, I32x8 sv, int32_t bytes) {
-    const I32x8 column = su >> 16, row = sv >> 16, top = row * t.pitch;
-    const I32x8 bottom = (top + t.pitch) & (row != t.height - 1);  // the last row's is the first
+[[gnu::always_inline]] inline Taps TapsAt(const TextureRef& t, I32v su, I32v sv, int32_t bytes) {
+    const I32v column = su >> 16, row = sv >> 16, top = row * t.pitch;
+    const I32v bottom = (top + t.pitch) & (row != t.height - 1);  // the last row's is the first
     // (p >> 8 & 0xFF) << 7, the bits of 1/256 texel moved up by 7
     return {top, bottom, column * bytes, column, su >> 1 & 0x7F80, sv >> 1 & 0x7F80};
 }
 
-// Positions of eight pixels, from 64-bit ones inside the sides, in 32-bit lanes.
-inline I32x8 PositionLanes(const int64_t* p) {
-    return __builtin_convertvector(Load<I64x8>(p), I32x8);
+// Positions of a vector's 32-bit lanes of pixels, from 64-bit ones inside the sides, in 32-bit lanes.
+inline I32v PositionLanes(const int64_t* p) {
+    return __builtin_convertvector(Load<I64Twice>(p), I32v);
 }
 
 // Whether a texture's texel offsets fit the gathers' 31 bits and its positions 32-bit lanes,
@@ -595,84 +736,81 @@ inline bool GathersFit(const TextureRef& t) {
 }
 
 // Four bytes at each offset, read by the processor's gather.
-inline U32x8 Gather(const uint8_t* base, I32x8 offsets) {
-    return reinterpret_cast<U32x8>(_mm256_i32gather_epi32(reinterpret_cast<const int*>(base),
-                                                          reinterpret_cast<__m256i>(offsets), 1));
-}
+inline U32v Gather(const uint8_t* base, I32v offsets) { return reinterpret_cast<U32v>(Gather32(base, Native(offsets))); }
 
 // Whether some sample's column is the last, so that its right texels are the first of their rows.
 inline bool Wraps(const Taps& taps, int32_t width) {
-    const I32x8 last = taps.column == width - 1;
-    return !_mm256_testz_si256(reinterpret_cast<__m256i>(last), reinterpret_cast<__m256i>(last));
+    return AnyBit(Native(taps.column == width - 1));
 }
 
-// The left and right texels of eight samples whose texels lie side by side, from one read of
-// both at each left offset: eight bytes for 32-bit texels (plain loads, which cost less than
-// the processor's gathers of eight bytes; pixels 0, 1, 4, 5 and 2, 3, 6, 7 go together, so that
-// splitting the halves keeps the pixels' order), four for 16-bit ones (the left texel in the
-// low half). Neither reads past the texel row.
+// The left and right texels of a vector's 32-bit lanes of samples whose texels lie side by
+// side, from one read of both at each left offset: eight bytes for 32-bit texels (plain loads,
+// which cost less than the processor's gathers of eight bytes; of the four pixels of each 16
+// bytes, the first two go together and the last two, so that splitting the halves keeps the
+// pixels' order), four for 16-bit ones (the left texel in the low half). Neither reads past the
+// texel row.
 template <int32_t kBytes>
-inline std::pair<U32x8, U32x8> GatherSideBySide(const uint8_t* base, I32x8 left) {
+inline std::pair<U32v, U32v> GatherSideBySide(const uint8_t* base, I32v left) {
     if constexpr (kBytes == 4) {
-        using U64x4 = uint64_t __attribute__((vector_size(32)));
-        const U64x4 at = reinterpret_cast<U64x4>(left);  // two offsets a lane
-        const auto both = [&](int32_t p) {
+        const U64v at = reinterpret_cast<U64v>(left);  // two offsets a lane
+        const auto both = [&](size_t p) {
             const uint64_t two = at[p / 2];
             const uint32_t offset = p % 2 ? static_cast<uint32_t>(two >> 32) : static_cast<uint32_t>(two);
             return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + offset));
         };
-        const auto pixels = [&](int32_t p, int32_t q, int32_t r, int32_t s) {
-            return _mm256_castsi256_ps(_mm256_set_m128i(_mm_unpacklo_epi64(both(r), both(s)),
-                                                        _mm_unpacklo_epi64(both(p), both(q))));
+        // The pairs of pixels 4j + first and 4j + first + 1 in the j-th 16 bytes.
+        const auto pixels = [&]<size_t... j>(size_t first, std::index_sequence<j...>) {
+            const __m128i parts[] = {_mm_unpacklo_epi64(both(4 * j + first), both(4 * j + first + 1))...};
+            return Joined(parts);
         };
-        const __m256 a = pixels(0, 1, 4, 5), b = pixels(2, 3, 6, 7);
-        return {reinterpret_cast<U32x8>(_mm256_shuffle_ps(a, b, 0x88)),
-                reinterpret_cast<U32x8>(_mm256_shuffle_ps(a, b, 0xDD))};
+        constexpr auto parts = std::make_index_sequence<kVectorBytes / 16>();
+        const auto a = pixels(0, parts), b = pixels(2, parts);
+        return {reinterpret_cast<U32v>(EvenOrOdd32<false>(a, b)), reinterpret_cast<U32v>(EvenOrOdd32<true>(a, b))};
     } else {
-        const U32x8 both = Gather(base, left);
+        const U32v both = Gather(base, left);
         return {both & 0xFFFF, both >> 16};
     }
 }
 
-// The four texels of eight samples (top left, top right, bottom left, bottom right; 16-bit ones
+// The four texels of a vector's 32-bit lanes of samples (top left, top right, bottom left, bottom right; 16-bit ones
 // in the lanes' low halves) of a texture that GathersFit, each row's two read together. Where
 // some sample's column `wraps` to the first, 32-bit texels are read one at a time; 16-bit ones
 // still two at a time, that sample's pair a column before (its left texel is then the pair's
 // upper half), with its right texel read from the first of its row.
 template <int32_t kBytes>
-[[gnu::always_inline]] inline std::array<U32x8, 4> TexelsOf(const TextureRef& t, const Taps& taps, bool wraps) {
+[[gnu::always_inline]] inline std::array<U32v, 4> TexelsOf(const TextureRef& t, const Taps& taps, bool wraps) {
     if (!wraps) {
         const auto [topLeft, topRight] = GatherSideBySide<kBytes>(t.pixels, taps.top + taps.left);
         const auto [bottomLeft, bottomRight] = GatherSideBySide<kBytes>(t.pixels, taps.bottom + taps.left);
         return {topLeft, topRight, bottomLeft, bottomRight};
     }
-    const I32x8 last = taps.column == t.width - 1;
+    const I32v last = taps.column == t.width - 1;
     if constexpr (kBytes == 4) {
-        const I32x8 right = (taps.left + kBytes) & ~last;
+        const I32v right = (taps.left + kBytes) & ~last;
         return {Gather(t.pixels, taps.top + taps.left), Gather(t.pixels, taps.top + right),
                 Gather(t.pixels, taps.bottom + taps.left), Gather(t.pixels, taps.bottom + right)};
     } else {
-        const I32x8 left = taps.left - (last & kBytes);
+        const I32v left = taps.left - (last & kBytes);
         const auto [topLow, topHigh] = GatherSideBySide<kBytes>(t.pixels, taps.top + left);
         const auto [bottomLow, bottomHigh] = GatherSideBySide<kBytes>(t.pixels, taps.bottom + left);
-        const U32x8 m = reinterpret_cast<U32x8>(last);
-        const auto pick = [&](U32x8 wrapped, U32x8 plain) { return (wrapped & m) | (plain & ~m); };
+        const U32v m = reinterpret_cast<U32v>(last);
+        const auto pick = [&](U32v wrapped, U32v plain) { return (wrapped & m) | (plain & ~m); };
         return {pick(topHigh, topLow), pick(Gather(t.pixels, taps.top) & 0xFFFF, topHigh),
                 pick(bottomHigh, bottomLow), pick(Gather(t.pixels, taps.bottom) & 0xFFFF, bottomHigh)};
     }
 }
 
-// A whole step with its texels gathered in lanes from its sample positions (one group of eight
-// a pixel pair step, two a plane step) of a texture that GathersFit. With `half` the second
+// A whole step with its texels gathered in lanes from its sample positions (one group of a
+// vector's 32-bit lanes a pixel pair step, two a plane step) of a texture that GathersFit. With `half` the second
 // group's pixels are past the span: its lanes take the first's.
 template <PixelLayout L, bool Target32>
-[[gnu::always_inline]] inline void BlendGatheredLanes(const TextureRef& t, const I32x8* u, const I32x8* v,
+[[gnu::always_inline]] inline void BlendGatheredLanes(const TextureRef& t, const I32v* u, const I32v* v,
                                                       const BlendLanes& k, Pixel<Target32>* out, bool half) {
     constexpr int32_t kBytes = sizeof(Texel<L>);
-    if constexpr (LanesFor<L>::kPixels == 8) {
+    if constexpr (LanesFor<L>::kPixels == kLanes32) {
         const Taps a = TapsAt(t, u[0], v[0], kBytes);
         const auto texels = TexelsOf<kBytes>(t, a, Wraps(a, t.width));
-        const auto fraction = [](I32x8 f) { return Lanes(reinterpret_cast<U32x8>(f | f << 16)); };
+        const auto fraction = [](I32v f) { return Lanes(reinterpret_cast<U32v>(f | f << 16)); };
         BlendTexels<L, Target32, false>(texels[0], texels[1], texels[2], texels[3], fraction(a.fx),
                                         fraction(a.fy), k, out);
     } else {
@@ -680,8 +818,8 @@ template <PixelLayout L, bool Target32>
         const auto low = TexelsOf<kBytes>(t, a, Wraps(a, t.width));
         const auto high = half ? low : TexelsOf<kBytes>(t, b, Wraps(b, t.width));
         const auto words = [](auto first, auto second) {
-            return reinterpret_cast<U16x16>(_mm256_permute4x64_epi64(
-                _mm256_packus_epi32(reinterpret_cast<__m256i>(first), reinterpret_cast<__m256i>(second)), 0xD8));
+            return Narrowed32(reinterpret_cast<U32v>(first), reinterpret_cast<U32v>(second),
+                              std::make_index_sequence<kVectorBytes / 8>());
         };
         BlendTexels<L, Target32, false>(words(low[0], high[0]), words(low[1], high[1]), words(low[2], high[2]),
                                         words(low[3], high[3]), words(a.fx, b.fx), words(a.fy, b.fy), k, out);
@@ -719,7 +857,7 @@ inline void BlendSampled(const TextureRef& t, int32_t n, Samples&& samples, cons
         fx[p] = static_cast<uint16_t>((su >> 8 & 0xFF) << 7),
         fy[p] = static_cast<uint16_t>((sv >> 8 & 0xFF) << 7);
     }
-    const U16x16 fxLanes = R::Fractions(fx), fyLanes = R::Fractions(fy);
+    const U16v fxLanes = R::Fractions(fx), fyLanes = R::Fractions(fy);
     if (n == kPixels) {
         BlendStep<L, Target32, false>(tl, tr, bl, br, fxLanes, fyLanes, k, out);
     } else {
@@ -735,10 +873,10 @@ inline void BlendGathered(const TextureRef& t, const int64_t* u, const int64_t* 
     constexpr int32_t kPixels = LanesFor<L>::kPixels;
     if (n == kPixels && GathersFit(t)) {
         const int32_t width = t.width << 16, height = t.height << 16;
-        const I32x8 lanesU[] = {SampledLanes(PositionLanes(u), width),
-                                SampledLanes(PositionLanes(u + (kPixels > 8 ? 8 : 0)), width)};
-        const I32x8 lanesV[] = {SampledLanes(PositionLanes(v), height),
-                                SampledLanes(PositionLanes(v + (kPixels > 8 ? 8 : 0)), height)};
+        const I32v lanesU[] = {SampledLanes(PositionLanes(u), width),
+                                SampledLanes(PositionLanes(u + (kPixels > kLanes32 ? kLanes32 : 0)), width)};
+        const I32v lanesV[] = {SampledLanes(PositionLanes(v), height),
+                                SampledLanes(PositionLanes(v + (kPixels > kLanes32 ? kLanes32 : 0)), height)};
         BlendGatheredLanes<L, Target32>(t, lanesU, lanesV, k, out, false);
         return;
     }
@@ -764,9 +902,46 @@ inline T Advance(T position, T step, T side) {
 
 #if defined(__AVX2__)
 // The first n (fewer than a step's) pixels of a target read into a step's buffer, and written
-// back, by masked loads and stores of whole lanes (two 16-bit pixels a lane, the odd last one
-// alone), which read and write nothing past them; whole-buffer stores and loads, so the loads
-// that follow read what was stored without waiting for it.
+// back, by masked loads and stores, which read and write nothing past them; whole-buffer stores
+// and loads, so the loads that follow read what was stored without waiting for it. AVX-512
+// masks pixels of either size, 64 bytes at a time.
+#if defined(__AVX512BW__)
+template <bool Target32, int32_t kPixels>
+struct PartStep {
+    using P = Pixel<Target32>;
+    static constexpr int32_t kChunk = std::min(kPixels, int32_t(64 / sizeof(P)));  // pixels a mask
+    static_assert(kChunk * sizeof(P) == 32 || kChunk * sizeof(P) == 64);
+    alignas(64) P pixels[kPixels];
+
+    // The chunk's pixels from `from` on that lie before n.
+    static uint32_t Mask(int32_t n, int32_t from) {
+        n -= from;
+        return n >= kChunk ? uint32_t(uint64_t{1} << kChunk) - 1 : n <= 0 ? 0 : (1u << n) - 1;
+    }
+    static auto MaskLoad(const P* at, uint32_t mask) {
+        if constexpr (Target32 && kChunk == 16) return _mm512_maskz_loadu_epi32(__mmask16(mask), at);
+        else if constexpr (Target32) return _mm256_maskz_loadu_epi32(__mmask8(mask), at);
+        else if constexpr (kChunk == 32) return _mm512_maskz_loadu_epi16(__mmask32(mask), at);
+        else return _mm256_maskz_loadu_epi16(__mmask16(mask), at);
+    }
+    template <typename Words>
+    static void MaskStore(P* at, uint32_t mask, Words value) {
+        if constexpr (Target32 && kChunk == 16) _mm512_mask_storeu_epi32(at, __mmask16(mask), value);
+        else if constexpr (Target32) _mm256_mask_storeu_epi32(at, __mmask8(mask), value);
+        else if constexpr (kChunk == 32) _mm512_mask_storeu_epi16(at, __mmask32(mask), value);
+        else _mm256_mask_storeu_epi16(at, __mmask16(mask), value);
+    }
+
+    void Read(const P* at, int32_t n) {
+        for (int32_t g = 0; g < kPixels; g += kChunk) Store(pixels + g, MaskLoad(at + g, Mask(n, g)));
+    }
+    void Write(P* at, int32_t n) const {
+        for (int32_t g = 0; g < kPixels; g += kChunk)
+            MaskStore(at + g, Mask(n, g), Load<decltype(MaskLoad(at, 0))>(pixels + g));
+    }
+};
+#else
+// AVX2 masks whole 32-bit lanes: two 16-bit pixels a lane, the odd last one alone.
 // The vector of whole lanes a part step's masks work on: four lanes or eight.
 template <int32_t kLanes>
 struct LaneWords {
@@ -821,22 +996,22 @@ struct PartStep {
         if (!Target32 && n % 2) at[n - 1] = pixels[n - 1];
     }
 };
+#endif
 
 // One coordinate of an affine span's positions, a step of pixels in 32-bit lanes: pixel p of a
 // step is at the step's first position plus (p x step) modulo the side, each sum of two values
 // inside the side wrapped once, which is the plain stepping's (first + p x step) modulo the side.
 template <int32_t kGroups>
 struct LaneCoordinate {
-    I32x8 offset[kGroups] = {};  // pixel p's p x step modulo the side
+    I32v offset[kGroups] = {};  // pixel p's p x step modulo the side
     int32_t step = 0, whole = 0, side = 0;  // a pixel's, a whole step's, and the side, in 16.16
 
     LaneCoordinate() = default;
     [[gnu::always_inline]] LaneCoordinate(int32_t pixelStep, int32_t sideFixed) : step(pixelStep), side(sideFixed) {
-        const I32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
-        I32x8 x = I32x8{};
+        I32v x = I32v{};
         whole = step;  // step, 2 step, 4 step, ... modulo the side
-        for (int32_t bit = 1; bit < 8; bit <<= 1) {
-            x = Wrapped(x + (((lane & bit) != 0) & whole));
+        for (int32_t bit = 1; bit < kLanes32; bit <<= 1) {
+            x = Wrapped(x + (((kIota32 & bit) != 0) & whole));
             whole = Advance(whole, whole, side);
         }
         offset[0] = x;
@@ -847,22 +1022,23 @@ struct LaneCoordinate {
     }
     // A sum of two positions inside the side, less the side where it reaches it: the smaller of
     // the two as unsigned numbers (below the side, taking it off goes round to a larger one).
-    I32x8 Wrapped(I32x8 x) const {
-        return reinterpret_cast<I32x8>(_mm256_min_epu32(reinterpret_cast<__m256i>(x), reinterpret_cast<__m256i>(x - side)));
+    I32v Wrapped(I32v x) const {
+        const U32v a = reinterpret_cast<U32v>(x), b = reinterpret_cast<U32v>(x - side);
+        return reinterpret_cast<I32v>(a < b ? a : b);
     }
 
     // A step's positions from `first`; returns the next step's first.
-    [[gnu::always_inline]] int32_t Step(int32_t first, I32x8* out) const {
+    [[gnu::always_inline]] int32_t Step(int32_t first, I32v* out) const {
         for (int32_t g = 0; g < kGroups; ++g) out[g] = Wrapped(first + offset[g]);
         return Advance(first, whole, side);
     }
     // The same re-seated at `seat` (inside the side) from pixel `at` of the step on: those pixels
     // continue from seat - (at x step) modulo the side.
-    [[gnu::always_inline]] int32_t Step(int32_t first, int32_t at, int32_t seat, I32x8* out) const {
-        int32_t back = seat - offset[at / 8][at % 8];
+    [[gnu::always_inline]] int32_t Step(int32_t first, int32_t at, int32_t seat, I32v* out) const {
+        int32_t back = seat - offset[at / kLanes32][at % kLanes32];
         if (back < 0) back += side;
         for (int32_t g = 0; g < kGroups; ++g) {
-            const I32x8 before = I32x8{0, 1, 2, 3, 4, 5, 6, 7} + 8 * g < at;
+            const I32v before = kIota32 + kLanes32 * g < at;
             out[g] = Wrapped(((before & first) | (~before & back)) + offset[g]);
         }
         return Advance(back, whole, side);
@@ -884,7 +1060,7 @@ template <PixelLayout L, bool Target32>
 void BlendSpanLanes(const TextureRef& t, const AffineSteps& s, int32_t du, int32_t dv,
                     const BlendLanes& k, Pixel<Target32>* out, int32_t count) {
     using R = LanesFor<L>;
-    constexpr int32_t kPixels = R::kPixels, kGroups = kPixels / 8;
+    constexpr int32_t kPixels = R::kPixels, kGroups = kPixels / kLanes32;
     const int32_t width = t.width << 16, height = t.height << 16;
     thread_local LaneCoordinate<kGroups> lastU, lastV;
     const LaneCoordinate<kGroups>& alongU = Along(du, width, lastU);
@@ -893,7 +1069,7 @@ void BlendSpanLanes(const TextureRef& t, const AffineSteps& s, int32_t du, int32
     // The lanes step the sample positions: shifted by the same amount, wrapped into the side.
     int32_t pu = Sampled(static_cast<int32_t>(s.u), width), pv = Sampled(static_cast<int32_t>(s.v), height);
     for (int32_t i = 0; i < count; i += kPixels) {
-        I32x8 u[kGroups], v[kGroups];
+        I32v u[kGroups], v[kGroups];
         if (seam >= i && seam - i < kPixels) {
             pu = alongU.Step(pu, seam - i, Sampled(static_cast<int32_t>(s.seamU), width), u);
             pv = alongV.Step(pv, seam - i, Sampled(static_cast<int32_t>(s.seamV), height), v);
@@ -903,7 +1079,7 @@ void BlendSpanLanes(const TextureRef& t, const AffineSteps& s, int32_t du, int32
         const int32_t n = std::min(count - i, kPixels);
         PartStep<Target32, kPixels> part;
         if (n < kPixels) part.Read(out + i, n);
-        BlendGatheredLanes<L, Target32>(t, u, v, k, n < kPixels ? part.pixels : out + i, n <= 8);
+        BlendGatheredLanes<L, Target32>(t, u, v, k, n < kPixels ? part.pixels : out + i, n <= kLanes32);
         if (n < kPixels) part.Write(out + i, n);
     }
 }
@@ -933,7 +1109,7 @@ template <PixelLayout L, bool Target32>
     }
 }
 
-// Any affine span: in lanes where the texture and the positions allow (the AVX2 build), else
+// Any affine span: in lanes where the texture and the positions allow (the wide builds), else
 // by the steps above.
 template <PixelLayout L, bool Target32>
 void BlendSpan(const TextureRef& t, const AffineSteps& s, const AlphaBlend& b, uint8_t* row,

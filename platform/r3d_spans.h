@@ -1,15 +1,16 @@
 // Row loops of the 3D device: what a row's span of pixels does once the triangle's set-up has
 // cut it. Texels copied to the target, and bilinear samples modulated and blended into it, a
-// step of eight or sixteen pixels in vector lanes with the device's own integer arithmetic lane
-// for lane, so the pixels are the plain path's: rows of one texel a pixel (whose filter fractions
-// stay the same) read texel rows in place, other spans gather each pixel's texels, and
-// perspective spans get their texel positions four at a time. Built for baseline x86-64 and
-// again for AVX2, chosen once by the processor.
+// step of a vector's pixels in its lanes with the device's own integer arithmetic lane for lane,
+// so the pixels are the plain path's: rows of one texel a pixel (whose filter fractions stay the
+// same) read texel rows in place, other spans gather each pixel's texels, and perspective spans
+// get their texel positions four at a time. Built for baseline x86-64, again for AVX2 and again
+// for AVX-512, chosen once by the processor.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/r3d.h"
 #include "platform/surface.h"
 
 namespace platform::r3d {
@@ -60,15 +61,22 @@ using CopyRunsFn = void (*)(const CopyRun* runs, int32_t n, int32_t width);
 // The lerps along texel rows that a draw keeps for its next pixel row, which reads the same
 // texel row again at the same columns (an axis-aligned quad's rows do): per slot, a texel row's
 // lerps at fraction fx over columns [first, end), kLerpBytes a column of the texture's width,
-// in storage the draw owns. Two slots for each of a quad's two triangles, whose fractions may
-// differ; the one written longest ago is taken for a new row.
+// in storage the draw owns (LerpSlotBytes a slot, from 64 bytes on). Two slots for each of a
+// quad's two triangles, whose fractions may differ; the one written longest ago is taken for a
+// new row.
 inline constexpr int32_t kLerpBytes = 8, kLerpSlots = 4;
+// A slot's bytes for a texture `width` texels wide, whole 64 bytes: its vectors (four at most,
+// kLerpBytes a column between them) each from 64 bytes on, and 64 more to move the lanes by.
+inline size_t LerpSlotBytes(int32_t width) {
+    return (size_t(kLerpBytes) * size_t(width) + 512 + 63) & ~size_t(63);
+}
 struct LerpSlot {
     const uint8_t* texels = nullptr;  // the texel row, null for none
     uint32_t fx = 0;
     int32_t first = 0, end = 0;
     uint64_t written = 0;  // when, in runs
     uint8_t* lanes = nullptr;
+    int32_t shift = 0;  // bytes the lanes are moved by, so that the first run's steps start on 64
 };
 struct HeldLerps {
     LerpSlot slots[kLerpSlots];
@@ -116,12 +124,20 @@ struct SpanLoops {
     PerspectiveFn perspective;
 };
 
+// The loops of each build (Steps). Elsewhere than on x86-64 the wider ones are the baseline loops.
 extern const SpanLoops kBaselineSpans;
-extern const SpanLoops kAvx2Spans;  // on x86-64 only; elsewhere the baseline loops
+extern const SpanLoops kAvx2Spans;
+extern const SpanLoops kAvx512Spans;
 
 bool CpuHasAvx2();
-inline const SpanLoops& SpansFor(bool wide) {
-    return wide && CpuHasAvx2() ? kAvx2Spans : kBaselineSpans;
+bool CpuHasAvx512();
+// The widest build up to `widest` that the processor runs, and its loops.
+inline Steps StepsUpTo(Steps widest) {
+    if (widest == Steps::Avx512 && CpuHasAvx512()) return Steps::Avx512;
+    return widest != Steps::Baseline && CpuHasAvx2() ? Steps::Avx2 : Steps::Baseline;
+}
+inline const SpanLoops& SpansOf(Steps steps) {
+    return steps == Steps::Avx512 ? kAvx512Spans : steps == Steps::Avx2 ? kAvx2Spans : kBaselineSpans;
 }
 
 }  // namespace platform::r3d

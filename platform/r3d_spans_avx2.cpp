@@ -13,6 +13,7 @@
 
 namespace platform::r3d {
 namespace {
+constexpr int32_t kVectorBytes = 32;
 #include "platform/r3d_span_loops.h"
 }  // namespace
 

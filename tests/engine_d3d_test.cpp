@@ -6,6 +6,7 @@
 #include "engine/d3d/color_key.h"
 #include "engine/d3d/flat.h"
 #include "platform/r3d.h"
+#include "platform/r3d_spans.h"
 
 namespace {
 
@@ -14,6 +15,18 @@ using platform::r3d::BlendFactor;
 using platform::r3d::TLVertex;
 
 constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
+
+// The fast paths a draw takes in turn, after the plain code (path 0): the fast spans by their
+// baseline loops (1), their AVX2 ones (2) and, where the processor has AVX-512, their 512-bit
+// ones (3; left out elsewhere).
+std::vector<int32_t> FastPaths() {
+    if (platform::r3d::CpuHasAvx512()) return {1, 2, 3};
+    return {1, 2};
+}
+void TakePath(platform::r3d::Device& d, int32_t path) {
+    d.fastPaths = path > 0;
+    d.widestSteps = platform::r3d::Steps(std::max(path - 1, 0));
+}
 
 // A quad (x0, y0)-(x1, y1) in the flats' vertex order (BL, TL, BR, TR), texture 0..1.
 std::array<TLVertex, 4> Quad(float x0, float y0, float x1, float y1, uint32_t diffuse = 0xFFFFFFFFu, float rhw = 1) {
@@ -31,17 +44,18 @@ protected:
         device.BeginScene();
     }
     void Draw(const std::array<TLVertex, 4>& quad) { device.DrawIndexedTriList(quad, kQuadIndices); }
-    // The target's pixels after the quad is drawn over a pattern by the plain code, by the fast
-    // paths' baseline loops and by their wide ones (which stay on).
-    std::array<std::vector<uint32_t>, 3> PlainAndFast(const std::array<TLVertex, 4>& quad) {
-        std::array<std::vector<uint32_t>, 3> pixels;
-        for (const int32_t path : {0, 1, 2}) {
+    // The target's pixels after the quad is drawn over a pattern by the plain code, then by each
+    // of the FastPaths (the widest stays on).
+    std::vector<std::vector<uint32_t>> PlainAndFast(const std::array<TLVertex, 4>& quad) {
+        std::vector<std::vector<uint32_t>> pixels;
+        std::vector<int32_t> paths = FastPaths();
+        paths.insert(paths.begin(), 0);
+        for (const int32_t path : paths) {
             for (int32_t y = 0; y < 8; ++y)
                 for (int32_t x = 0; x < 8; ++x) DrawTest::Set(target, x, y, uint32_t(x * 0x2315 + y * 0x51A3));
-            device.fastPaths = path > 0;
-            device.wideSteps = path == 2;
+            TakePath(device, path);
             Draw(quad);
-            pixels[size_t(path)] = DrawTest::All(target);
+            pixels.push_back(DrawTest::All(target));
         }
         return pixels;
     }
@@ -241,9 +255,10 @@ TEST_P(DeviceTest, TheBlendedBilinearSpanKeepsThePlainPixels) {
                     quad[1].x += 2, quad[2].x -= 2;  // a slant
                     for (auto& v : quad) v.tu = v.tu * 1.7f - 0.3f, v.tv = v.tv * 1.3f + 0.1f;
                     const auto pixels = PlainAndFast(quad);
-                    EXPECT_EQ(pixels[2], pixels[0]) << int(layout);
-                    EXPECT_EQ(pixels[1], pixels[0]) << int(layout) << " " << int(blend.source) << "/"
-                                                    << int(blend.dest) << " " << modulate << " " << std::hex << diffuse;
+                    for (size_t path = 1; path < pixels.size(); ++path)
+                        EXPECT_EQ(pixels[path], pixels[0])
+                            << int(layout) << " " << int(blend.source) << "/" << int(blend.dest) << " " << modulate
+                            << " " << std::hex << diffuse << " path " << path;
                 }
     }
     device.fastPaths = true;
@@ -273,7 +288,7 @@ TEST_P(DeviceTest, RowsOfOneFractionKeepThePlainPixels) {
         d.state.minFilter = d.state.magFilter = platform::r3d::Filter::Linear;
         d.state.alphaBlend = blend;
         d.state.source = BlendFactor::SrcAlpha, d.state.dest = BlendFactor::InvSrcAlpha;
-        d.fastPaths = path > 0, d.wideSteps = path == 2;
+        TakePath(d, path);
         d.DrawIndexedTriList(quad, kQuadIndices);
         if (changed) {
             for (int32_t y = 0; y < texture.Height(); ++y) texture.Row(y)[y % texture.Pitch()] ^= 0x5A;
@@ -296,7 +311,7 @@ TEST_P(DeviceTest, RowsOfOneFractionKeepThePlainPixels) {
                                          blend ? 0x80FFFFFFu : 0xFFFFFFFFu);
                         for (auto& v : quad) v.tu = float((u0 + v.tu * 48 * scale) / 64), v.tv = float((v0 + v.tv * 16) / 32);
                         const std::vector<uint32_t> plain = drawn(texture, quad, blend, 0, true);
-                        for (const int32_t path : {1, 2})
+                        for (const int32_t path : FastPaths())
                             ASSERT_EQ(drawn(texture, quad, blend, path, true), plain)
                                 << int(layout) << " at " << fu << ", " << fv << (blend ? " blended" : "") << " x "
                                 << scale << " path " << path;
@@ -306,7 +321,7 @@ TEST_P(DeviceTest, RowsOfOneFractionKeepThePlainPixels) {
         auto quad = Quad(0, 1, 48, 17, 0x80FFFFFFu);
         for (auto& v : quad) v.tu = v.tu * 48 / 53, v.tv = (1 + v.tv * 16) / 19;  // texel rows y - 1 and y into row y
         const std::vector<uint32_t> plain = drawn(screen, quad, blend, 0, false);
-        for (const int32_t path : {1, 2})
+        for (const int32_t path : FastPaths())
             EXPECT_EQ(drawn(screen, quad, blend, path, false), plain) << "into its own texture, path " << path;
     }
 }
@@ -347,8 +362,8 @@ TEST_P(DeviceTest, TurnedQuadsOneAfterAnotherKeepThePlainPixels) {
                                corners[k][0] * q.uScale + q.shift, corners[k][1] * q.vScale + q.shift};
         }
         const auto pixels = PlainAndFast(quad);
-        EXPECT_EQ(pixels[2], pixels[0]) << q.ax << " " << q.ay << " " << q.width << "x" << q.height;
-        EXPECT_EQ(pixels[1], pixels[0]) << q.ax << " " << q.ay << " " << q.width << "x" << q.height;
+        for (size_t path = 1; path < pixels.size(); ++path)
+            EXPECT_EQ(pixels[path], pixels[0]) << q.ax << " " << q.ay << " " << q.width << "x" << q.height << " path " << path;
     }
     device.state.alphaBlend = false;
     device.SetTexture(nullptr);
@@ -460,18 +475,16 @@ TEST_P(DeviceTest, FastPathsKeepThePlainPixelsInRandomCases) {
         }
         std::vector<uint32_t> pattern;
         for (int32_t i = 0; i < screen.Height() * screen.Pitch(); ++i) pattern.push_back(next(256));
-        std::vector<uint32_t> pixels[3];
-        for (const int32_t path : {0, 1, 2}) {  // plain, fast spans, fast spans stepping four pixels
+        const auto drawn = [&](int32_t path) {
             for (int32_t y = 0; y < screen.Height(); ++y)
                 for (int32_t x = 0; x < screen.Pitch(); ++x)
                     screen.Row(y)[x] = static_cast<uint8_t>(pattern[size_t(y * screen.Pitch() + x)]);
-            d.fastPaths = path > 0;
-            d.wideSteps = path == 2;
+            TakePath(d, path);
             d.DrawIndexedTriList(vertices, *indices);
-            pixels[path] = DrawTest::All(screen);
-        }
-        ASSERT_EQ(pixels[1], pixels[0]) << "trial " << trial;
-        ASSERT_EQ(pixels[2], pixels[0]) << "trial " << trial;
+            return DrawTest::All(screen);
+        };
+        const std::vector<uint32_t> plain = drawn(0);
+        for (const int32_t path : FastPaths()) ASSERT_EQ(drawn(path), plain) << "trial " << trial << " path " << path;
     }
 }
 
