@@ -187,21 +187,14 @@ inline U16v MulHigh(U16v a, U16v b) {
 // floor(65 v / 16); 17 v for 4. With the field alone at the lane's top, v x 2^(16 - kBits) times
 // m x 2^(kBits - s) has that floor as its high half (m v / 2^s, m and s as above). Every field
 // moved to the top, by shifts where it has bits on both sides, the fields of a size share one
-// constant, and the loops keep their few constants in registers. With the 32 registers of the
-// 512-bit build, a field masked in place takes its own constant instead, m x 2^(16 - s - kShift),
-// where that fits 16 bits: one operation fewer than the two shifts.
+// constant, and the loops keep their few constants in registers.
 template <int32_t kBits, int32_t kShift>
 inline U16v Widen(U16v p) {
     constexpr uint32_t m = kBits == 4 ? 17 : kBits == 5 ? 33 : 65, s = kBits == 4 ? 0 : kBits == 5 ? 2 : 4;
-    constexpr uint16_t top = uint16_t(0xFFFF << (16 - kBits)), mask = uint16_t(((1u << kBits) - 1) << kShift);
-    constexpr int32_t inPlace = 16 - int32_t(s) - kShift;
-    if constexpr (kVectorBytes == 64 && kShift > 0 && kShift + kBits < 16 && inPlace >= 0 &&
-                  (m << inPlace) < 0x10000) {
-        return MulHigh<false>(p & mask, Splat16(m << inPlace));
-    }
+    constexpr uint16_t top = uint16_t(0xFFFF << (16 - kBits));
     const U16v field = kShift + kBits == 16 ? p & top
-                       : kShift == 0        ? p << (16 - kBits)
-                                            : (p >> kShift) << (16 - kBits);
+                         : kShift == 0        ? p << (16 - kBits)
+                                              : (p >> kShift) << (16 - kBits);
     return MulHigh<false>(field, Splat16(m << (kBits - s)));
 }
 
@@ -515,6 +508,113 @@ inline void BlendShortStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L
     std::memcpy(out, pixels, size_t(n) * sizeof pixels[0]);
 }
 
+#if defined(__AVX2__)
+// The first n (fewer than a step's) pixels of a target read into a step's buffer, and written
+// back, by masked loads and stores, which read and write nothing past them; whole-buffer stores
+// and loads, so the loads that follow read what was stored without waiting for it. AVX-512
+// masks pixels of either size, 64 bytes at a time.
+#if defined(__AVX512BW__)
+template <bool Target32, int32_t kPixels>
+struct PartStep {
+    using P = Pixel<Target32>;
+    static constexpr int32_t kChunk = std::min(kPixels, int32_t(64 / sizeof(P)));  // pixels a mask
+    static_assert(kChunk * sizeof(P) == 32 || kChunk * sizeof(P) == 64);
+    alignas(64) P pixels[kPixels];
+
+    // The chunk's pixels from `from` on that lie before n.
+    static uint32_t Mask(int32_t n, int32_t from) {
+        n -= from;
+        return n >= kChunk ? uint32_t(uint64_t{1} << kChunk) - 1 : n <= 0 ? 0 : (1u << n) - 1;
+    }
+    static auto MaskLoad(const P* at, uint32_t mask) {
+        if constexpr (Target32 && kChunk == 16) return _mm512_maskz_loadu_epi32(__mmask16(mask), at);
+        else if constexpr (Target32) return _mm256_maskz_loadu_epi32(__mmask8(mask), at);
+        else if constexpr (kChunk == 32) return _mm512_maskz_loadu_epi16(__mmask32(mask), at);
+        else return _mm256_maskz_loadu_epi16(__mmask16(mask), at);
+    }
+    template <typename Words>
+    static void MaskStore(P* at, uint32_t mask, Words value) {
+        if constexpr (Target32 && kChunk == 16) _mm512_mask_storeu_epi32(at, __mmask16(mask), value);
+        else if constexpr (Target32) _mm256_mask_storeu_epi32(at, __mmask8(mask), value);
+        else if constexpr (kChunk == 32) _mm512_mask_storeu_epi16(at, __mmask32(mask), value);
+        else _mm256_mask_storeu_epi16(at, __mmask16(mask), value);
+    }
+
+    void Read(const P* at, int32_t n) {
+        for (int32_t g = 0; g < kPixels; g += kChunk) Store(pixels + g, MaskLoad(at + g, Mask(n, g)));
+    }
+    void Write(P* at, int32_t n) const {
+        for (int32_t g = 0; g < kPixels; g += kChunk)
+            MaskStore(at + g, Mask(n, g), Load<decltype(MaskLoad(at, 0))>(pixels + g));
+    }
+};
+#else
+// AVX2 masks whole 32-bit lanes: two 16-bit pixels a lane, the odd last one alone.
+// The vector of whole lanes a part step's masks work on: four lanes or eight.
+template <int32_t kLanes>
+struct LaneWords {
+    using Type = __m256i;
+};
+template <>
+struct LaneWords<4> {
+    using Type = __m128i;
+};
+
+template <bool Target32, int32_t kPixels>
+struct PartStep {
+    static constexpr int32_t kLanes = kPixels * int32_t(sizeof(Pixel<Target32>)) / 4;
+    using Words = typename LaneWords<kLanes>::Type;
+    alignas(32) Pixel<Target32> pixels[kPixels];
+
+    static Words Mask(int32_t lanes, int32_t from) {
+        if constexpr (kLanes == 4) {
+            return _mm_cmpgt_epi32(_mm_set1_epi32(lanes), _mm_setr_epi32(from, from + 1, from + 2, from + 3));
+        } else {
+            return _mm256_cmpgt_epi32(_mm256_set1_epi32(lanes),
+                                      _mm256_add_epi32(_mm256_set1_epi32(from), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+        }
+    }
+    static Words MaskLoad(const int* at, Words mask) {
+        if constexpr (kLanes == 4) return _mm_maskload_epi32(at, mask);
+        else return _mm256_maskload_epi32(at, mask);
+    }
+    static void MaskStore(int* at, Words mask, Words value) {
+        if constexpr (kLanes == 4) _mm_maskstore_epi32(at, mask, value);
+        else _mm256_maskstore_epi32(at, mask, value);
+    }
+    static constexpr int32_t kGroup = int32_t(sizeof(Words)) / 4;
+
+    void Read(const Pixel<Target32>* at, int32_t n) {
+        const int32_t whole = Target32 ? n : n / 2;
+        for (int32_t g = 0; g < kLanes; g += kGroup) {
+            Words w = MaskLoad(reinterpret_cast<const int*>(at) + g, Mask(whole, g));
+            if (!Target32 && n % 2) {  // the odd last pixel, in the low half of its lane
+                const Words last = Mask(whole + 1, g) ^ Mask(whole, g);
+                if constexpr (kLanes == 4) w = _mm_or_si128(w, _mm_and_si128(last, _mm_set1_epi32(at[n - 1])));
+                else w = _mm256_or_si256(w, _mm256_and_si256(last, _mm256_set1_epi32(at[n - 1])));
+            }
+            Store(reinterpret_cast<int32_t*>(pixels) + g, w);
+        }
+    }
+    void Write(Pixel<Target32>* at, int32_t n) const {
+        const int32_t whole = Target32 ? n : n / 2;
+        for (int32_t g = 0; g < kLanes; g += kGroup)
+            MaskStore(reinterpret_cast<int*>(at) + g, Mask(whole, g),
+                      Load<Words>(reinterpret_cast<const int32_t*>(pixels) + g));
+        if (!Target32 && n % 2) at[n - 1] = pixels[n - 1];
+    }
+};
+#endif
+#else
+// Without vector masks, by plain copies.
+template <bool Target32, int32_t kPixels>
+struct PartStep {
+    Pixel<Target32> pixels[kPixels] = {};
+    void Read(const Pixel<Target32>* at, int32_t n) { std::memcpy(pixels, at, size_t(n) * sizeof pixels[0]); }
+    void Write(Pixel<Target32>* at, int32_t n) const { std::memcpy(at, pixels, size_t(n) * sizeof pixels[0]); }
+};
+#endif
+
 // ---- Rows of one fraction -----------------------------------------------------------------
 //
 // A run of samples of the same fractions reads two texel rows at consecutive columns. The next
@@ -615,14 +715,38 @@ template <PixelLayout L, bool Target32, Fraction Y>
     }
 }
 
-// `n` texels of a row from `column` on, wrapping at the width, by the row's runs.
-template <typename T>
-inline void CopyWrapping(const T* row, int32_t width, int32_t column, int32_t n, T* out) {
-    while (n > 0) {
+// The first `n` lanes of a vector of texels: a row's from `column` on, wrapping at the width
+// (the others zero). With AVX-512, where they wrap at most once, by two masked loads, the row
+// from the column and then from its start, which read nothing outside the row; else through a
+// buffer filled by the row's runs.
+template <typename Raw, typename T>
+inline Raw WrappedTexels(const T* row, int32_t width, int32_t column, int32_t n) {
+    constexpr int32_t kLanes = int32_t(sizeof(Raw) / sizeof(T));
+#if defined(__AVX512BW__)
+    if constexpr (sizeof(Raw) == 64) {
+        if (width >= n) {
+            const int32_t before = std::min(n, width - column);  // the lanes up to the wrap
+            const auto lanes = [](int32_t count) { return uint32_t(uint64_t{1} << count) - 1; };
+            const uint32_t first = lanes(before), rest = lanes(n) & ~first;
+            // Lane i past the wrap reads texel i - before of the row.
+            const T* const from = reinterpret_cast<const T*>(reinterpret_cast<uintptr_t>(row) - uintptr_t(before) * sizeof(T));
+            if constexpr (sizeof(T) == 2) {
+                return reinterpret_cast<Raw>(_mm512_mask_loadu_epi16(_mm512_maskz_loadu_epi16(__mmask32(first), row + column),
+                                                                     __mmask32(rest), from));
+            } else {
+                return reinterpret_cast<Raw>(_mm512_mask_loadu_epi32(_mm512_maskz_loadu_epi32(__mmask16(first), row + column),
+                                                                     __mmask16(rest), from));
+            }
+        }
+    }
+#endif
+    T texels[kLanes] = {};
+    for (T* out = texels; n > 0; column = 0) {
         const int32_t part = std::min(n, width - column);
         std::memcpy(out, row + column, size_t(part) * sizeof(T));
-        out += part, n -= part, column = 0;
+        out += part, n -= part;
     }
+    return Load<Raw>(texels);
 }
 
 template <PixelLayout L, bool Target32, Fraction X, Fraction Y>
@@ -668,17 +792,16 @@ void BlendRowOf(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_
         if (belowSlot && inside > 0) Hold(*belowSlot, column, column + inside);
         column += inside, out += inside, count -= inside;
         if (count == 0) return;
-        // A short step, or one across the wrap, through buffers.
-        const int32_t n = std::min(count, kPixels);
-        Texel<L> topTexels[kPixels + 1] = {}, bottomTexels[kPixels + 1] = {};
-        CopyWrapping(top, width, column, n + 1, topTexels);
-        CopyWrapping(bottom, width, column, n + 1, bottomTexels);
-        Pixel<Target32> pixels[kPixels] = {};
-        std::memcpy(pixels, out, size_t(n) * sizeof pixels[0]);
-        BlendLerps<L, Target32, Y>(RowLerps<L, X>(Load<Raw>(topTexels), Load<Raw>(topTexels + 1), fx),
-                                   RowLerps<L, X>(Load<Raw>(bottomTexels), Load<Raw>(bottomTexels + 1), fx),
-                                   fy, k, pixels);
-        std::memcpy(out, pixels, size_t(n) * sizeof pixels[0]);
+        // A short step, or one across the wrap, its texels read wrapping and its pixels through
+        // a part step.
+        const int32_t n = std::min(count, kPixels), next = column + 1 == width ? 0 : column + 1;
+        PartStep<Target32, kPixels> part;
+        part.Read(out, n);
+        BlendLerps<L, Target32, Y>(
+            RowLerps<L, X>(WrappedTexels<Raw>(top, width, column, n), WrappedTexels<Raw>(top, width, next, n), fx),
+            RowLerps<L, X>(WrappedTexels<Raw>(bottom, width, column, n), WrappedTexels<Raw>(bottom, width, next, n), fx),
+            fy, k, part.pixels);
+        part.Write(out, n);
         column = (column + n) % width, out += n, count -= n;
     }
 }
@@ -901,103 +1024,6 @@ inline T Advance(T position, T step, T side) {
 }
 
 #if defined(__AVX2__)
-// The first n (fewer than a step's) pixels of a target read into a step's buffer, and written
-// back, by masked loads and stores, which read and write nothing past them; whole-buffer stores
-// and loads, so the loads that follow read what was stored without waiting for it. AVX-512
-// masks pixels of either size, 64 bytes at a time.
-#if defined(__AVX512BW__)
-template <bool Target32, int32_t kPixels>
-struct PartStep {
-    using P = Pixel<Target32>;
-    static constexpr int32_t kChunk = std::min(kPixels, int32_t(64 / sizeof(P)));  // pixels a mask
-    static_assert(kChunk * sizeof(P) == 32 || kChunk * sizeof(P) == 64);
-    alignas(64) P pixels[kPixels];
-
-    // The chunk's pixels from `from` on that lie before n.
-    static uint32_t Mask(int32_t n, int32_t from) {
-        n -= from;
-        return n >= kChunk ? uint32_t(uint64_t{1} << kChunk) - 1 : n <= 0 ? 0 : (1u << n) - 1;
-    }
-    static auto MaskLoad(const P* at, uint32_t mask) {
-        if constexpr (Target32 && kChunk == 16) return _mm512_maskz_loadu_epi32(__mmask16(mask), at);
-        else if constexpr (Target32) return _mm256_maskz_loadu_epi32(__mmask8(mask), at);
-        else if constexpr (kChunk == 32) return _mm512_maskz_loadu_epi16(__mmask32(mask), at);
-        else return _mm256_maskz_loadu_epi16(__mmask16(mask), at);
-    }
-    template <typename Words>
-    static void MaskStore(P* at, uint32_t mask, Words value) {
-        if constexpr (Target32 && kChunk == 16) _mm512_mask_storeu_epi32(at, __mmask16(mask), value);
-        else if constexpr (Target32) _mm256_mask_storeu_epi32(at, __mmask8(mask), value);
-        else if constexpr (kChunk == 32) _mm512_mask_storeu_epi16(at, __mmask32(mask), value);
-        else _mm256_mask_storeu_epi16(at, __mmask16(mask), value);
-    }
-
-    void Read(const P* at, int32_t n) {
-        for (int32_t g = 0; g < kPixels; g += kChunk) Store(pixels + g, MaskLoad(at + g, Mask(n, g)));
-    }
-    void Write(P* at, int32_t n) const {
-        for (int32_t g = 0; g < kPixels; g += kChunk)
-            MaskStore(at + g, Mask(n, g), Load<decltype(MaskLoad(at, 0))>(pixels + g));
-    }
-};
-#else
-// AVX2 masks whole 32-bit lanes: two 16-bit pixels a lane, the odd last one alone.
-// The vector of whole lanes a part step's masks work on: four lanes or eight.
-template <int32_t kLanes>
-struct LaneWords {
-    using Type = __m256i;
-};
-template <>
-struct LaneWords<4> {
-    using Type = __m128i;
-};
-
-template <bool Target32, int32_t kPixels>
-struct PartStep {
-    static constexpr int32_t kLanes = kPixels * int32_t(sizeof(Pixel<Target32>)) / 4;
-    using Words = typename LaneWords<kLanes>::Type;
-    alignas(32) Pixel<Target32> pixels[kPixels];
-
-    static Words Mask(int32_t lanes, int32_t from) {
-        if constexpr (kLanes == 4) {
-            return _mm_cmpgt_epi32(_mm_set1_epi32(lanes), _mm_setr_epi32(from, from + 1, from + 2, from + 3));
-        } else {
-            return _mm256_cmpgt_epi32(_mm256_set1_epi32(lanes),
-                                      _mm256_add_epi32(_mm256_set1_epi32(from), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-        }
-    }
-    static Words MaskLoad(const int* at, Words mask) {
-        if constexpr (kLanes == 4) return _mm_maskload_epi32(at, mask);
-        else return _mm256_maskload_epi32(at, mask);
-    }
-    static void MaskStore(int* at, Words mask, Words value) {
-        if constexpr (kLanes == 4) _mm_maskstore_epi32(at, mask, value);
-        else _mm256_maskstore_epi32(at, mask, value);
-    }
-    static constexpr int32_t kGroup = int32_t(sizeof(Words)) / 4;
-
-    void Read(const Pixel<Target32>* at, int32_t n) {
-        const int32_t whole = Target32 ? n : n / 2;
-        for (int32_t g = 0; g < kLanes; g += kGroup) {
-            Words w = MaskLoad(reinterpret_cast<const int*>(at) + g, Mask(whole, g));
-            if (!Target32 && n % 2) {  // the odd last pixel, in the low half of its lane
-                const Words last = Mask(whole + 1, g) ^ Mask(whole, g);
-                if constexpr (kLanes == 4) w = _mm_or_si128(w, _mm_and_si128(last, _mm_set1_epi32(at[n - 1])));
-                else w = _mm256_or_si256(w, _mm256_and_si256(last, _mm256_set1_epi32(at[n - 1])));
-            }
-            Store(reinterpret_cast<int32_t*>(pixels) + g, w);
-        }
-    }
-    void Write(Pixel<Target32>* at, int32_t n) const {
-        const int32_t whole = Target32 ? n : n / 2;
-        for (int32_t g = 0; g < kLanes; g += kGroup)
-            MaskStore(reinterpret_cast<int*>(at) + g, Mask(whole, g),
-                      Load<Words>(reinterpret_cast<const int32_t*>(pixels) + g));
-        if (!Target32 && n % 2) at[n - 1] = pixels[n - 1];
-    }
-};
-#endif
-
 // One coordinate of an affine span's positions, a step of pixels in 32-bit lanes: pixel p of a
 // step is at the step's first position plus (p x step) modulo the side, each sum of two values
 // inside the side wrapped once, which is the plain stepping's (first + p x step) modulo the side.
