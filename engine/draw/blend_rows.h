@@ -1,5 +1,5 @@
 // Row loops of the effect blits for the two formats nearly every display has (5-6-5 at 16 bits,
-// 8-8-8 at 32), worked out eight or sixteen pixels at a time. They give exactly the per-pixel
+// 8-8-8 at 32), worked out a vector of pixels at a time. They give exactly the per-pixel
 // rules of blit_effects.cpp, which stay as the reference: the same double operations lane by lane
 // (no fused multiply-add), integer forms shown or checked to give the same results, the same
 // unsigned minimums, the destination kept where the source is 0.
