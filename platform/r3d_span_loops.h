@@ -500,16 +500,7 @@ inline void BlendStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl
                                       fx, fy, k, out);
 }
 
-// A step of `n` pixels (fewer than a whole step) through a buffer of the target's pixels.
-template <PixelLayout L, bool Target32, bool Halfway>
-inline void BlendShortStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl,
-                           const Texel<L>* br, U16v fx, U16v fy, const BlendLanes& k,
-                           Pixel<Target32>* out, int32_t n) {
-    Pixel<Target32> pixels[LanesFor<L>::kPixels] = {};
-    std::memcpy(pixels, out, size_t(n) * sizeof pixels[0]);
-    BlendStep<L, Target32, Halfway>(tl, tr, bl, br, fx, fy, k, pixels);
-    std::memcpy(out, pixels, size_t(n) * sizeof pixels[0]);
-}
+
 
 #if defined(__AVX2__)
 // The first n (fewer than a step's) pixels of a target read into a step's buffer, and written
@@ -617,6 +608,17 @@ struct PartStep {
     void Write(Pixel<Target32>* at, int32_t n) const { std::memcpy(at, pixels, size_t(n) * sizeof pixels[0]); }
 };
 #endif
+
+// A step of `n` pixels (fewer than a whole step) through a part step.
+template <PixelLayout L, bool Target32, bool Halfway>
+inline void BlendShortStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl,
+                           const Texel<L>* br, U16v fx, U16v fy, const BlendLanes& k,
+                           Pixel<Target32>* out, int32_t n) {
+    PartStep<Target32, LanesFor<L>::kPixels> part;
+    part.Read(out, n);
+    BlendStep<L, Target32, Halfway>(tl, tr, bl, br, fx, fy, k, part.pixels);
+    part.Write(out, n);
+}
 
 // ---- Rows of one fraction -----------------------------------------------------------------
 //
