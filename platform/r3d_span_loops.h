@@ -446,18 +446,27 @@ inline constexpr size_t kUsed = kOpaque<L> ? LanesFor<L>::kColours : N;
 template <PixelLayout L>
 inline constexpr PixelLayout kSplit = L == PixelLayout::Xrgb8888 ? PixelLayout::Argb8888 : L;
 
-// The lerps of a step of samples along one texel row, from the texels left and right of them
-// with their fractions x 128 in the lanes.
+// The lerps of a step of samples along one texel row, from the channels of the texels left and
+// right of them, or from those texels, with their fractions x 128 in the lanes.
+template <PixelLayout L, Fraction F, size_t N>
+[[gnu::always_inline]] inline Channels<N> LerpsAlong(Channels<N> lerps, const Channels<N>& next, U16v fx) {
+    if constexpr (F != Fraction::Zero)
+        for (size_t c = 0; c < kUsed<L, N>; ++c) lerps[c] = Lerp<F>(lerps[c], next[c], fx);
+    return lerps;
+}
 template <PixelLayout L, Fraction F>
 [[gnu::always_inline]] inline auto RowLerps(typename LanesFor<L>::Raw left, typename LanesFor<L>::Raw right,
                                             U16v fx) {
     using R = LanesFor<L>;
-    auto lerps = R::template Texels<kSplit<L>>(left);
-    if constexpr (F != Fraction::Zero) {
-        const auto next = R::template Texels<kSplit<L>>(right);
-        for (size_t c = 0; c < kUsed<L, std::tuple_size_v<decltype(lerps)>>; ++c) lerps[c] = Lerp<F>(lerps[c], next[c], fx);
-    }
-    return lerps;
+    const auto lerps = R::template Texels<kSplit<L>>(left);
+    if constexpr (F == Fraction::Zero) return lerps;
+    else return LerpsAlong<L, F>(lerps, R::template Texels<kSplit<L>>(right), fx);
+}
+
+// Each lane of `v` one lane on, the first taking the last of `before`.
+template <size_t... i>
+inline U16v OneLaneOn(U16v before, U16v v, std::index_sequence<i...>) {
+    return __builtin_shufflevector(before, v, (sizeof...(i) - 1 + i)...);
 }
 
 // A step of samples from their rows' lerps (the upper and lower texel rows), modulated and
@@ -774,9 +783,16 @@ void BlendRowOf(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_
     const LerpSlot* aboveSlot = HeldRow(held, t.top, t.fx);
     LerpSlot* belowSlot = SlotFor(held, t.bottom, t.fx, aboveSlot, HeldLanes<R>::ShiftFor(lead));
     const HeldLanes<R> above(aboveSlot, width), below(belowSlot, width);
+    // In 512-bit planes, a step's lower texels on the left are those on the right one lane on,
+    // the first from the step before: one shuffle a channel instead of splitting them again.
+    constexpr bool kCarried = kVectorBytes == 64 && sizeof(Texel<L>) == 2 && X != Fraction::Zero;
+    using Split = decltype(R::template Texels<kSplit<L>>(Raw{}));
+    constexpr size_t N = std::tuple_size_v<Split>;
     while (count > 0) {
         // Steps whose samples' right neighbours are all inside the row read the texels in place.
         const int32_t inside = std::min(count, width - 1 - column) / kPixels * kPixels;
+        Split carried{};  // the step before's lower texels on the right; at first, the run's first
+        if constexpr (kCarried) carried = R::template Texels<kSplit<L>>(Raw{} + bottom[column]);
         for (int32_t i = 0; i < inside; i += kPixels) {
             const int32_t at = column + i;
             if constexpr (kPackedLerps<L, X>) {
@@ -786,8 +802,16 @@ void BlendRowOf(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_
                 if (below.lanes) below.template Keep<1>(at, Channels<1>{Lanes(lower)});
                 BlendPacked<L, Target32, Y>(upper, lower, fy, k, out + i);
             } else {
-                const auto lower = RowLerps<L, X>(Load<Raw>(bottom + at), Load<Raw>(bottom + at + 1), fx);
-                constexpr size_t N = std::tuple_size_v<decltype(lower)>;
+                Split lower;
+                if constexpr (kCarried) {
+                    const Split right = R::template Texels<kSplit<L>>(Load<Raw>(bottom + at + 1));
+                    Split left = right;
+                    for (size_t c = 0; c < kUsed<L, N>; ++c)
+                        left[c] = OneLaneOn(carried[c], right[c], std::make_index_sequence<kLanes16>());
+                    lower = LerpsAlong<L, X>(left, right, fx), carried = right;
+                } else {
+                    lower = RowLerps<L, X>(Load<Raw>(bottom + at), Load<Raw>(bottom + at + 1), fx);
+                }
                 const auto upper = above.Hold(at) ? above.template At<N, kUsed<L, N>>(at)
                                                   : RowLerps<L, X>(Load<Raw>(top + at), Load<Raw>(top + at + 1), fx);
                 if (below.lanes) below.template Keep<kUsed<L, N>>(at, lower);
