@@ -230,8 +230,8 @@ inline U16v Min255(U16v v) {
 // 32-bit texels go a vector's 32-bit lanes of pixels a step as pairs: each pixel's 32-bit lane
 // split into two 16-bit lanes, blue and red in one vector, green and alpha in the other (as the
 // device's lerp splits a pixel). 16-bit texels go a vector's 16-bit lanes of pixels a step as
-// planes: one vector per channel, blue, green, red, alpha. Either way every channel is a 16-bit lane holding its 8-bit value, and the
-// arithmetic is lane by lane.
+// planes: one vector per channel, blue, green, red, alpha. Either way every channel is a 16-bit
+// lane holding its 8-bit value, and the arithmetic is lane by lane.
 
 template <size_t N>
 using Channels = std::array<U16v, N>;
@@ -861,9 +861,9 @@ inline I32v SampledLanes(I32v position, int32_t side) {
     return position + ((position < 0) & side);
 }
 
-// Where a vector's 32-bit lanes of bilinear samples read, from their sample positions: the byte offsets of their
-// texel rows and of their left texels in the rows, their columns, and their fractions x 128, as
-// the plain sampler works them out.
+// Where a vector's 32-bit lanes of bilinear samples read, from their sample positions: the byte
+// offsets of their texel rows and of their left texels in the rows, their columns, and their
+// fractions x 128, as the plain sampler works them out.
 struct Taps {
     I32v top, bottom, left, column, fx, fy;
 };
@@ -875,7 +875,7 @@ struct Taps {
     return {top, bottom, column * bytes, column, su >> 1 & 0x7F80, sv >> 1 & 0x7F80};
 }
 
-// Positions of a vector's 32-bit lanes of pixels, from 64-bit ones inside the sides, in 32-bit lanes.
+// Positions of a vector's 32-bit lanes of pixels, from 64-bit ones inside the sides.
 inline I32v PositionLanes(const int64_t* p) {
     return __builtin_convertvector(Load<I64Twice>(p), I32v);
 }
@@ -924,11 +924,11 @@ inline std::pair<U32v, U32v> GatherSideBySide(const uint8_t* base, I32v left) {
     }
 }
 
-// The four texels of a vector's 32-bit lanes of samples (top left, top right, bottom left, bottom right; 16-bit ones
-// in the lanes' low halves) of a texture that GathersFit, each row's two read together. Where
-// some sample's column `wraps` to the first, 32-bit texels are read one at a time; 16-bit ones
-// still two at a time, that sample's pair a column before (its left texel is then the pair's
-// upper half), with its right texel read from the first of its row.
+// The four texels of a vector's 32-bit lanes of samples (top left, top right, bottom left, bottom
+// right; 16-bit ones in the lanes' low halves) of a texture that GathersFit, each row's two read
+// together. Where some sample's column `wraps` to the first, 32-bit texels are read one at a
+// time; 16-bit ones still two at a time, that sample's pair a column before (its left texel is
+// then the pair's upper half), with its right texel read from the first of its row.
 template <int32_t kBytes>
 [[gnu::always_inline]] inline std::array<U32v, 4> TexelsOf(const TextureRef& t, const Taps& taps, bool wraps) {
     if (!wraps) {
@@ -953,8 +953,8 @@ template <int32_t kBytes>
 }
 
 // A whole step with its texels gathered in lanes from its sample positions (one group of a
-// vector's 32-bit lanes a pixel pair step, two a plane step) of a texture that GathersFit. With `half` the second
-// group's pixels are past the span: its lanes take the first's.
+// vector's 32-bit lanes a pixel pair step, two a plane step) of a texture that GathersFit. With
+// `half` the second group's pixels are past the span: its lanes take the first's.
 template <PixelLayout L, bool Target32>
 [[gnu::always_inline]] inline void BlendGatheredLanes(const TextureRef& t, const I32v* u, const I32v* v,
                                                       const BlendLanes& k, Pixel<Target32>* out, bool half) {
