@@ -31,9 +31,10 @@ inline constexpr uint32_t kAllBlendFactors = (1u << kBlendFactorCount) - 1;
 enum class Filter : int32_t { Point, Linear };
 enum class ShadeMode : int32_t { Gouraud, Flat };
 enum class FillMode : int32_t { Solid, Wireframe, Point };
-// The builds of the fast spans' loops: for baseline x86-64, for AVX2 and for AVX-512 (its F, BW
-// and VL instructions; 512-bit steps).
-enum class Steps : int32_t { Baseline, Avx2, Avx512 };
+// The builds of the fast spans' loops: for baseline x86-64, for AVX2, for AVX-512 (its F, BW and
+// VL instructions; 512-bit steps) and for AVX-512 with VBMI and GFNI (16-bit texels' channels
+// split into bytes).
+enum class Steps : int32_t { Baseline, Avx2, Avx512, Avx512Vbmi };
 
 // What a device can do, as it is enumerated.
 struct DeviceCaps {
@@ -117,7 +118,7 @@ public:
     // it off to compare against the plain one.
     bool fastPaths = true;
     // Fast spans take the loops of the widest vectors the processor has, up to these.
-    Steps widestSteps = Steps::Avx512;
+    Steps widestSteps = Steps::Avx512Vbmi;
 
 private:
     Surface* target_ = nullptr;

@@ -712,20 +712,167 @@ inline U32v HalfwayBytes(U32v a, U32v b) {
 #endif
 }
 
-// 32-bit texels halfway between columns lerp on their packed bytes, and are kept so: one vector
-// a step, split into channels once, after the lerp between the rows where that is halfway too.
+#if defined(__AVX512VBMI__) && defined(__GFNI__)
+// ---- 16-bit texels in bytes ----
+//
+// With VBMI and GFNI a step of 16-bit texels is split into two vectors of widened 8-bit
+// channels: each 8 bytes hold four texels' blue then red, and their green then alpha. A byte
+// shuffle within each 64 bits puts every field at the bottom of its byte, and an affine
+// transform over GF(2) widens it there (each bit of the widened value is one bit of the field)
+// with the bits above it ignored.
+
+// A layout's fields (blue, green, red, alpha) by their first bit and width; 0 for none.
+struct Field {
+    int32_t shift, bits;
+};
+template <PixelLayout L>
+constexpr std::array<Field, 4> FieldsOf() {
+    if constexpr (L == PixelLayout::Rgb565) return {{{0, 5}, {5, 6}, {11, 5}, {0, 0}}};
+    else if constexpr (L == PixelLayout::Argb4444) return {{{0, 4}, {4, 4}, {8, 4}, {12, 4}}};
+    else if constexpr (L == PixelLayout::Argb1555) return {{{0, 5}, {5, 5}, {10, 5}, {15, 1}}};
+    else return {{{0, 5}, {5, 5}, {10, 5}, {0, 0}}};
+}
+
+// The shuffle's bit offsets for the fields c0 (bytes 0-3) and c1 (bytes 4-7) of 64 bits.
+template <PixelLayout L>
+constexpr uint64_t FieldOffsets(int32_t c0, int32_t c1) {
+    uint64_t offsets = 0;
+    for (int32_t b = 0; b < 8; ++b)
+        offsets |= uint64_t(16 * (b % 4) + FieldsOf<L>()[size_t(b < 4 ? c0 : c1)].shift) << (8 * b);
+    return offsets;
+}
+
+// The affine transform's matrix that widens a field of `bits` bits at the bottom of a byte, as
+// Widen does (the field repeated from the top down): output bit i is field bit (i - 8 + bits)
+// mod bits, and its row is the matrix's byte 7 - i.
+constexpr uint64_t Widening(int32_t bits) {
+    uint64_t matrix = 0;
+    for (int32_t i = 0; i < 8; ++i) matrix |= uint64_t(1u << ((i - 8 + 8 * bits) % bits)) << (8 * (7 - i));
+    return matrix;
+}
+
+template <PixelLayout L>
+inline Channels<2> TexelBytes(U16v texels) {
+    constexpr auto f = FieldsOf<L>();
+    const __m512i p = Native(texels);
+    const __m512i blueRed = _mm512_maskz_multishift_epi64_epi8(~__mmask64{0}, _mm512_set1_epi64(int64_t(FieldOffsets<L>(0, 2))), p);
+    const __m512i greenAlpha = _mm512_maskz_multishift_epi64_epi8(~__mmask64{0}, _mm512_set1_epi64(int64_t(FieldOffsets<L>(1, 3))), p);
+    const __m512i colours = _mm512_set1_epi64(int64_t(Widening(f[0].bits)));
+    const __m512i green = _mm512_gf2p8affine_epi64_epi8(greenAlpha, _mm512_set1_epi64(int64_t(Widening(f[1].bits))), 0);
+    __m512i second = green;
+    if constexpr (f[3].bits != 0 && f[3].bits != f[1].bits)
+        second = _mm512_mask_blend_epi8(
+            __mmask64(0xF0F0F0F0F0F0F0F0u), green,
+            _mm512_gf2p8affine_epi64_epi8(greenAlpha, _mm512_set1_epi64(int64_t(Widening(f[3].bits))), 0));
+    return {reinterpret_cast<U16v>(_mm512_gf2p8affine_epi64_epi8(blueRed, colours, 0)), reinterpret_cast<U16v>(second)};
+}
+
+// The shuffle that takes pixel j's byte from 8 (j / 4) + j % 4, 4 on for the second channel of
+// the vector, into the low byte of 16-bit lane j.
+template <size_t... i>
+constexpr I8v PlanePattern(int32_t on, std::index_sequence<i...>) {
+    return I8v{char(8 * (i / 2 / 4) + i / 2 % 4 + on)...};
+}
+
+// The channels of bytes as 16-bit lanes: blue, green, red, alpha. (The zeroing shuffle in its
+// merging form with a zero source: GCC 12's zeroing form warns of an undefined vector at -O3.)
+inline Channels<4> PlanesOf(const Channels<2>& bytes) {
+    const auto plane = [](U16v v, int32_t on) {
+        const I8v pattern = PlanePattern(on, std::make_index_sequence<64>());
+        return reinterpret_cast<U16v>(
+            _mm512_mask_permutexvar_epi8(_mm512_setzero_si512(), __mmask64(0x5555555555555555u), Native(pattern), Native(v)));
+    };
+    return {plane(bytes[0], 0), plane(bytes[1], 0), plane(bytes[0], 4), plane(bytes[1], 4)};
+}
+
+// The shuffle that moves every texel's bytes one texel on, the first taking the last texel's of
+// the vector before: byte 8 q + b (b % 4 the texel of the four, b / 4 the channel) takes that
+// of the texel before.
+template <size_t... i>
+constexpr I8v TexelOnPattern(std::index_sequence<i...>) {
+    return I8v{char(i % 8 % 4 == 0 ? (i < 8 ? 59 + i % 8 : 64 + i - 5) : 64 + i - 1)...};
+}
+inline U16v OneTexelOn(U16v before, U16v v) {
+    constexpr I8v pattern = TexelOnPattern(std::make_index_sequence<64>());
+    return reinterpret_cast<U16v>(_mm512_permutex2var_epi8(Native(before), Native(pattern), Native(v)));
+}
+inline constexpr bool kTexelBytes = true;
+#else
+inline constexpr bool kTexelBytes = false;
+#endif
+
+// Texels halfway between columns lerp on their packed bytes, and are kept so: 32-bit ones one
+// vector a step, and with VBMI and GFNI 16-bit ones two, split into channels after the lerp
+// between the rows where that is halfway too.
 template <PixelLayout L, Fraction X>
-inline constexpr bool kPackedLerps = sizeof(Texel<L>) == 4 && X == Fraction::Half;
+inline constexpr bool kPackedLerps = (sizeof(Texel<L>) == 4 || kTexelBytes) && X == Fraction::Half;
+
+template <PixelLayout L>
+using Packed = Channels<sizeof(Texel<L>) == 4 ? 1 : 2>;
+
+// A step's texels from `at` on halfway to those one on, in packed bytes.
+template <PixelLayout L>
+[[gnu::always_inline]] inline Packed<L> HalfwayTexels(const Texel<L>* at) {
+    if constexpr (sizeof(Texel<L>) == 4) {
+        return {Lanes(HalfwayBytes(Load<U32v>(at), Load<U32v>(at + 1)))};
+    } else {
+#if defined(__AVX512VBMI__) && defined(__GFNI__)
+        const Channels<2> left = TexelBytes<L>(Load<U16v>(at)), right = TexelBytes<L>(Load<U16v>(at + 1));
+        return {Lanes(HalfwayBytes(Words(left[0]), Words(right[0]))), Lanes(HalfwayBytes(Words(left[1]), Words(right[1])))};
+#else
+        return {};
+#endif
+    }
+}
+
+// The same for 16-bit texels, from the bytes of those at `at` (the vector before's last
+// texel's, in `carried`), which become those at `at` + 1.
+template <PixelLayout L>
+[[gnu::always_inline]] inline Packed<L> HalfwayAfter(Packed<L>& carried, const Texel<L>* at) {
+#if defined(__AVX512VBMI__) && defined(__GFNI__)
+    if constexpr (sizeof(Texel<L>) == 2) {
+        const Channels<2> right = TexelBytes<L>(Load<U16v>(at + 1));
+        Packed<L> lerps;
+        for (size_t v = 0; v < 2; ++v)
+            lerps[v] = Lanes(HalfwayBytes(Words(OneTexelOn(carried[v], right[v])), Words(right[v])));
+        carried = right;
+        return lerps;
+    }
+#endif
+    (void)carried;
+    return HalfwayTexels<L>(at);
+}
+template <PixelLayout L>
+inline Packed<L> CarriedFrom(Texel<L> first) {
+#if defined(__AVX512VBMI__) && defined(__GFNI__)
+    if constexpr (sizeof(Texel<L>) == 2) return TexelBytes<L>(U16v{} + first);
+#endif
+    (void)first;
+    return {};
+}
+
+template <PixelLayout L>
+[[gnu::always_inline]] inline auto Unpacked(const Packed<L>& p) {
+    if constexpr (sizeof(Texel<L>) == 4) {
+        return PairLanes::Texels<kSplit<L>>(Words(p[0]));
+    } else {
+#if defined(__AVX512VBMI__) && defined(__GFNI__)
+        return PlanesOf(p);
+#else
+        return Channels<4>{};
+#endif
+    }
+}
 
 template <PixelLayout L, bool Target32, Fraction Y>
-[[gnu::always_inline]] inline void BlendPacked(U32v upper, U32v lower, U16v fy, const BlendLanes& k,
+[[gnu::always_inline]] inline void BlendPacked(Packed<L> upper, const Packed<L>& lower, U16v fy, const BlendLanes& k,
                                                Pixel<Target32>* out) {
     if constexpr (Y == Fraction::Half) {
-        const auto colour = PairLanes::Texels<kSplit<L>>(HalfwayBytes(upper, lower));
+        for (size_t v = 0; v < upper.size(); ++v) upper[v] = Lanes(HalfwayBytes(Words(upper[v]), Words(lower[v])));
+        const auto colour = Unpacked<L>(upper);
         BlendLerps<L, Target32, Fraction::Zero>(colour, colour, fy, k, out);
     } else {
-        BlendLerps<L, Target32, Y>(PairLanes::Texels<kSplit<L>>(upper), PairLanes::Texels<kSplit<L>>(lower), fy,
-                                   k, out);
+        BlendLerps<L, Target32, Y>(Unpacked<L>(upper), Unpacked<L>(lower), fy, k, out);
     }
 }
 
@@ -792,14 +939,16 @@ void BlendRowOf(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_
         // Steps whose samples' right neighbours are all inside the row read the texels in place.
         const int32_t inside = std::min(count, width - 1 - column) / kPixels * kPixels;
         Split carried{};  // the step before's lower texels on the right; at first, the run's first
-        if constexpr (kCarried) carried = R::template Texels<kSplit<L>>(Raw{} + bottom[column]);
+        Packed<L> carriedBytes{};  // the same as packed bytes
+        if constexpr (kCarried && !kPackedLerps<L, X>) carried = R::template Texels<kSplit<L>>(Raw{} + bottom[column]);
+        if constexpr (kCarried && kPackedLerps<L, X>) carriedBytes = CarriedFrom<L>(bottom[column]);
         for (int32_t i = 0; i < inside; i += kPixels) {
             const int32_t at = column + i;
             if constexpr (kPackedLerps<L, X>) {
-                const U32v lower = HalfwayBytes(Load<U32v>(bottom + at), Load<U32v>(bottom + at + 1));
-                const U32v upper = above.Hold(at) ? Words(above.template At<1, 1>(at)[0])
-                                                   : HalfwayBytes(Load<U32v>(top + at), Load<U32v>(top + at + 1));
-                if (below.lanes) below.template Keep<1>(at, Channels<1>{Lanes(lower)});
+                constexpr size_t P = std::tuple_size_v<Packed<L>>;
+                const Packed<L> lower = kCarried ? HalfwayAfter<L>(carriedBytes, bottom + at) : HalfwayTexels<L>(bottom + at);
+                const Packed<L> upper = above.Hold(at) ? above.template At<P, P>(at) : HalfwayTexels<L>(top + at);
+                if (below.lanes) below.template Keep<P>(at, lower);
                 BlendPacked<L, Target32, Y>(upper, lower, fy, k, out + i);
             } else {
                 Split lower;

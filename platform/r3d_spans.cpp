@@ -37,4 +37,14 @@ bool CpuHasAvx512() {
 #endif
 }
 
+bool CpuHasAvx512Vbmi() {
+#if defined(__x86_64__)
+    static const bool vbmi =
+        CpuHasAvx512() && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("gfni");
+    return vbmi;
+#else
+    return false;
+#endif
+}
+
 }  // namespace platform::r3d

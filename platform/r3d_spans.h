@@ -128,15 +128,19 @@ struct SpanLoops {
 extern const SpanLoops kBaselineSpans;
 extern const SpanLoops kAvx2Spans;
 extern const SpanLoops kAvx512Spans;
+extern const SpanLoops kAvx512VbmiSpans;
 
 bool CpuHasAvx2();
 bool CpuHasAvx512();
+bool CpuHasAvx512Vbmi();  // AVX-512 with VBMI and GFNI
 // The widest build up to `widest` that the processor runs, and its loops.
 inline Steps StepsUpTo(Steps widest) {
-    if (widest == Steps::Avx512 && CpuHasAvx512()) return Steps::Avx512;
+    if (widest == Steps::Avx512Vbmi && CpuHasAvx512Vbmi()) return Steps::Avx512Vbmi;
+    if (widest >= Steps::Avx512 && CpuHasAvx512()) return Steps::Avx512;
     return widest != Steps::Baseline && CpuHasAvx2() ? Steps::Avx2 : Steps::Baseline;
 }
 inline const SpanLoops& SpansOf(Steps steps) {
+    if (steps == Steps::Avx512Vbmi) return kAvx512VbmiSpans;
     return steps == Steps::Avx512 ? kAvx512Spans : steps == Steps::Avx2 ? kAvx2Spans : kBaselineSpans;
 }
 

@@ -18,8 +18,9 @@ constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
 
 // The fast paths a draw takes in turn, after the plain code (path 0): the fast spans by their
 // baseline loops (1), their AVX2 ones (2) and, where the processor has AVX-512, their 512-bit
-// ones (3; left out elsewhere).
+// ones (3) and with VBMI and GFNI too, those (4; each left out elsewhere).
 std::vector<int32_t> FastPaths() {
+    if (platform::r3d::CpuHasAvx512Vbmi()) return {1, 2, 3, 4};
     if (platform::r3d::CpuHasAvx512()) return {1, 2, 3};
     return {1, 2};
 }
@@ -268,11 +269,12 @@ TEST_P(DeviceTest, TheBlendedBilinearSpanKeepsThePlainPixels) {
 TEST_P(DeviceTest, RowsOfOneFractionKeepThePlainPixels) {
     // Level quads of one texel a pixel over many rows from every layout, sampling halfway between
     // texels, on them or between, each way, blended or not: each row takes the row above's lerps
-    // of the texel row they share. Drawn twice, the texture changed between: nothing is kept
-    // past a draw. And a quad drawn into its own texture, which reads what it wrote.
+    // of the texel row they share. Narrow quads and wide ones, whose rows take several whole
+    // steps. Drawn twice, the texture changed between: nothing is kept past a draw. And a quad
+    // drawn into its own texture, which reads what it wrote.
     constexpr double kFractions[] = {0, 0.5, 0.25, 0.625};
     platform::Surface screen;
-    screen.Create(53, 19, target.Format().layout);
+    screen.Create(105, 19, target.Format().layout);
     // The screen after drawing the quad on a patterned screen and texture, twice if `changed`.
     const auto drawn = [&screen](platform::Surface& texture, const std::array<TLVertex, 4>& quad, bool blend,
                                  int32_t path, bool changed) {
@@ -301,25 +303,27 @@ TEST_P(DeviceTest, RowsOfOneFractionKeepThePlainPixels) {
     for (const PixelLayout layout : {PixelLayout::Rgb565, PixelLayout::Rgb555, PixelLayout::Argb1555,
                                      PixelLayout::Argb4444, PixelLayout::Argb8888, PixelLayout::Xrgb8888}) {
         platform::Surface texture;
-        texture.Create(64, 32, layout);
+        texture.Create(128, 32, layout);
         for (const double fu : kFractions)
             for (const double fv : kFractions)
                 for (const bool blend : {false, true})
-                    for (const double scale : {1.0, 1.0005}) {  // the fractions drifting, a step every 8 pixels
-                        const double x0 = next(3), y0 = next(3), u0 = next(8) + fu, v0 = next(8) + fv;
-                        auto quad = Quad(float(x0), float(y0), float(x0 + 48), float(y0 + 16),
-                                         blend ? 0x80FFFFFFu : 0xFFFFFFFFu);
-                        for (auto& v : quad) v.tu = float((u0 + v.tu * 48 * scale) / 64), v.tv = float((v0 + v.tv * 16) / 32);
-                        const std::vector<uint32_t> plain = drawn(texture, quad, blend, 0, true);
-                        for (const int32_t path : FastPaths())
-                            ASSERT_EQ(drawn(texture, quad, blend, path, true), plain)
-                                << int(layout) << " at " << fu << ", " << fv << (blend ? " blended" : "") << " x "
-                                << scale << " path " << path;
-                    }
+                    for (const double scale : {1.0, 1.0005})  // the fractions drifting, a step every 8 pixels
+                        for (const int32_t wide : {48, 100}) {
+                            const double x0 = next(3), y0 = next(3), u0 = next(8) + fu, v0 = next(8) + fv;
+                            auto quad = Quad(float(x0), float(y0), float(x0 + wide), float(y0 + 16),
+                                             blend ? 0x80FFFFFFu : 0xFFFFFFFFu);
+                            for (auto& v : quad)
+                                v.tu = float((u0 + v.tu * wide * scale) / 128), v.tv = float((v0 + v.tv * 16) / 32);
+                            const std::vector<uint32_t> plain = drawn(texture, quad, blend, 0, true);
+                            for (const int32_t path : FastPaths())
+                                ASSERT_EQ(drawn(texture, quad, blend, path, true), plain)
+                                    << int(layout) << " at " << fu << ", " << fv << (blend ? " blended" : "") << " x "
+                                    << scale << ", " << wide << " wide, path " << path;
+                        }
     }
     for (const bool blend : {false, true}) {
         auto quad = Quad(0, 1, 48, 17, 0x80FFFFFFu);
-        for (auto& v : quad) v.tu = v.tu * 48 / 53, v.tv = (1 + v.tv * 16) / 19;  // texel rows y - 1 and y into row y
+        for (auto& v : quad) v.tu = v.tu * 48 / float(screen.Width()), v.tv = (1 + v.tv * 16) / 19;  // texel rows y - 1 and y into row y
         const std::vector<uint32_t> plain = drawn(screen, quad, blend, 0, false);
         for (const int32_t path : FastPaths())
             EXPECT_EQ(drawn(screen, quad, blend, path, false), plain) << "into its own texture, path " << path;
