@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/cpu.h"
 #include "platform/r3d.h"
 #include "platform/surface.h"
 
@@ -130,14 +131,11 @@ extern const SpanLoops kAvx2Spans;
 extern const SpanLoops kAvx512Spans;
 extern const SpanLoops kAvx512VbmiSpans;
 
-bool CpuHasAvx2();
-bool CpuHasAvx512();
-bool CpuHasAvx512Vbmi();  // AVX-512 with VBMI and GFNI
 // The widest build up to `widest` that the processor runs, and its loops.
 inline Steps StepsUpTo(Steps widest) {
-    if (widest == Steps::Avx512Vbmi && CpuHasAvx512Vbmi()) return Steps::Avx512Vbmi;
-    if (widest >= Steps::Avx512 && CpuHasAvx512()) return Steps::Avx512;
-    return widest != Steps::Baseline && CpuHasAvx2() ? Steps::Avx2 : Steps::Baseline;
+    if (widest == Steps::Avx512Vbmi && cpu::HasAvx512Vbmi()) return Steps::Avx512Vbmi;
+    if (widest >= Steps::Avx512 && cpu::HasAvx512()) return Steps::Avx512;
+    return widest != Steps::Baseline && cpu::HasAvx2() ? Steps::Avx2 : Steps::Baseline;
 }
 inline const SpanLoops& SpansOf(Steps steps) {
     if (steps == Steps::Avx512Vbmi) return kAvx512VbmiSpans;

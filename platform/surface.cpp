@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/cpu.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -49,7 +51,7 @@ template <typename Pixel>
 void CopyKeyed(uint8_t* dst, int32_t dstPitch, const uint8_t* src, int32_t srcPitch, int32_t width, int32_t rows,
                uint32_t rgbMask, uint32_t key) {
 #if defined(__x86_64__)
-    static const KeyedCopy<Pixel> copy = __builtin_cpu_supports("avx2") ? &CopyKeyedAvx2<Pixel> : &CopyKeyedBaseline<Pixel>;
+    static const KeyedCopy<Pixel> copy = cpu::HasAvx2() ? &CopyKeyedAvx2<Pixel> : &CopyKeyedBaseline<Pixel>;
 #else
     constexpr KeyedCopy<Pixel> copy = &CopyKeyedBaseline<Pixel>;
 #endif

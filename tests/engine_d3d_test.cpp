@@ -5,6 +5,7 @@
 #include "draw_fixture.h"
 #include "engine/d3d/color_key.h"
 #include "engine/d3d/flat.h"
+#include "platform/cpu.h"
 #include "platform/r3d.h"
 #include "platform/r3d_spans.h"
 
@@ -20,8 +21,8 @@ constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
 // baseline loops (1), their AVX2 ones (2) and, where the processor has AVX-512, their 512-bit
 // ones (3) and with VBMI and GFNI too, those (4; each left out elsewhere).
 std::vector<int32_t> FastPaths() {
-    if (platform::r3d::CpuHasAvx512Vbmi()) return {1, 2, 3, 4};
-    if (platform::r3d::CpuHasAvx512()) return {1, 2, 3};
+    if (platform::cpu::HasAvx512Vbmi()) return {1, 2, 3, 4};
+    if (platform::cpu::HasAvx512()) return {1, 2, 3};
     return {1, 2};
 }
 void TakePath(platform::r3d::Device& d, int32_t path) {

@@ -7,6 +7,7 @@
 
 #include "base/convert.h"
 #include "engine/draw/pixel_format.h"
+#include "platform/cpu.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -21,14 +22,7 @@ constexpr int kVectorBytes = 32;
 const RowTable kBaselineRows = kRows;
 
 const RowTable* RowsOf(int32_t choice) {
-#if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    // Every set the AVX-512 file is compiled for.
-    static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                               __builtin_cpu_supports("avx512vl");
-#else
-    constexpr bool avx2 = false, avx512 = false;
-#endif
+    static const bool avx2 = platform::cpu::HasAvx2(), avx512 = platform::cpu::HasAvx512();
     switch (choice) {
         case ROWS_BEST:
             return avx512 ? &kAvx512Rows : avx2 ? &kAvx2Rows : &kBaselineRows;
