@@ -3,30 +3,17 @@
 // file sets kVectorBytes, the bytes of the vectors a step works in: 32 for the baseline and AVX2
 // builds, 64 for the AVX-512 one (which needs its BW and VL instructions). A step of a vector's
 // pixels goes through the compilers' vector types; a short step, or one whose texels wrap, goes
-// through small buffers with the same lane formulas. Includes nothing: the including file has
-// <algorithm>, <array>, <cstring>, <type_traits>, <utility>, <immintrin.h> (on x86-64) and
-// platform/r3d_spans.h.
+// through small buffers with the same lane formulas. Includes only the vector types: the including
+// file has <algorithm>, <array>, <cstring>, <type_traits>, <utility>, <immintrin.h> (on x86-64)
+// and platform/r3d_spans.h.
 
 static_assert(kVectorBytes == 32 || kVectorBytes == 64, "steps of 256 or 512 bits");
 #if !defined(__AVX512BW__) || !defined(__AVX512VL__)
 static_assert(kVectorBytes == 32, "512-bit steps are built for AVX-512 BW and VL");
 #endif
 
-// The lanes of a vector: 16-bit and 32-bit ones.
-inline constexpr int32_t kLanes16 = kVectorBytes / 2, kLanes32 = kVectorBytes / 4;
+#include "platform/vector_types.h"
 
-// A vector of unsigned or signed lanes of one size; the Half and Twice ones have half and twice
-// its bytes (as many lanes as a vector of lanes twice or half as wide).
-using U8v = uint8_t __attribute__((vector_size(kVectorBytes)));
-using I8v = char __attribute__((vector_size(kVectorBytes)));
-using U16v = uint16_t __attribute__((vector_size(kVectorBytes)));
-using I16v = int16_t __attribute__((vector_size(kVectorBytes)));
-using U32v = uint32_t __attribute__((vector_size(kVectorBytes)));
-using I32v = int32_t __attribute__((vector_size(kVectorBytes)));
-using U64v = uint64_t __attribute__((vector_size(kVectorBytes)));
-using U16Half = uint16_t __attribute__((vector_size(kVectorBytes / 2)));
-using U32Twice = uint32_t __attribute__((vector_size(kVectorBytes * 2)));
-using I64Twice = int64_t __attribute__((vector_size(kVectorBytes * 2)));
 using I32x4 = int32_t __attribute__((vector_size(16)));
 
 template <PixelLayout L>
@@ -47,16 +34,16 @@ inline void Store(T* at, V value) {
     __builtin_memcpy(at, &value, sizeof value);
 }
 
-inline U16v Splat16(uint32_t value) { return U16v{} + static_cast<uint16_t>(value); }
-inline U16v Lanes(U32v value) { return reinterpret_cast<U16v>(value); }
-inline U32v Words(U16v value) { return reinterpret_cast<U32v>(value); }
+inline U16Vec Splat16(uint32_t value) { return U16Vec{} + static_cast<uint16_t>(value); }
+inline U16Vec Lanes(U32Vec value) { return reinterpret_cast<U16Vec>(value); }
+inline U32Vec Words(U16Vec value) { return reinterpret_cast<U32Vec>(value); }
 
 // The lane numbers 0, 1, 2, ... of a vector type.
 template <typename V, size_t... i>
 constexpr V IotaOf(std::index_sequence<i...>) {
     return V{static_cast<std::remove_cvref_t<decltype(V{}[0])>>(i)...};
 }
-inline constexpr I32v kIota32 = IotaOf<I32v>(std::make_index_sequence<kLanes32>());
+inline constexpr I32Vec kIota32 = IotaOf<I32Vec>(std::make_index_sequence<kLanes32>());
 
 #if defined(__AVX2__)
 // ---- The processor's own operations, one form for each width ---------------------------------
@@ -142,10 +129,10 @@ inline auto Joined(const __m128i (&parts)[n]) {
 // The 32-bit lanes of x, then those of y, as 16-bit lanes (each below 2^16): packed, then the
 // packs' even 8 bytes before their odd ones.
 template <size_t... i>
-inline U16v Narrowed32(U32v x, U32v y, std::index_sequence<i...>) {
+inline U16Vec Narrowed32(U32Vec x, U32Vec y, std::index_sequence<i...>) {
     constexpr size_t n = sizeof...(i);
-    const U64v packed = reinterpret_cast<U64v>(Packed32(Native(x), Native(y)));
-    return reinterpret_cast<U16v>(__builtin_shufflevector(packed, packed, (i < n / 2 ? 2 * i : 2 * (i - n / 2) + 1)...));
+    const U64Vec packed = reinterpret_cast<U64Vec>(Packed32(Native(x), Native(y)));
+    return reinterpret_cast<U16Vec>(__builtin_shufflevector(packed, packed, (i < n / 2 ? 2 * i : 2 * (i - n / 2) + 1)...));
 }
 #endif
 
@@ -160,11 +147,11 @@ inline V Expand6(V v) {
 
 // The high half of each 16-bit lane's product, signed or unsigned.
 template <bool Signed>
-inline U16v MulHigh(U16v a, U16v b) {
+inline U16Vec MulHigh(U16Vec a, U16Vec b) {
 #if defined(__AVX2__)
-    return reinterpret_cast<U16v>(MulHigh16<Signed>(Native(a), Native(b)));
+    return reinterpret_cast<U16Vec>(MulHigh16<Signed>(Native(a), Native(b)));
 #elif defined(__SSE2__)
-    U16v out;
+    U16Vec out;
     for (int i = 0; i < kVectorBytes / 16; ++i) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&a) + i);
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b) + i);
@@ -175,10 +162,10 @@ inline U16v MulHigh(U16v a, U16v b) {
 #else
     using Lane = std::conditional_t<Signed, int32_t, uint32_t>;
     using Wide = Lane __attribute__((vector_size(kVectorBytes * 2)));
-    using Narrow = std::conditional_t<Signed, I16v, U16v>;
+    using Narrow = std::conditional_t<Signed, I16Vec, U16Vec>;
     const Wide product = __builtin_convertvector(reinterpret_cast<Narrow>(a), Wide) *
                          __builtin_convertvector(reinterpret_cast<Narrow>(b), Wide);
-    return reinterpret_cast<U16v>(__builtin_convertvector(product >> 16, Narrow));
+    return reinterpret_cast<U16Vec>(__builtin_convertvector(product >> 16, Narrow));
 #endif
 }
 
@@ -189,10 +176,10 @@ inline U16v MulHigh(U16v a, U16v b) {
 // moved to the top, by shifts where it has bits on both sides, the fields of a size share one
 // constant, and the loops keep their few constants in registers.
 template <int32_t kBits, int32_t kShift>
-inline U16v Widen(U16v p) {
+inline U16Vec Widen(U16Vec p) {
     constexpr uint32_t m = kBits == 4 ? 17 : kBits == 5 ? 33 : 65, s = kBits == 4 ? 0 : kBits == 5 ? 2 : 4;
     constexpr uint16_t top = uint16_t(0xFFFF << (16 - kBits));
-    const U16v field = kShift + kBits == 16 ? p & top
+    const U16Vec field = kShift + kBits == 16 ? p & top
                          : kShift == 0        ? p << (16 - kBits)
                                               : (p >> kShift) << (16 - kBits);
     return MulHigh<false>(field, Splat16(m << (kBits - s)));
@@ -208,7 +195,7 @@ enum class Fraction { Any, Half, Zero };
 // (|2 (b - a)| <= 510, 128 f <= 32640). At f = 128 that is a + floor((b - a) / 2), which is
 // (a + b) / 2; at f = 0 it is a.
 template <Fraction F>
-inline U16v Lerp(U16v a, U16v b, U16v f128) {
+inline U16Vec Lerp(U16Vec a, U16Vec b, U16Vec f128) {
     if constexpr (F == Fraction::Zero) return a;
     if constexpr (F == Fraction::Half) return (a + b) >> 1;
     return a + MulHigh<true>((b - a) << 1, f128);
@@ -217,12 +204,12 @@ inline U16v Lerp(U16v a, U16v b, U16v f128) {
 // x * f / 255 rounded per lane, as the device's Mul255: with t = x f + 128 below 2^16 that is
 // (t + floor(t / 256)) / 256 rounded down, which is floor(257 t / 65536) (the two sums differ by
 // less than one and the first is whole).
-inline U16v Mul255(U16v x, U16v f) { return MulHigh<false>(x * f + 128, Splat16(257)); }
+inline U16Vec Mul255(U16Vec x, U16Vec f) { return MulHigh<false>(x * f + 128, Splat16(257)); }
 
 // The smaller of each lane and 255; the lanes hold sums below 2^15.
-inline U16v Min255(U16v v) {
-    const I16v s = reinterpret_cast<I16v>(v), max = I16v{} + 255;
-    return reinterpret_cast<U16v>(s > max ? max : s);
+inline U16Vec Min255(U16Vec v) {
+    const I16Vec s = reinterpret_cast<I16Vec>(v), max = I16Vec{} + 255;
+    return reinterpret_cast<U16Vec>(s > max ? max : s);
 }
 
 // ---- Lanes of channels --------------------------------------------------------------------
@@ -234,25 +221,25 @@ inline U16v Min255(U16v v) {
 // lane holding its 8-bit value, and the arithmetic is lane by lane.
 
 template <size_t N>
-using Channels = std::array<U16v, N>;
+using Channels = std::array<U16Vec, N>;
 
 // Each 32-bit lane's bytes from its own bytes k0..k3 (4 for a zero byte): one byte shuffle in
 // the wide builds, else shifts and masks of the same result.
 #if defined(__AVX2__)
 // The shuffle's pattern: byte i takes byte k of its lane (within its 16 bytes), or a zero.
 template <int32_t k0, int32_t k1, int32_t k2, int32_t k3, size_t... i>
-constexpr I8v LaneBytesPattern(std::index_sequence<i...>) {
+constexpr I8Vec LaneBytesPattern(std::index_sequence<i...>) {
     constexpr int32_t k[] = {k0, k1, k2, k3};
-    return I8v{char(k[i % 4] == 4 ? 0x80 : i % 16 / 4 * 4 + k[i % 4])...};
+    return I8Vec{char(k[i % 4] == 4 ? 0x80 : i % 16 / 4 * 4 + k[i % 4])...};
 }
 #endif
 template <int32_t k0, int32_t k1, int32_t k2, int32_t k3>
-inline U32v LaneBytes(U32v p) {
+inline U32Vec LaneBytes(U32Vec p) {
 #if defined(__AVX2__)
-    constexpr I8v pattern = LaneBytesPattern<k0, k1, k2, k3>(std::make_index_sequence<kVectorBytes>());
-    return reinterpret_cast<U32v>(ShuffleBytes(Native(p), Native(pattern)));
+    constexpr I8Vec pattern = LaneBytesPattern<k0, k1, k2, k3>(std::make_index_sequence<kVectorBytes>());
+    return reinterpret_cast<U32Vec>(ShuffleBytes(Native(p), Native(pattern)));
 #else
-    U32v out = U32v{};
+    U32Vec out = U32Vec{};
     int32_t to = 0;
     for (const int32_t k : {k0, k1, k2, k3}) {
         if (k != 4)
@@ -265,7 +252,7 @@ inline U32v LaneBytes(U32v p) {
 
 // Each odd 16-bit lane twice: the upper half of each 32-bit lane in both its halves.
 template <size_t... i>
-inline U16v OddLanesTwice(U16v v, std::index_sequence<i...>) {
+inline U16Vec OddLanesTwice(U16Vec v, std::index_sequence<i...>) {
     return __builtin_shufflevector(v, v, (i | 1)...);
 }
 
@@ -273,39 +260,39 @@ struct PairLanes {
     static constexpr int32_t kPixels = kLanes32;
     static constexpr size_t kColours = 2;  // the alpha lanes of the second are not written out
 
-    using Raw = U32v;  // the step's texels as they are stored
+    using Raw = U32Vec;  // the step's texels as they are stored
 
     template <PixelLayout L>
-    static Channels<2> Texels(U32v p) {
-        const U32v ga = LaneBytes<1, 4, 3, 4>(p);
+    static Channels<2> Texels(U32Vec p) {
+        const U32Vec ga = LaneBytes<1, 4, 3, 4>(p);
         return {Lanes(p & 0xFF00FF), Lanes(L == PixelLayout::Xrgb8888 ? ga | 0xFF0000 : ga)};
     }
     // Each pixel's fraction in both its lanes.
-    static U16v Fractions(const uint16_t* f) {
-        const U32v p = __builtin_convertvector(Load<U16Half>(f), U32v);
+    static U16Vec Fractions(const uint16_t* f) {
+        const U32Vec p = __builtin_convertvector(Load<U16HalfVec>(f), U32Vec);
         return Lanes(p | p << 16);
     }
-    static U16v Alpha(const Channels<2>& c) {
+    static U16Vec Alpha(const Channels<2>& c) {
         return OddLanesTwice(c[1], std::make_index_sequence<kLanes16>());
     }
     template <bool Target32>
     static Channels<2> Target(const Pixel<Target32>* at) {
         if constexpr (Target32) {
-            const U32v p = Load<U32v>(at);
+            const U32Vec p = Load<U32Vec>(at);
             return {Lanes(p & 0xFF00FF), Lanes(LaneBytes<1, 4, 4, 4>(p))};
         } else {
-            const U32v p = __builtin_convertvector(Load<U16Half>(at), U32v);
+            const U32Vec p = __builtin_convertvector(Load<U16HalfVec>(at), U32Vec);
             return {Lanes(Expand5(p >> 11) << 16 | Expand5(p & 31)), Lanes(Expand6(p >> 5 & 63))};
         }
     }
     template <bool Target32>
     static void Put(Pixel<Target32>* at, const Channels<2>& c) {
-        const U32v rb = Words(c[0]), ga = Words(c[1]);
+        const U32Vec rb = Words(c[0]), ga = Words(c[1]);
         if constexpr (Target32) {
             Store(at, rb | LaneBytes<4, 0, 4, 4>(ga));
         } else {
-            const U32v p = (rb >> 19 & 31) << 11 | (ga >> 2 & 63) << 5 | (rb >> 3 & 31);
-            Store(at, __builtin_convertvector(p, U16Half));
+            const U32Vec p = (rb >> 19 & 31) << 11 | (ga >> 2 & 63) << 5 | (rb >> 3 & 31);
+            Store(at, __builtin_convertvector(p, U16HalfVec));
         }
     }
 };
@@ -313,42 +300,42 @@ struct PairLanes {
 struct PlaneLanes {
     static constexpr int32_t kPixels = kLanes16;
     static constexpr size_t kColours = 3;
-    using Raw = U16v;
+    using Raw = U16Vec;
 
     template <PixelLayout L>
-    static Channels<4> Texels(U16v p) {
+    static Channels<4> Texels(U16Vec p) {
         if constexpr (L == PixelLayout::Rgb565) {
             return {Widen<5, 0>(p), Widen<6, 5>(p), Widen<5, 11>(p), Splat16(255)};
         } else if constexpr (L == PixelLayout::Argb4444) {
             return {Widen<4, 0>(p), Widen<4, 4>(p), Widen<4, 8>(p), Widen<4, 12>(p)};
         } else {
-            const U16v alpha =
+            const U16Vec alpha =
                 L == PixelLayout::Rgb555
                     ? Splat16(255)
-                    : reinterpret_cast<U16v>(reinterpret_cast<I16v>(p) >> 15) & 255;
+                    : reinterpret_cast<U16Vec>(reinterpret_cast<I16Vec>(p) >> 15) & 255;
             return {Widen<5, 0>(p), Widen<5, 5>(p), Widen<5, 10>(p), alpha};
         }
     }
-    static U16v Fractions(const uint16_t* f) { return Load<U16v>(f); }
-    static U16v Alpha(const Channels<4>& c) { return c[3]; }
+    static U16Vec Fractions(const uint16_t* f) { return Load<U16Vec>(f); }
+    static U16Vec Alpha(const Channels<4>& c) { return c[3]; }
     template <bool Target32>
     static Channels<3> Target(const Pixel<Target32>* at) {
         if constexpr (Target32) {
-            const U32Twice p = Load<U32Twice>(at);
-            return {__builtin_convertvector(p & 0xFF, U16v),
-                    __builtin_convertvector(p >> 8 & 0xFF, U16v),
-                    __builtin_convertvector(p >> 16 & 0xFF, U16v)};
+            const U32TwiceVec p = Load<U32TwiceVec>(at);
+            return {__builtin_convertvector(p & 0xFF, U16Vec),
+                    __builtin_convertvector(p >> 8 & 0xFF, U16Vec),
+                    __builtin_convertvector(p >> 16 & 0xFF, U16Vec)};
         } else {
-            const U16v p = Load<U16v>(at);
+            const U16Vec p = Load<U16Vec>(at);
             return {Widen<5, 0>(p), Widen<6, 5>(p), Widen<5, 11>(p)};
         }
     }
     template <bool Target32, size_t N>
     static void Put(Pixel<Target32>* at, const Channels<N>& c) {
         if constexpr (Target32) {
-            Store(at, __builtin_convertvector(c[0], U32Twice) |
-                          __builtin_convertvector(c[1], U32Twice) << 8 |
-                          __builtin_convertvector(c[2], U32Twice) << 16);
+            Store(at, __builtin_convertvector(c[0], U32TwiceVec) |
+                          __builtin_convertvector(c[1], U32TwiceVec) << 8 |
+                          __builtin_convertvector(c[2], U32TwiceVec) << 16);
         } else {
             Store(at, (c[2] >> 3) << 11 | (c[1] >> 2) << 5 | c[0] >> 3);
         }
@@ -365,11 +352,11 @@ using LanesFor = std::conditional_t<sizeof(Texel<L>) == 4, PairLanes, PlaneLanes
 template <PixelLayout L, bool Target32>
 inline void CopyStep(const Texel<L>* in, Pixel<Target32>* out) {
     if constexpr (Target32 && sizeof(Texel<L>) == 4) {
-        Store(out, Load<U32v>(in) & 0x00FFFFFF);
+        Store(out, Load<U32Vec>(in) & 0x00FFFFFF);
     } else if constexpr (!Target32 && (L == PixelLayout::Rgb555 || L == PixelLayout::Argb1555)) {
         // Red and green a place up, blue kept, green's top bit again below it: with the alpha
         // bit cleared, q + (q & 0x7FE0) is (q & 0x7FE0) << 1 | (q & 0x1F), the fields apart.
-        const U16v q = Load<U16v>(in) & 0x7FFF;
+        const U16Vec q = Load<U16Vec>(in) & 0x7FFF;
         Store(out, (q + (q & 0x7FE0)) | (q >> 4 & 0x20));
     } else {
         using R = LanesFor<L>;
@@ -415,7 +402,7 @@ void CopyRuns(const CopyRun* runs, int32_t n, int32_t width) {
 // ---- Bilinear blends ----------------------------------------------------------------------
 
 struct BlendLanes {
-    U16v sourceK0, sourceK1, destK0, destK1, diffuse;
+    U16Vec sourceK0, sourceK1, destK0, destK1, diffuse;
     bool modulate;
     bool clamp;  // whether a weighed sum can pass 255
     bool byAlpha;  // the factors are alpha and 255 - alpha, as the sums give them
@@ -449,14 +436,14 @@ inline constexpr PixelLayout kSplit = L == PixelLayout::Xrgb8888 ? PixelLayout::
 // The lerps of a step of samples along one texel row, from the channels of the texels left and
 // right of them, or from those texels, with their fractions x 128 in the lanes.
 template <PixelLayout L, Fraction F, size_t N>
-[[gnu::always_inline]] inline Channels<N> LerpsAlong(Channels<N> lerps, const Channels<N>& next, U16v fx) {
+[[gnu::always_inline]] inline Channels<N> LerpsAlong(Channels<N> lerps, const Channels<N>& next, U16Vec fx) {
     if constexpr (F != Fraction::Zero)
         for (size_t c = 0; c < kUsed<L, N>; ++c) lerps[c] = Lerp<F>(lerps[c], next[c], fx);
     return lerps;
 }
 template <PixelLayout L, Fraction F>
 [[gnu::always_inline]] inline auto RowLerps(typename LanesFor<L>::Raw left, typename LanesFor<L>::Raw right,
-                                            U16v fx) {
+                                            U16Vec fx) {
     using R = LanesFor<L>;
     const auto lerps = R::template Texels<kSplit<L>>(left);
     if constexpr (F == Fraction::Zero) return lerps;
@@ -465,7 +452,7 @@ template <PixelLayout L, Fraction F>
 
 // Each lane of `v` one lane on, the first taking the last of `before`.
 template <size_t... i>
-inline U16v OneLaneOn(U16v before, U16v v, std::index_sequence<i...>) {
+inline U16Vec OneLaneOn(U16Vec before, U16Vec v, std::index_sequence<i...>) {
     return __builtin_shufflevector(before, v, (sizeof...(i) - 1 + i)...);
 }
 
@@ -473,13 +460,13 @@ inline U16v OneLaneOn(U16v before, U16v v, std::index_sequence<i...>) {
 // blended into the step's pixels: the plain sampler's last lerp, the alpha's modulation, the
 // blend's weighing and sum.
 template <PixelLayout L, bool Target32, Fraction F, size_t N>
-[[gnu::always_inline]] inline void BlendLerps(Channels<N> colour, const Channels<N>& lower, U16v fy,
+[[gnu::always_inline]] inline void BlendLerps(Channels<N> colour, const Channels<N>& lower, U16Vec fy,
                                               const BlendLanes& k, Pixel<Target32>* out) {
     using R = LanesFor<L>;
     for (size_t c = 0; c < kUsed<L, N>; ++c) colour[c] = Lerp<F>(colour[c], lower[c], fy);
-    U16v alpha = kOpaque<L> ? Splat16(255) : R::Alpha(colour);
+    U16Vec alpha = kOpaque<L> ? Splat16(255) : R::Alpha(colour);
     if (k.modulate) alpha = Mul255(alpha, k.diffuse);
-    U16v source = alpha, dest = 255 - alpha;
+    U16Vec source = alpha, dest = 255 - alpha;
     if (!k.byAlpha) source = k.sourceK0 + k.sourceK1 * alpha, dest = k.destK0 + k.destK1 * alpha;
     const auto target = R::template Target<Target32>(out);
     for (size_t c = 0; c < R::kColours; ++c)
@@ -494,15 +481,15 @@ template <PixelLayout L, bool Target32, Fraction F, size_t N>
 // step's pixels.
 template <PixelLayout L, bool Target32, bool Halfway>
 [[gnu::always_inline]] inline void BlendTexels(typename LanesFor<L>::Raw tl, typename LanesFor<L>::Raw tr,
-                        typename LanesFor<L>::Raw bl, typename LanesFor<L>::Raw br, U16v fx,
-                        U16v fy, const BlendLanes& k, Pixel<Target32>* out) {
+                        typename LanesFor<L>::Raw bl, typename LanesFor<L>::Raw br, U16Vec fx,
+                        U16Vec fy, const BlendLanes& k, Pixel<Target32>* out) {
     constexpr Fraction F = Halfway ? Fraction::Half : Fraction::Any;
     BlendLerps<L, Target32, F>(RowLerps<L, F>(tl, tr, fx), RowLerps<L, F>(bl, br, fx), fy, k, out);
 }
 
 template <PixelLayout L, bool Target32, bool Halfway>
 inline void BlendStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl,
-                      const Texel<L>* br, U16v fx, U16v fy, const BlendLanes& k,
+                      const Texel<L>* br, U16Vec fx, U16Vec fy, const BlendLanes& k,
                       Pixel<Target32>* out) {
     using Raw = typename LanesFor<L>::Raw;
     BlendTexels<L, Target32, Halfway>(Load<Raw>(tl), Load<Raw>(tr), Load<Raw>(bl), Load<Raw>(br),
@@ -621,7 +608,7 @@ struct PartStep {
 // A step of `n` pixels (fewer than a whole step) through a part step.
 template <PixelLayout L, bool Target32, bool Halfway>
 inline void BlendShortStep(const Texel<L>* tl, const Texel<L>* tr, const Texel<L>* bl,
-                           const Texel<L>* br, U16v fx, U16v fy, const BlendLanes& k,
+                           const Texel<L>* br, U16Vec fx, U16Vec fy, const BlendLanes& k,
                            Pixel<Target32>* out, int32_t n) {
     PartStep<Target32, LanesFor<L>::kPixels> part;
     part.Read(out, n);
@@ -660,7 +647,7 @@ struct HeldLanes {
     template <size_t N, size_t kUsedVectors>
     Channels<N> At(int32_t column) const {
         Channels<N> lerps{};
-        for (size_t v = 0; v < kUsedVectors; ++v) lerps[v] = Load<U16v>(lanes + ptrdiff_t(v) * stride + column * kBytes);
+        for (size_t v = 0; v < kUsedVectors; ++v) lerps[v] = Load<U16Vec>(lanes + ptrdiff_t(v) * stride + column * kBytes);
         return lerps;
     }
     template <size_t kUsedVectors, size_t N>
@@ -703,10 +690,10 @@ inline void Hold(LerpSlot& slot, int32_t first, int32_t end) {
 
 // The halfway lerp of every byte of two vectors, (a + b) / 2 rounded down: the rounded-up mean
 // less the low bit of the sum where it is odd.
-inline U32v HalfwayBytes(U32v a, U32v b) {
+inline U32Vec HalfwayBytes(U32Vec a, U32Vec b) {
 #if defined(__AVX2__)
-    const U8v mean = reinterpret_cast<U8v>(AverageBytes(Native(a), Native(b)));
-    return reinterpret_cast<U32v>(mean - reinterpret_cast<U8v>((a ^ b) & 0x01010101));
+    const U8Vec mean = reinterpret_cast<U8Vec>(AverageBytes(Native(a), Native(b)));
+    return reinterpret_cast<U32Vec>(mean - reinterpret_cast<U8Vec>((a ^ b) & 0x01010101));
 #else
     return (a & b) + ((a ^ b) >> 1 & 0x7F7F7F7F);
 #endif
@@ -752,7 +739,7 @@ constexpr uint64_t Widening(int32_t bits) {
 }
 
 template <PixelLayout L>
-inline Channels<2> TexelBytes(U16v texels) {
+inline Channels<2> TexelBytes(U16Vec texels) {
     constexpr auto f = FieldsOf<L>();
     const __m512i p = Native(texels);
     const __m512i blueRed = _mm512_maskz_multishift_epi64_epi8(~__mmask64{0}, _mm512_set1_epi64(int64_t(FieldOffsets<L>(0, 2))), p);
@@ -764,22 +751,22 @@ inline Channels<2> TexelBytes(U16v texels) {
         second = _mm512_mask_blend_epi8(
             __mmask64(0xF0F0F0F0F0F0F0F0u), green,
             _mm512_gf2p8affine_epi64_epi8(greenAlpha, _mm512_set1_epi64(int64_t(Widening(f[3].bits))), 0));
-    return {reinterpret_cast<U16v>(_mm512_gf2p8affine_epi64_epi8(blueRed, colours, 0)), reinterpret_cast<U16v>(second)};
+    return {reinterpret_cast<U16Vec>(_mm512_gf2p8affine_epi64_epi8(blueRed, colours, 0)), reinterpret_cast<U16Vec>(second)};
 }
 
 // The shuffle that takes pixel j's byte from 8 (j / 4) + j % 4, 4 on for the second channel of
 // the vector, into the low byte of 16-bit lane j.
 template <size_t... i>
-constexpr I8v PlanePattern(int32_t on, std::index_sequence<i...>) {
-    return I8v{char(8 * (i / 2 / 4) + i / 2 % 4 + on)...};
+constexpr I8Vec PlanePattern(int32_t on, std::index_sequence<i...>) {
+    return I8Vec{char(8 * (i / 2 / 4) + i / 2 % 4 + on)...};
 }
 
 // The channels of bytes as 16-bit lanes: blue, green, red, alpha. (The zeroing shuffle in its
 // merging form with a zero source: GCC 12's zeroing form warns of an undefined vector at -O3.)
 inline Channels<4> PlanesOf(const Channels<2>& bytes) {
-    const auto plane = [](U16v v, int32_t on) {
-        const I8v pattern = PlanePattern(on, std::make_index_sequence<64>());
-        return reinterpret_cast<U16v>(
+    const auto plane = [](U16Vec v, int32_t on) {
+        const I8Vec pattern = PlanePattern(on, std::make_index_sequence<64>());
+        return reinterpret_cast<U16Vec>(
             _mm512_mask_permutexvar_epi8(_mm512_setzero_si512(), __mmask64(0x5555555555555555u), Native(pattern), Native(v)));
     };
     return {plane(bytes[0], 0), plane(bytes[1], 0), plane(bytes[0], 4), plane(bytes[1], 4)};
@@ -789,12 +776,12 @@ inline Channels<4> PlanesOf(const Channels<2>& bytes) {
 // the vector before: byte 8 q + b (b % 4 the texel of the four, b / 4 the channel) takes that
 // of the texel before.
 template <size_t... i>
-constexpr I8v TexelOnPattern(std::index_sequence<i...>) {
-    return I8v{char(i % 8 % 4 == 0 ? (i < 8 ? 59 + i % 8 : 64 + i - 5) : 64 + i - 1)...};
+constexpr I8Vec TexelOnPattern(std::index_sequence<i...>) {
+    return I8Vec{char(i % 8 % 4 == 0 ? (i < 8 ? 59 + i % 8 : 64 + i - 5) : 64 + i - 1)...};
 }
-inline U16v OneTexelOn(U16v before, U16v v) {
-    constexpr I8v pattern = TexelOnPattern(std::make_index_sequence<64>());
-    return reinterpret_cast<U16v>(_mm512_permutex2var_epi8(Native(before), Native(pattern), Native(v)));
+inline U16Vec OneTexelOn(U16Vec before, U16Vec v) {
+    constexpr I8Vec pattern = TexelOnPattern(std::make_index_sequence<64>());
+    return reinterpret_cast<U16Vec>(_mm512_permutex2var_epi8(Native(before), Native(pattern), Native(v)));
 }
 inline constexpr bool kTexelBytes = true;
 #else
@@ -814,10 +801,10 @@ using Packed = Channels<sizeof(Texel<L>) == 4 ? 1 : 2>;
 template <PixelLayout L>
 [[gnu::always_inline]] inline Packed<L> HalfwayTexels(const Texel<L>* at) {
     if constexpr (sizeof(Texel<L>) == 4) {
-        return {Lanes(HalfwayBytes(Load<U32v>(at), Load<U32v>(at + 1)))};
+        return {Lanes(HalfwayBytes(Load<U32Vec>(at), Load<U32Vec>(at + 1)))};
     } else {
 #if defined(__AVX512VBMI__) && defined(__GFNI__)
-        const Channels<2> left = TexelBytes<L>(Load<U16v>(at)), right = TexelBytes<L>(Load<U16v>(at + 1));
+        const Channels<2> left = TexelBytes<L>(Load<U16Vec>(at)), right = TexelBytes<L>(Load<U16Vec>(at + 1));
         return {Lanes(HalfwayBytes(Words(left[0]), Words(right[0]))), Lanes(HalfwayBytes(Words(left[1]), Words(right[1])))};
 #else
         return {};
@@ -831,7 +818,7 @@ template <PixelLayout L>
 [[gnu::always_inline]] inline Packed<L> HalfwayAfter(Packed<L>& carried, const Texel<L>* at) {
 #if defined(__AVX512VBMI__) && defined(__GFNI__)
     if constexpr (sizeof(Texel<L>) == 2) {
-        const Channels<2> right = TexelBytes<L>(Load<U16v>(at + 1));
+        const Channels<2> right = TexelBytes<L>(Load<U16Vec>(at + 1));
         Packed<L> lerps;
         for (size_t v = 0; v < 2; ++v)
             lerps[v] = Lanes(HalfwayBytes(Words(OneTexelOn(carried[v], right[v])), Words(right[v])));
@@ -845,7 +832,7 @@ template <PixelLayout L>
 template <PixelLayout L>
 inline Packed<L> CarriedFrom(Texel<L> first) {
 #if defined(__AVX512VBMI__) && defined(__GFNI__)
-    if constexpr (sizeof(Texel<L>) == 2) return TexelBytes<L>(U16v{} + first);
+    if constexpr (sizeof(Texel<L>) == 2) return TexelBytes<L>(U16Vec{} + first);
 #endif
     (void)first;
     return {};
@@ -865,7 +852,7 @@ template <PixelLayout L>
 }
 
 template <PixelLayout L, bool Target32, Fraction Y>
-[[gnu::always_inline]] inline void BlendPacked(Packed<L> upper, const Packed<L>& lower, U16v fy, const BlendLanes& k,
+[[gnu::always_inline]] inline void BlendPacked(Packed<L> upper, const Packed<L>& lower, U16Vec fy, const BlendLanes& k,
                                                Pixel<Target32>* out) {
     if constexpr (Y == Fraction::Half) {
         for (size_t v = 0; v < upper.size(); ++v) upper[v] = Lanes(HalfwayBytes(Words(upper[v]), Words(lower[v])));
@@ -920,7 +907,7 @@ void BlendRowOf(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_
     const auto* bottom = reinterpret_cast<const Texel<L>*>(t.bottom);
     auto* out = reinterpret_cast<Pixel<Target32>*>(row) + x0;
     const BlendLanes k = LanesOf(b);
-    const U16v fx = Splat16(t.fx * 128), fy = Splat16(t.fy * 128);
+    const U16Vec fx = Splat16(t.fx * 128), fy = Splat16(t.fy * 128);
     // With no vertical fraction the lower row is not read, and there is nothing to keep.
     if constexpr (Y == Fraction::Zero) held = nullptr;
     const int32_t width = t.width;
@@ -1005,7 +992,7 @@ void BlendRow(const TexelRows& t, const AlphaBlend& b, HeldLerps* held, uint8_t*
 #if defined(__AVX2__)
 // Sample positions: half a texel before the pixels' positions, wrapped into the side as the
 // plain sampler wraps them (16.16, the positions inside the side).
-inline I32v SampledLanes(I32v position, int32_t side) {
+inline I32Vec SampledLanes(I32Vec position, int32_t side) {
     position -= 0x8000;
     return position + ((position < 0) & side);
 }
@@ -1014,19 +1001,19 @@ inline I32v SampledLanes(I32v position, int32_t side) {
 // offsets of their texel rows and of their left texels in the rows, their columns, and their
 // fractions x 128, as the plain sampler works them out.
 struct Taps {
-    I32v top, bottom, left, column, fx, fy;
+    I32Vec top, bottom, left, column, fx, fy;
 };
 
-[[gnu::always_inline]] inline Taps TapsAt(const TextureRef& t, I32v su, I32v sv, int32_t bytes) {
-    const I32v column = su >> 16, row = sv >> 16, top = row * t.pitch;
-    const I32v bottom = (top + t.pitch) & (row != t.height - 1);  // the last row's is the first
+[[gnu::always_inline]] inline Taps TapsAt(const TextureRef& t, I32Vec su, I32Vec sv, int32_t bytes) {
+    const I32Vec column = su >> 16, row = sv >> 16, top = row * t.pitch;
+    const I32Vec bottom = (top + t.pitch) & (row != t.height - 1);  // the last row's is the first
     // (p >> 8 & 0xFF) << 7, the bits of 1/256 texel moved up by 7
     return {top, bottom, column * bytes, column, su >> 1 & 0x7F80, sv >> 1 & 0x7F80};
 }
 
 // Positions of a vector's 32-bit lanes of pixels, from 64-bit ones inside the sides.
-inline I32v PositionLanes(const int64_t* p) {
-    return __builtin_convertvector(Load<I64Twice>(p), I32v);
+inline I32Vec PositionLanes(const int64_t* p) {
+    return __builtin_convertvector(Load<I64TwiceVec>(p), I32Vec);
 }
 
 // Whether a texture's texel offsets fit the gathers' 31 bits and its positions 32-bit lanes,
@@ -1037,7 +1024,7 @@ inline bool GathersFit(const TextureRef& t) {
 }
 
 // Four bytes at each offset, read by the processor's gather.
-inline U32v Gather(const uint8_t* base, I32v offsets) { return reinterpret_cast<U32v>(Gather32(base, Native(offsets))); }
+inline U32Vec Gather(const uint8_t* base, I32Vec offsets) { return reinterpret_cast<U32Vec>(Gather32(base, Native(offsets))); }
 
 // Whether some sample's column is the last, so that its right texels are the first of their rows.
 inline bool Wraps(const Taps& taps, int32_t width) {
@@ -1051,9 +1038,9 @@ inline bool Wraps(const Taps& taps, int32_t width) {
 // pixels' order), four for 16-bit ones (the left texel in the low half). Neither reads past the
 // texel row.
 template <int32_t kBytes>
-inline std::pair<U32v, U32v> GatherSideBySide(const uint8_t* base, I32v left) {
+inline std::pair<U32Vec, U32Vec> GatherSideBySide(const uint8_t* base, I32Vec left) {
     if constexpr (kBytes == 4) {
-        const U64v at = reinterpret_cast<U64v>(left);  // two offsets a lane
+        const U64Vec at = reinterpret_cast<U64Vec>(left);  // two offsets a lane
         const auto both = [&](size_t p) {
             const uint64_t two = at[p / 2];
             const uint32_t offset = p % 2 ? static_cast<uint32_t>(two >> 32) : static_cast<uint32_t>(two);
@@ -1066,9 +1053,9 @@ inline std::pair<U32v, U32v> GatherSideBySide(const uint8_t* base, I32v left) {
         };
         constexpr auto parts = std::make_index_sequence<kVectorBytes / 16>();
         const auto a = pixels(0, parts), b = pixels(2, parts);
-        return {reinterpret_cast<U32v>(EvenOrOdd32<false>(a, b)), reinterpret_cast<U32v>(EvenOrOdd32<true>(a, b))};
+        return {reinterpret_cast<U32Vec>(EvenOrOdd32<false>(a, b)), reinterpret_cast<U32Vec>(EvenOrOdd32<true>(a, b))};
     } else {
-        const U32v both = Gather(base, left);
+        const U32Vec both = Gather(base, left);
         return {both & 0xFFFF, both >> 16};
     }
 }
@@ -1079,23 +1066,23 @@ inline std::pair<U32v, U32v> GatherSideBySide(const uint8_t* base, I32v left) {
 // time; 16-bit ones still two at a time, that sample's pair a column before (its left texel is
 // then the pair's upper half), with its right texel read from the first of its row.
 template <int32_t kBytes>
-[[gnu::always_inline]] inline std::array<U32v, 4> TexelsOf(const TextureRef& t, const Taps& taps, bool wraps) {
+[[gnu::always_inline]] inline std::array<U32Vec, 4> TexelsOf(const TextureRef& t, const Taps& taps, bool wraps) {
     if (!wraps) {
         const auto [topLeft, topRight] = GatherSideBySide<kBytes>(t.pixels, taps.top + taps.left);
         const auto [bottomLeft, bottomRight] = GatherSideBySide<kBytes>(t.pixels, taps.bottom + taps.left);
         return {topLeft, topRight, bottomLeft, bottomRight};
     }
-    const I32v last = taps.column == t.width - 1;
+    const I32Vec last = taps.column == t.width - 1;
     if constexpr (kBytes == 4) {
-        const I32v right = (taps.left + kBytes) & ~last;
+        const I32Vec right = (taps.left + kBytes) & ~last;
         return {Gather(t.pixels, taps.top + taps.left), Gather(t.pixels, taps.top + right),
                 Gather(t.pixels, taps.bottom + taps.left), Gather(t.pixels, taps.bottom + right)};
     } else {
-        const I32v left = taps.left - (last & kBytes);
+        const I32Vec left = taps.left - (last & kBytes);
         const auto [topLow, topHigh] = GatherSideBySide<kBytes>(t.pixels, taps.top + left);
         const auto [bottomLow, bottomHigh] = GatherSideBySide<kBytes>(t.pixels, taps.bottom + left);
-        const U32v m = reinterpret_cast<U32v>(last);
-        const auto pick = [&](U32v wrapped, U32v plain) { return (wrapped & m) | (plain & ~m); };
+        const U32Vec m = reinterpret_cast<U32Vec>(last);
+        const auto pick = [&](U32Vec wrapped, U32Vec plain) { return (wrapped & m) | (plain & ~m); };
         return {pick(topHigh, topLow), pick(Gather(t.pixels, taps.top) & 0xFFFF, topHigh),
                 pick(bottomHigh, bottomLow), pick(Gather(t.pixels, taps.bottom) & 0xFFFF, bottomHigh)};
     }
@@ -1105,13 +1092,13 @@ template <int32_t kBytes>
 // vector's 32-bit lanes a pixel pair step, two a plane step) of a texture that GathersFit. With
 // `half` the second group's pixels are past the span: its lanes take the first's.
 template <PixelLayout L, bool Target32>
-[[gnu::always_inline]] inline void BlendGatheredLanes(const TextureRef& t, const I32v* u, const I32v* v,
+[[gnu::always_inline]] inline void BlendGatheredLanes(const TextureRef& t, const I32Vec* u, const I32Vec* v,
                                                       const BlendLanes& k, Pixel<Target32>* out, bool half) {
     constexpr int32_t kBytes = sizeof(Texel<L>);
     if constexpr (LanesFor<L>::kPixels == kLanes32) {
         const Taps a = TapsAt(t, u[0], v[0], kBytes);
         const auto texels = TexelsOf<kBytes>(t, a, Wraps(a, t.width));
-        const auto fraction = [](I32v f) { return Lanes(reinterpret_cast<U32v>(f | f << 16)); };
+        const auto fraction = [](I32Vec f) { return Lanes(reinterpret_cast<U32Vec>(f | f << 16)); };
         BlendTexels<L, Target32, false>(texels[0], texels[1], texels[2], texels[3], fraction(a.fx),
                                         fraction(a.fy), k, out);
     } else {
@@ -1119,7 +1106,7 @@ template <PixelLayout L, bool Target32>
         const auto low = TexelsOf<kBytes>(t, a, Wraps(a, t.width));
         const auto high = half ? low : TexelsOf<kBytes>(t, b, Wraps(b, t.width));
         const auto words = [](auto first, auto second) {
-            return Narrowed32(reinterpret_cast<U32v>(first), reinterpret_cast<U32v>(second),
+            return Narrowed32(reinterpret_cast<U32Vec>(first), reinterpret_cast<U32Vec>(second),
                               std::make_index_sequence<kVectorBytes / 8>());
         };
         BlendTexels<L, Target32, false>(words(low[0], high[0]), words(low[1], high[1]), words(low[2], high[2]),
@@ -1158,7 +1145,7 @@ inline void BlendSampled(const TextureRef& t, int32_t n, Samples&& samples, cons
         fx[p] = static_cast<uint16_t>((su >> 8 & 0xFF) << 7),
         fy[p] = static_cast<uint16_t>((sv >> 8 & 0xFF) << 7);
     }
-    const U16v fxLanes = R::Fractions(fx), fyLanes = R::Fractions(fy);
+    const U16Vec fxLanes = R::Fractions(fx), fyLanes = R::Fractions(fy);
     if (n == kPixels) {
         BlendStep<L, Target32, false>(tl, tr, bl, br, fxLanes, fyLanes, k, out);
     } else {
@@ -1174,9 +1161,9 @@ inline void BlendGathered(const TextureRef& t, const int64_t* u, const int64_t* 
     constexpr int32_t kPixels = LanesFor<L>::kPixels;
     if (n == kPixels && GathersFit(t)) {
         const int32_t width = t.width << 16, height = t.height << 16;
-        const I32v lanesU[] = {SampledLanes(PositionLanes(u), width),
+        const I32Vec lanesU[] = {SampledLanes(PositionLanes(u), width),
                                 SampledLanes(PositionLanes(u + (kPixels > kLanes32 ? kLanes32 : 0)), width)};
-        const I32v lanesV[] = {SampledLanes(PositionLanes(v), height),
+        const I32Vec lanesV[] = {SampledLanes(PositionLanes(v), height),
                                 SampledLanes(PositionLanes(v + (kPixels > kLanes32 ? kLanes32 : 0)), height)};
         BlendGatheredLanes<L, Target32>(t, lanesU, lanesV, k, out, false);
         return;
@@ -1207,12 +1194,12 @@ inline T Advance(T position, T step, T side) {
 // inside the side wrapped once, which is the plain stepping's (first + p x step) modulo the side.
 template <int32_t kGroups>
 struct LaneCoordinate {
-    I32v offset[kGroups] = {};  // pixel p's p x step modulo the side
+    I32Vec offset[kGroups] = {};  // pixel p's p x step modulo the side
     int32_t step = 0, whole = 0, side = 0;  // a pixel's, a whole step's, and the side, in 16.16
 
     LaneCoordinate() = default;
     [[gnu::always_inline]] LaneCoordinate(int32_t pixelStep, int32_t sideFixed) : step(pixelStep), side(sideFixed) {
-        I32v x = I32v{};
+        I32Vec x = I32Vec{};
         whole = step;  // step, 2 step, 4 step, ... modulo the side
         for (int32_t bit = 1; bit < kLanes32; bit <<= 1) {
             x = Wrapped(x + (((kIota32 & bit) != 0) & whole));
@@ -1226,23 +1213,23 @@ struct LaneCoordinate {
     }
     // A sum of two positions inside the side, less the side where it reaches it: the smaller of
     // the two as unsigned numbers (below the side, taking it off goes round to a larger one).
-    I32v Wrapped(I32v x) const {
-        const U32v a = reinterpret_cast<U32v>(x), b = reinterpret_cast<U32v>(x - side);
-        return reinterpret_cast<I32v>(a < b ? a : b);
+    I32Vec Wrapped(I32Vec x) const {
+        const U32Vec a = reinterpret_cast<U32Vec>(x), b = reinterpret_cast<U32Vec>(x - side);
+        return reinterpret_cast<I32Vec>(a < b ? a : b);
     }
 
     // A step's positions from `first`; returns the next step's first.
-    [[gnu::always_inline]] int32_t Step(int32_t first, I32v* out) const {
+    [[gnu::always_inline]] int32_t Step(int32_t first, I32Vec* out) const {
         for (int32_t g = 0; g < kGroups; ++g) out[g] = Wrapped(first + offset[g]);
         return Advance(first, whole, side);
     }
     // The same re-seated at `seat` (inside the side) from pixel `at` of the step on: those pixels
     // continue from seat - (at x step) modulo the side.
-    [[gnu::always_inline]] int32_t Step(int32_t first, int32_t at, int32_t seat, I32v* out) const {
+    [[gnu::always_inline]] int32_t Step(int32_t first, int32_t at, int32_t seat, I32Vec* out) const {
         int32_t back = seat - offset[at / kLanes32][at % kLanes32];
         if (back < 0) back += side;
         for (int32_t g = 0; g < kGroups; ++g) {
-            const I32v before = kIota32 + kLanes32 * g < at;
+            const I32Vec before = kIota32 + kLanes32 * g < at;
             out[g] = Wrapped(((before & first) | (~before & back)) + offset[g]);
         }
         return Advance(back, whole, side);
@@ -1273,7 +1260,7 @@ void BlendSpanLanes(const TextureRef& t, const AffineSteps& s, int32_t du, int32
     // The lanes step the sample positions: shifted by the same amount, wrapped into the side.
     int32_t pu = Sampled(static_cast<int32_t>(s.u), width), pv = Sampled(static_cast<int32_t>(s.v), height);
     for (int32_t i = 0; i < count; i += kPixels) {
-        I32v u[kGroups], v[kGroups];
+        I32Vec u[kGroups], v[kGroups];
         if (seam >= i && seam - i < kPixels) {
             pu = alongU.Step(pu, seam - i, Sampled(static_cast<int32_t>(s.seamU), width), u);
             pv = alongV.Step(pv, seam - i, Sampled(static_cast<int32_t>(s.seamV), height), v);

@@ -21,7 +21,7 @@ constexpr int32_t kVectorBytes = 32;
 
 // Each lane of `lanes` against `expected` of the value in that lane of `values`.
 template <typename Expected>
-void ExpectLanes(U16v lanes, U16v values, Expected expected, const char* what) {
+void ExpectLanes(U16Vec lanes, U16Vec values, Expected expected, const char* what) {
     for (int32_t i = 0; i < kLanes16; ++i)
         ASSERT_EQ(lanes[i], expected(values[i])) << what << " of " << values[i];
 }
@@ -31,7 +31,7 @@ TEST(R3dLanes, WideningAFieldIsTheShiftedOr) {
     const auto six = [](uint32_t v) { return (v << 2 | v >> 4) & 0xFF; };
     const auto four = [](uint32_t v) { return v * 17; };
     for (uint32_t first = 0; first < 0x10000; first += kLanes16) {
-        U16v p;
+        U16Vec p;
         for (uint32_t i = 0; i < kLanes16; ++i) p[i] = static_cast<uint16_t>(first + i);
         ExpectLanes(Widen<5, 0>(p), p, [&](uint32_t v) { return five(v & 31); }, "5 at 0");
         ExpectLanes(Widen<5, 5>(p), p, [&](uint32_t v) { return five(v >> 5 & 31); }, "5 at 5");
@@ -39,7 +39,7 @@ TEST(R3dLanes, WideningAFieldIsTheShiftedOr) {
         ExpectLanes(Widen<5, 11>(p), p, [&](uint32_t v) { return five(v >> 11); }, "5 at 11");
         ExpectLanes(Widen<6, 5>(p), p, [&](uint32_t v) { return six(v >> 5 & 63); }, "6 at 5");
         for (int32_t shift : {0, 4, 8, 12}) {
-            const U16v widened = shift == 0 ? Widen<4, 0>(p) : shift == 4 ? Widen<4, 4>(p) : shift == 8 ? Widen<4, 8>(p) : Widen<4, 12>(p);
+            const U16Vec widened = shift == 0 ? Widen<4, 0>(p) : shift == 4 ? Widen<4, 4>(p) : shift == 8 ? Widen<4, 8>(p) : Widen<4, 12>(p);
             ExpectLanes(widened, p, [&](uint32_t v) { return four(v >> shift & 15); }, "4");
         }
     }
@@ -50,7 +50,7 @@ TEST(R3dLanes, LerpFormsAreTheDevicesLerp) {
     // fraction forms at theirs.
     for (uint32_t a = 0; a < 256; ++a)
         for (uint32_t b = 0; b < 256; b += kLanes16) {
-            U16v as = Splat16(a), bs;
+            U16Vec as = Splat16(a), bs;
             for (uint32_t i = 0; i < kLanes16; ++i) bs[i] = static_cast<uint16_t>(b + i);
             for (uint32_t f = 0; f < 256; ++f) {
                 const auto plain = [&](uint32_t bv) { return (a * (256 - f) + bv * f) >> 8; };
@@ -64,7 +64,7 @@ TEST(R3dLanes, LerpFormsAreTheDevicesLerp) {
 TEST(R3dLanes, Mul255RoundsAsTheDevice) {
     for (uint32_t x = 0; x < 256; ++x)
         for (uint32_t f = 0; f < 256; f += kLanes16) {
-            U16v fs;
+            U16Vec fs;
             for (uint32_t i = 0; i < kLanes16; ++i) fs[i] = static_cast<uint16_t>(f + i);
             ExpectLanes(Mul255(Splat16(x), fs), fs, [&](uint32_t fv) {
                 const uint32_t t = x * fv + 128;

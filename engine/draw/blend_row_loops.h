@@ -2,17 +2,11 @@
 // them for one instruction set, so that no copy is shared between the builds. The including file
 // sets kVectorBytes, the width of the vector types (32 or 64 bytes): a block is one vector of
 // pixels in lanes of 16 or 32 bits, and the rest of a row goes through the same lane formulas.
-// Includes nothing (the including file brings the intrinsics): every function here is of the
-// including file alone, and inlined, so the vector types never cross a call between files.
+// Includes only the vector types (the including file brings the intrinsics): every function
+// here is of the including file alone, and inlined, so the vector types never cross a call
+// between files.
 
-constexpr int kLanes32 = kVectorBytes / 4, kLanes16 = kVectorBytes / 2;
-using U32Vec = uint32_t __attribute__((vector_size(kVectorBytes)));
-using I32Vec = int32_t __attribute__((vector_size(kVectorBytes)));
-using U16Vec = uint16_t __attribute__((vector_size(kVectorBytes)));
-using U8Vec = uint8_t __attribute__((vector_size(kVectorBytes)));
-// One 16-bit pixel, or one double, for each lane of U32Vec.
-using U16HalfVec = uint16_t __attribute__((vector_size(kVectorBytes / 2)));
-using F64Vec = double __attribute__((vector_size(kVectorBytes * 2)));
+#include "platform/vector_types.h"
 
 // The widest integer register of the instruction set, `Part`, and its operations by name: the
 // vectors go through it part by part. With AVX-512 (BW and VL), the rest of a row is read and
@@ -123,9 +117,9 @@ void StoreFirst(Pixel* p, Lanes value, int64_t count) {
 U32Vec Splat(uint32_t value) { return U32Vec{} + value; }
 U16Vec Splat16(uint16_t value) { return U16Vec{} + value; }
 U8Vec Splat8(uint8_t value) { return U8Vec{} + value; }
-// Lane by lane: F64Vec{} + value would add 0 to it (-0 becoming 0), and compiles to stores.
-F64Vec SplatDouble(double value) {
-    F64Vec out;
+// Lane by lane: F64TwiceVec{} + value would add 0 to it (-0 becoming 0), and compiles to stores.
+F64TwiceVec SplatDouble(double value) {
+    F64TwiceVec out;
     for (int i = 0; i < kLanes32; ++i) out[i] = value;
     return out;
 }
@@ -143,8 +137,8 @@ U32Vec MinUnsigned(U32Vec value, U32Vec max) {
 #endif
 }
 // Truncation toward zero, exact while the values fit 32 bits (the callers make sure).
-U32Vec Truncate(F64Vec value) { return reinterpret_cast<U32Vec>(__builtin_convertvector(value, I32Vec)); }
-F64Vec ToDouble(U32Vec value) { return __builtin_convertvector(reinterpret_cast<I32Vec>(value), F64Vec); }
+U32Vec Truncate(F64TwiceVec value) { return reinterpret_cast<U32Vec>(__builtin_convertvector(value, I32Vec)); }
+F64TwiceVec ToDouble(U32Vec value) { return __builtin_convertvector(reinterpret_cast<I32Vec>(value), F64TwiceVec); }
 
 // Each row of the blit through `rule` (the results of a block of `Lanes` from its sources and
 // targets). With masks, a row's rest is one block whose other lanes are neither read nor stored.
@@ -391,10 +385,10 @@ void HalfRow32(const uint32_t* in, uint32_t* out, int64_t count, const nkDraw::b
 template <typename Format>
 void OpacityRow(const typename Format::Pixel* in, typename Format::Pixel* out, int64_t count,
                 const nkDraw::blend::RowArgs& args) {
-    const F64Vec alpha = SplatDouble(args.alpha), keep = SplatDouble(args.keep);
+    const F64TwiceVec alpha = SplatDouble(args.alpha), keep = SplatDouble(args.keep);
     RunRow(in, out, count, args, [&](U32Vec s, U32Vec d) {
         return PerChannel<Format>(s, d, [&](U32Vec sk, U32Vec dk) {
-            const F64Vec product = ToDouble(dk) * keep;
+            const F64TwiceVec product = ToDouble(dk) * keep;
             return Truncate(product + ToDouble(sk) * alpha);
         });
     });
@@ -404,7 +398,7 @@ void OpacityRow(const typename Format::Pixel* in, typename Format::Pixel* out, i
 template <typename Format>
 void AddFactorRow(const typename Format::Pixel* in, typename Format::Pixel* out, int64_t count,
                   const nkDraw::blend::RowArgs& args) {
-    const F64Vec factor = SplatDouble(args.factor);
+    const F64TwiceVec factor = SplatDouble(args.factor);
     RunRow(in, out, count, args, [&](U32Vec s, U32Vec d) {
         return PerChannel<Format>(s, d, [&](U32Vec sk, U32Vec dk) { return dk + Truncate(ToDouble(sk) * factor); });
     });
@@ -655,7 +649,7 @@ static_assert(kLanes32 <= nkDraw::blend::kTurnLanes);
 template <typename Pixel>
 void TurnRowLoop(const Pixel* surface, Pixel* out, int64_t count, const nkDraw::blend::TurnArgs& a) {
     using Lanes = typename Block<Pixel, U32Vec>::Stored;
-    const F64Vec inverse = SplatDouble(a.inverse);
+    const F64TwiceVec inverse = SplatDouble(a.inverse);
     auto toSource = [&](I32Vec q) { return a.zoomed ? reinterpret_cast<I32Vec>(Truncate(ToDouble(reinterpret_cast<U32Vec>(q)) * inverse)) : q; };
     I32Vec lane;
     for (int k = 0; k < kLanes32; ++k) lane[k] = k;

@@ -7,7 +7,7 @@
 
 namespace nkDraw::blend {
 namespace {
-constexpr int kVectorBytes = 32;
+constexpr int32_t kVectorBytes = 32;
 #include "engine/draw/blend_row_loops.h"
 }  // namespace
 

@@ -8,7 +8,7 @@
 
 namespace nkDraw::blend {
 namespace {
-constexpr int kVectorBytes = 64;
+constexpr int32_t kVectorBytes = 64;
 #include "engine/draw/blend_row_loops.h"
 }  // namespace
 
