@@ -15,7 +15,8 @@ bool HasAvx2() {
 bool HasAvx512() {
 #if defined(__x86_64__)
     static const bool avx512 = HasAvx2() && __builtin_cpu_supports("avx512f") &&
-                               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+                               __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512vl");
     return avx512;
 #else
     return false;
@@ -24,7 +25,8 @@ bool HasAvx512() {
 
 bool HasAvx512Vbmi() {
 #if defined(__x86_64__)
-    static const bool vbmi = HasAvx512() && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("gfni");
+    static const bool vbmi =
+        HasAvx512() && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("gfni");
     return vbmi;
 #else
     return false;
